@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Double-byte aware helpers for GBK byte strings. A lead byte 0x81..0xFE and the byte after it
+// form one character; such a pair never matches an ASCII byte, even when its second byte has
+// the value of "[", "]" or the backslash.
+namespace mbcs {
+
+inline constexpr std::size_t npos = std::string_view::npos;
+
+// True for a GBK lead byte (0x81..0xFE).
+constexpr bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+
+// The byte length of the character that starts at `index`: 2 for a lead byte with a byte
+// after it, else 1.
+std::size_t CharLength(std::string_view text, std::size_t index);
+
+// Index of the first ASCII byte `ch` at or after `from`, stepping over double-byte characters
+// whole; npos when there is none. `from` must be the start of a character.
+std::size_t Find(std::string_view text, char ch, std::size_t from = 0);
+
+// Index of the first occurrence of `needle` at or after `from` that starts on a character
+// boundary; npos when there is none.
+std::size_t FindString(std::string_view text, std::string_view needle, std::size_t from = 0);
+
+// Index of the last ASCII byte `ch`, stepping over double-byte characters whole; npos when
+// there is none.
+std::size_t ReverseFind(std::string_view text, char ch);
+
+// True when the two texts are equal, ignoring the case of ASCII letters only.
+bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b);
+
+// The text without ASCII white space (space, tab, CR, LF, VT, FF) at either end.
+std::string_view Trim(std::string_view text);
+
+// The text without trailing ASCII white space; a double-byte character is never cut.
+std::string_view TrimRight(std::string_view text);
+
+}  // namespace mbcs

@@ -1,0 +1,1 @@
+# playback tests: see the playback work
