@@ -1,0 +1,15 @@
+#pragma once
+
+#include "ui/user_prompts.h"
+
+// The real dialogs: QMessageBox and QFileDialog.
+class CDialogPrompts : public IUserPrompts {
+ public:
+  Answer AskYesNoCancel(QWidget* parent, const QString& caption, const QString& text) override;
+  void ShowError(QWidget* parent, const QString& caption, const QString& text) override;
+  void ShowWarning(QWidget* parent, const QString& caption, const QString& text) override;
+  QString GetOpenFileName(QWidget* parent, const QString& filter,
+                          const QString& initialFolder) override;
+  QString GetSaveFileName(QWidget* parent, const QString& filter, const QString& defaultSuffix,
+                          const QString& initialFolder, const QString& initialName) override;
+};
