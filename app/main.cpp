@@ -1,7 +1,3 @@
-#include <cstdio>
+#include "app/versetta_app.h"
 
-// Placeholder until the application shell exists.
-int main() {
-  std::puts("Versetta: the editor window is not built yet.");
-  return 0;
-}
+int main(int argc, char** argv) { return CVersettaApp::Run(argc, argv); }

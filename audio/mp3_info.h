@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 
 // What an MP3 file says about itself: the MPEG audio frame headers, walked from the start of
@@ -42,6 +43,10 @@ class CMp3Info {
   int m_nEmphasis = 0;
   int m_nCopyright = 0;
   int m_nOriginal = 0;
+
+ private:
+  void WalkFrames(std::istream& file);
+  void ReadTag(std::istream& file);
 };
 
 // Also at namespace scope, where callers of the original interface look for them.

@@ -20,8 +20,9 @@ struct LyricsFileContent {
 
 // Splits a file into header fields and body. Every line holding a group keyed "ar", "ti", "al"
 // or "by" sets that field and leaves the body whole, line end included; the empty line right
-// after the header lines at the top is the separator Save writes and leaves too. The body ends
-// before a NUL byte.
+// after the header lines at the top is the separator Save writes and leaves too. No other line
+// is shortened or joined. The file is read up to its first NUL byte: the body ends before it,
+// no header line after it is taken, and cutAtNul is set.
 LyricsFileContent ParseLyricsFile(const std::string& fileBytes);
 
 // Extension tests on the last three bytes of a path, case-sensitive, no dot required.

@@ -18,6 +18,10 @@ constexpr bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0
 // after it, else 1.
 std::size_t CharLength(std::string_view text, std::size_t index);
 
+// The start of the character that holds the byte at `index`: index itself, or index - 1 when
+// the byte is the second byte of a double-byte character. An index at or past the end stays.
+std::size_t CharStart(std::string_view text, std::size_t index);
+
 // Index of the first ASCII byte `ch` at or after `from`, stepping over double-byte characters
 // whole; npos when there is none. `from` must be the start of a character.
 std::size_t Find(std::string_view text, char ch, std::size_t from = 0);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QMessageBox>
 
 namespace {
@@ -51,4 +52,11 @@ QString CDialogPrompts::GetSaveFileName(QWidget* parent, const QString& filter,
   if (!initialName.isEmpty()) dialog.selectFile(initialName);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
   return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+}
+
+bool CDialogPrompts::ChooseFont(QWidget* parent, const QFont& initial, QFont& chosen) {
+  bool ok = false;
+  const QFont font = QFontDialog::getFont(&ok, initial, parent);
+  if (ok) chosen = font;
+  return ok;
 }

@@ -12,4 +12,5 @@ class CDialogPrompts : public IUserPrompts {
                           const QString& initialFolder) override;
   QString GetSaveFileName(QWidget* parent, const QString& filter, const QString& defaultSuffix,
                           const QString& initialFolder, const QString& initialName) override;
+  bool ChooseFont(QWidget* parent, const QFont& initial, QFont& chosen) override;
 };

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QFont;
 class QWidget;
 
 // Every question and message box the editor shows goes through this interface, so that widget
@@ -27,6 +28,13 @@ class IUserPrompts {
   virtual QString GetSaveFileName(QWidget* parent, const QString& filter,
                                   const QString& defaultSuffix, const QString& initialFolder,
                                   const QString& initialName) = 0;
+
+  // The font chooser, starting on `initial`. True with `chosen` filled when the user chose a
+  // font; false when cancelled. An answering object that does not expect the question
+  // cancels it.
+  virtual bool ChooseFont(QWidget* /*parent*/, const QFont& /*initial*/, QFont& /*chosen*/) {
+    return false;
+  }
 };
 
 // The prompts in use: the real dialogs unless a test has put its own in place.

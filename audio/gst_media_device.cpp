@@ -1,0 +1,383 @@
+#include "audio/gst_media_device.h"
+
+#include <gst/gst.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+#include <utility>
+
+namespace {
+
+// playbin's GstPlayFlags; the enum belongs to the plugin and is not in any header.
+constexpr guint kPlayFlagVideo = 1u << 0;
+constexpr guint kPlayFlagAudio = 1u << 1;
+constexpr guint kPlayFlagText = 1u << 2;
+constexpr guint kPlayFlagVis = 1u << 3;
+
+// Codes are handed out per failure, each with its own text; old ones are forgotten.
+constexpr std::size_t kErrorsKept = 32;
+
+constexpr const char* kDefaultSink = "autoaudiosink";
+
+struct GstInitResult {
+  bool bOk = false;
+  std::string strError;
+};
+
+const GstInitResult& InitGStreamer() {
+  static GstInitResult result;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    GError* error = nullptr;
+    result.bOk = gst_init_check(nullptr, nullptr, &error);
+    if (!result.bOk) {
+      result.strError = error != nullptr && error->message != nullptr
+                            ? error->message
+                            : "GStreamer could not be initialised.";
+    }
+    g_clear_error(&error);
+  });
+  return result;
+}
+
+std::uint32_t NsToMs(gint64 ns) {
+  if (ns <= 0) {
+    return 0;
+  }
+  return static_cast<std::uint32_t>(
+      std::min<gint64>(ns / static_cast<gint64>(GST_MSECOND), UINT32_MAX));
+}
+
+std::string TextOfError(GstMessage* message) {
+  GError* error = nullptr;
+  gchar* debug = nullptr;
+  gst_message_parse_error(message, &error, &debug);
+  std::string text = error != nullptr && error->message != nullptr ? error->message : "";
+  g_clear_error(&error);
+  g_free(debug);
+  return text;
+}
+
+bool IsFakeSink(GstElement* element) {
+  GstElementFactory* factory = gst_element_get_factory(element);
+  if (factory == nullptr) {
+    return false;
+  }
+  const std::string name = gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory));
+  return name == "fakesink" || name == "fakeaudiosink";
+}
+
+// autoaudiosink does not fail when no sound server answers: it quietly puts a fakesink in
+// place. So look at what actually renders: every leaf sink inside the audio sink.
+bool RendersSilently(GstElement* sink) {
+  if (!GST_IS_BIN(sink)) {
+    return IsFakeSink(sink);
+  }
+  int sinks = 0;
+  int fakes = 0;
+  GstIterator* it = gst_bin_iterate_recurse(GST_BIN(sink));
+  GValue item = G_VALUE_INIT;
+  bool done = false;
+  while (!done) {
+    switch (gst_iterator_next(it, &item)) {
+      case GST_ITERATOR_OK: {
+        auto* element = GST_ELEMENT(g_value_get_object(&item));
+        if (!GST_IS_BIN(element) && GST_OBJECT_FLAG_IS_SET(element, GST_ELEMENT_FLAG_SINK)) {
+          ++sinks;
+          fakes += IsFakeSink(element) ? 1 : 0;
+        }
+        g_value_reset(&item);
+        break;
+      }
+      case GST_ITERATOR_RESYNC:
+        gst_iterator_resync(it);
+        sinks = 0;
+        fakes = 0;
+        break;
+      default:
+        done = true;
+        break;
+    }
+  }
+  g_value_unset(&item);
+  gst_iterator_free(it);
+  return sinks > 0 && sinks == fakes;
+}
+
+}  // namespace
+
+CGstMediaDevice::CGstMediaDevice(int nOpenTimeoutMs) : m_nOpenTimeoutMs(nOpenTimeoutMs) {}
+
+CGstMediaDevice::~CGstMediaDevice() { Close(); }
+
+std::string CGstMediaDevice::AudioSinkDescription() {
+  const char* env = std::getenv("VERSETTA_AUDIO_SINK");
+  return env != nullptr && *env != '\0' ? std::string(env) : std::string(kDefaultSink);
+}
+
+int CGstMediaDevice::RecordError(std::string text) {
+  if (m_nNextError == INT_MAX) {
+    m_nNextError = 1;
+  }
+  const int code = m_nNextError++;
+  m_mapErrors[code] = std::move(text);
+  while (m_mapErrors.size() > kErrorsKept) {
+    m_mapErrors.erase(m_mapErrors.begin());
+  }
+  return code;
+}
+
+std::optional<std::string> CGstMediaDevice::ErrorText(int nError) const {
+  const auto it = m_mapErrors.find(nError);
+  if (it == m_mapErrors.end() || it->second.empty()) {
+    return std::nullopt;
+  }
+  return it->second;
+}
+
+MediaDevice::OpenResult CGstMediaDevice::FailOpen(std::string text) {
+  Close();
+  OpenResult result;
+  result.strError = text;
+  result.nError = RecordError(std::move(text));
+  return result;
+}
+
+std::string CGstMediaDevice::ErrorAfterFailedChange(const char* fallback) {
+  // A failing element posts its error before the state change returns, but one running in a
+  // streaming thread may be a moment late.
+  GstMessage* message = gst_bus_timed_pop_filtered(m_pBus, 100 * GST_MSECOND, GST_MESSAGE_ERROR);
+  std::string text;
+  if (message != nullptr) {
+    text = TextOfError(message);
+    gst_message_unref(message);
+  }
+  return text.empty() ? std::string(fallback) : text;
+}
+
+MediaDevice::OpenResult CGstMediaDevice::Open(const std::string& path) {
+  Close();
+  const GstInitResult& init = InitGStreamer();
+  if (!init.bOk) {
+    return FailOpen(init.strError);
+  }
+
+  GError* error = nullptr;
+  gchar* uri = gst_filename_to_uri(path.c_str(), &error);
+  if (uri == nullptr) {
+    std::string text = error != nullptr && error->message != nullptr ? error->message : "";
+    g_clear_error(&error);
+    return FailOpen(text.empty() ? "无法识别这个文件路径。" : text);
+  }
+
+  m_pPipeline = gst_element_factory_make("playbin", nullptr);
+  if (m_pPipeline == nullptr) {
+    g_free(uri);
+    return FailOpen("Your GStreamer installation is missing a plug-in. (playbin)");
+  }
+  gst_object_ref_sink(m_pPipeline);
+  m_pBus = gst_element_get_bus(m_pPipeline);
+
+  GstElement* audioSink =
+      gst_parse_bin_from_description(AudioSinkDescription().c_str(), TRUE, &error);
+  if (error != nullptr) {
+    std::string text = error->message != nullptr ? error->message : "";
+    g_clear_error(&error);
+    if (audioSink != nullptr) {
+      gst_object_unref(gst_object_ref_sink(audioSink));
+    }
+    g_free(uri);
+    return FailOpen("VERSETTA_AUDIO_SINK: " + text);
+  }
+  GstElement* videoSink = gst_element_factory_make("fakesink", nullptr);
+
+  guint flags = 0;
+  g_object_get(m_pPipeline, "flags", &flags, nullptr);
+  flags = (flags | kPlayFlagAudio) & ~(kPlayFlagVideo | kPlayFlagText | kPlayFlagVis);
+  g_object_set(m_pPipeline, "uri", uri, "audio-sink", audioSink, "flags", flags, nullptr);
+  if (videoSink != nullptr) {
+    g_object_set(m_pPipeline, "video-sink", videoSink, nullptr);
+  }
+  g_free(uri);
+
+  // The open waits, with a bound, until the medium has prerolled or failed; everything after
+  // it returns at once.
+  const GstStateChangeReturn change = gst_element_set_state(m_pPipeline, GST_STATE_PAUSED);
+  if (change == GST_STATE_CHANGE_FAILURE) {
+    return FailOpen(ErrorAfterFailedChange("无法打开这个媒体文件。"));
+  }
+  if (change == GST_STATE_CHANGE_ASYNC) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nOpenTimeoutMs);
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
+          deadline - std::chrono::steady_clock::now());
+      GstMessage* message =
+          left.count() > 0
+              ? gst_bus_timed_pop_filtered(m_pBus, static_cast<GstClockTime>(left.count()),
+                                           static_cast<GstMessageType>(GST_MESSAGE_ERROR |
+                                                                       GST_MESSAGE_ASYNC_DONE))
+              : nullptr;
+      if (message == nullptr) {
+        return FailOpen("媒体文件在 " + std::to_string(m_nOpenTimeoutMs / 1000) +
+                        " 秒内没有准备好。");
+      }
+      if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+        std::string text = TextOfError(message);
+        gst_message_unref(message);
+        return FailOpen(text.empty() ? "无法打开这个媒体文件。" : text);
+      }
+      const bool ours = GST_MESSAGE_SRC(message) == GST_OBJECT(m_pPipeline);
+      gst_message_unref(message);
+      if (ours) {
+        break;
+      }
+    }
+  }
+
+  gint64 duration = 0;
+  m_nLength = gst_element_query_duration(m_pPipeline, GST_FORMAT_TIME, &duration)
+                  ? NsToMs(duration)
+                  : 0;
+  m_nStop = m_nLength;
+  m_nLastPosition = 0;
+  m_bAtEnd = false;
+  GstElement* chosenSink = nullptr;
+  g_object_get(m_pPipeline, "audio-sink", &chosenSink, nullptr);
+  m_bSilentSink = chosenSink != nullptr && RendersSilently(chosenSink);
+  if (chosenSink != nullptr) {
+    gst_object_unref(chosenSink);
+  }
+  return OpenResult{};
+}
+
+std::optional<std::string> CGstMediaDevice::DrainBus() {
+  std::optional<std::string> firstError;
+  while (GstMessage* message = gst_bus_pop_filtered(
+             m_pBus, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR |
+                                                 GST_MESSAGE_CLOCK_LOST))) {
+    switch (GST_MESSAGE_TYPE(message)) {
+      case GST_MESSAGE_EOS:
+        m_bAtEnd = true;
+        break;
+      case GST_MESSAGE_ERROR:
+        // The stream cannot go on; reading the end lets the poll stop playback instead of
+        // watching a position that never moves again.
+        m_bAtEnd = true;
+        if (!firstError) {
+          firstError = TextOfError(message);
+        }
+        break;
+      case GST_MESSAGE_CLOCK_LOST:
+        // The sink that gave the clock went away (a sound server restart): pausing and
+        // playing again picks a new one.
+        if (GST_STATE_TARGET(m_pPipeline) == GST_STATE_PLAYING) {
+          gst_element_set_state(m_pPipeline, GST_STATE_PAUSED);
+          gst_element_set_state(m_pPipeline, GST_STATE_PLAYING);
+        }
+        break;
+      default:
+        break;
+    }
+    gst_message_unref(message);
+  }
+  return firstError;
+}
+
+std::uint32_t CGstMediaDevice::Status(StatusItem item) {
+  if (m_pPipeline == nullptr) {
+    return 0;
+  }
+  DrainBus();
+  if (item == StatusItem::Length) {
+    gint64 duration = 0;
+    if (gst_element_query_duration(m_pPipeline, GST_FORMAT_TIME, &duration) && duration > 0) {
+      m_nLength = NsToMs(duration);
+    }
+    return m_nLength;
+  }
+  if (m_bAtEnd) {
+    return m_nStop;
+  }
+  // Right after a flushing seek the sinks cannot answer for a few milliseconds; the last
+  // known position (the seek target) stands until they can.
+  gint64 position = 0;
+  if (gst_element_query_position(m_pPipeline, GST_FORMAT_TIME, &position) && position >= 0) {
+    m_nLastPosition = std::min(NsToMs(position), m_nStop);
+  }
+  return m_nLastPosition;
+}
+
+int CGstMediaDevice::PlayFromTo(std::uint32_t from, std::uint32_t to) {
+  if (m_pPipeline == nullptr) {
+    return RecordError("没有打开的媒体文件。");
+  }
+  if (std::optional<std::string> error = DrainBus()) {
+    return RecordError(error->empty() ? "无法播放这个媒体文件。" : *error);
+  }
+  m_nStop = to;
+  if (from >= to) {
+    // Nothing left to play: the position is already the end.
+    gst_element_set_state(m_pPipeline, GST_STATE_PAUSED);
+    m_bAtEnd = true;
+    m_nLastPosition = to;
+    return 0;
+  }
+  const gboolean seeked = gst_element_seek(
+      m_pPipeline, 1.0, GST_FORMAT_TIME,
+      static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
+      static_cast<gint64>(from) * static_cast<gint64>(GST_MSECOND), GST_SEEK_TYPE_SET,
+      static_cast<gint64>(to) * static_cast<gint64>(GST_MSECOND));
+  if (!seeked) {
+    return RecordError("无法跳到这个位置。");
+  }
+  // An end of stream still queued from before the flush belongs to the old segment.
+  DrainBus();
+  m_bAtEnd = false;
+  m_nLastPosition = from;
+  if (gst_element_set_state(m_pPipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    return RecordError(ErrorAfterFailedChange("无法播放这个媒体文件。"));
+  }
+  return 0;
+}
+
+int CGstMediaDevice::Resume() {
+  if (m_pPipeline == nullptr) {
+    return RecordError("没有打开的媒体文件。");
+  }
+  if (std::optional<std::string> error = DrainBus()) {
+    return RecordError(error->empty() ? "无法播放这个媒体文件。" : *error);
+  }
+  if (gst_element_set_state(m_pPipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    return RecordError(ErrorAfterFailedChange("无法播放这个媒体文件。"));
+  }
+  return 0;
+}
+
+void CGstMediaDevice::Pause() {
+  if (m_pPipeline == nullptr) {
+    return;
+  }
+  DrainBus();
+  gst_element_set_state(m_pPipeline, GST_STATE_PAUSED);
+}
+
+void CGstMediaDevice::Close() {
+  if (m_pPipeline != nullptr) {
+    gst_element_set_state(m_pPipeline, GST_STATE_NULL);
+    gst_object_unref(m_pPipeline);
+    m_pPipeline = nullptr;
+  }
+  if (m_pBus != nullptr) {
+    gst_object_unref(m_pBus);
+    m_pBus = nullptr;
+  }
+  m_nLength = 0;
+  m_nStop = 0;
+  m_nLastPosition = 0;
+  m_bAtEnd = false;
+  m_bSilentSink = false;
+}

@@ -1,0 +1,218 @@
+#include "audio/playback_controller.h"
+
+#include "audio/playback_host.h"
+#include "ui/cmd_ui.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace {
+
+const char16_t kUnknownError[] = u"出现未知错误！";
+const char16_t kSilentNote[] = u"没有可用的声音输出，正在无声播放。";
+
+}  // namespace
+
+CPlaybackController::CPlaybackController(MediaDevice& device, IPlaybackHost& host,
+                                         QObject* parent)
+    : QObject(parent), m_device(device), m_host(host) {
+  m_timer.setTimerType(Qt::PreciseTimer);
+  m_timer.setInterval(kPollIntervalMs);
+  connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(m_timer.timerId()); });
+  ResetPlayback();
+}
+
+void CPlaybackController::SetPlayState(PlayState state) {
+  if (m_nPlayState == state) {
+    return;
+  }
+  m_nPlayState = state;
+  emit PlayStateChanged(state);
+}
+
+void CPlaybackController::StartPollTimer() {
+  if (m_nTimerID == 0) {
+    m_timer.start();
+    m_nTimerID = m_timer.timerId();
+  }
+}
+
+void CPlaybackController::StopPollTimer() {
+  if (m_nTimerID != 0) {
+    m_timer.stop();
+    m_nTimerID = 0;
+  }
+}
+
+void CPlaybackController::EnterPlaying() {
+  SetPlayState(Playing);
+  m_host.EnableSlider(true);
+}
+
+void CPlaybackController::ResetPlayback() {
+  SetPlayState(Stopped);
+  m_bDeviceOpen = false;
+  m_nLength = 0;
+  m_nTimerID = 0;
+  m_bDragging = false;
+}
+
+void CPlaybackController::ReportMciError(int nError) {
+  const std::optional<std::string> text = m_device.ErrorText(nError);
+  m_host.ReportError(text ? QString::fromStdString(*text) : QString::fromUtf16(kUnknownError));
+}
+
+std::uint32_t CPlaybackController::QueryStatus(MediaDevice::StatusItem item) {
+  return m_device.Status(item);
+}
+
+std::uint32_t CPlaybackController::ReadPosition() {
+  m_nPosition = QueryStatus(MediaDevice::StatusItem::Position);
+  return m_nPosition;
+}
+
+bool CPlaybackController::OpenAndPlay(const QString& strPath) {
+  if (m_nPlayState == Playing) {
+    OnPlayStop();
+  }
+  // A play that failed right after its open left the device open; it goes before the next.
+  if (m_bDeviceOpen) {
+    m_device.Close();
+    m_bDeviceOpen = false;
+  }
+  const MediaDevice::OpenResult opened = m_device.Open(QFile::encodeName(strPath).toStdString());
+  if (!opened.Succeeded()) {
+    ReportMciError(opened.nError);
+    return false;
+  }
+  m_bDeviceOpen = true;
+  m_device.SetTimeFormatMilliseconds();
+  m_nLength = QueryStatus(MediaDevice::StatusItem::Length);
+  if (const int error = m_device.PlayFromTo(0, m_nLength); error != 0) {
+    ReportMciError(error);
+    return false;
+  }
+  StartPollTimer();
+  EnterPlaying();
+  if (m_device.UsesSilentSink()) {
+    m_host.ShowStatusMessage(QString::fromUtf16(kSilentNote));
+  }
+  return true;
+}
+
+void CPlaybackController::OnPlayPlay() {
+  switch (m_nPlayState) {
+    case Playing:
+      return;
+    case Stopped:
+      if (m_strMediaPath.isEmpty() || !OpenAndPlay(m_strMediaPath)) {
+        return;
+      }
+      StartPollTimer();
+      EnterPlaying();
+      // Playback from the start means tagging from the start.
+      m_host.MoveCaretToTextStart();
+      return;
+    case Paused:
+      if (const int error = m_device.Resume(); error != 0) {
+        ReportMciError(error);
+        return;
+      }
+      EnterPlaying();
+      return;
+  }
+}
+
+void CPlaybackController::OnPlayPause() {
+  if (m_nPlayState != Playing) {
+    return;
+  }
+  m_device.Pause();
+  m_nPosition = QueryStatus(MediaDevice::StatusItem::Position);
+  SetPlayState(Paused);
+  m_host.EnableSlider(false);
+}
+
+void CPlaybackController::OnPlayStop() {
+  if (m_bDeviceOpen) {
+    m_device.Close();
+  }
+  SetPlayState(Stopped);
+  StopPollTimer();
+  m_host.EnableSlider(false);
+  ResetPlayback();
+}
+
+void CPlaybackController::OnPlayForward() {
+  if (m_nPlayState != Playing) {
+    return;
+  }
+  // From the last known position, not a fresh query: two presses within one poll skip twice.
+  m_nPosition = static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(std::uint64_t{m_nPosition} + kSkipMs, m_nLength));
+  if (const int error = m_device.PlayFromTo(m_nPosition, m_nLength); error != 0) {
+    ReportMciError(error);
+    OnPlayStop();
+  }
+}
+
+void CPlaybackController::OnPlayBack() {
+  if (m_nPlayState != Playing) {
+    return;
+  }
+  m_nPosition = std::min(m_nPosition > kSkipMs ? m_nPosition - kSkipMs : 0u, m_nLength);
+  if (const int error = m_device.PlayFromTo(m_nPosition, m_nLength); error != 0) {
+    ReportMciError(error);
+    OnPlayStop();
+  }
+}
+
+void CPlaybackController::OnTimer(int nEventID) {
+  if (nEventID != m_nTimerID || m_nPlayState != Playing || m_bDragging) {
+    return;
+  }
+  m_nPosition = QueryStatus(MediaDevice::StatusItem::Position);
+  m_host.ShowPosition(m_nPosition, m_nLength, true);
+  if (m_nPosition == m_nLength) {
+    OnPlayStop();
+  }
+}
+
+void CPlaybackController::SeekToPercent(unsigned int nPercent) {
+  m_bDragging = false;
+  if (m_nPlayState != Playing) {
+    return;
+  }
+  const auto target = static_cast<std::uint32_t>(std::uint64_t{nPercent} * m_nLength / 100);
+  if (const int error = m_device.PlayFromTo(target, m_nLength); error != 0) {
+    ReportMciError(error);
+    OnPlayStop();
+    return;
+  }
+  m_nPosition = target;
+}
+
+void CPlaybackController::PreviewPercent(unsigned int nPercent) {
+  m_bDragging = true;
+  m_nPosition = static_cast<std::uint32_t>(std::uint64_t{nPercent} * m_nLength / 100);
+  m_host.ShowPosition(m_nPosition, m_nLength, false);
+}
+
+void CPlaybackController::StopIfActive() {
+  if (m_nPlayState != Stopped) {
+    OnPlayStop();
+  }
+}
+
+void CPlaybackController::OnUpdatePlayPlay(CCmdUI& cmdUI) const {
+  cmdUI.SetCheck(m_nPlayState == Playing);
+}
+
+void CPlaybackController::OnUpdatePlayPause(CCmdUI& cmdUI) const {
+  cmdUI.SetCheck(m_nPlayState == Paused);
+}
+
+void CPlaybackController::OnUpdatePlayStop(CCmdUI& cmdUI) const {
+  cmdUI.SetCheck(m_nPlayState == Stopped);
+}

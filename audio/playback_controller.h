@@ -1,0 +1,84 @@
+#pragma once
+
+#include "audio/media_device.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <cstdint>
+
+class CCmdUI;
+class IPlaybackHost;
+
+// Plays the one chosen media file for tagging: Play, Pause, Stop and the 5-second skips, a
+// 10 ms poll that shows the position and stops at the end, and the slider's preview and seek.
+// The view owns it; the window reaches it through IPlaybackHost.
+class CPlaybackController : public QObject {
+  Q_OBJECT
+
+ public:
+  enum PlayState { Stopped = 0, Playing = 1, Paused = 2 };
+
+  static constexpr int kPollIntervalMs = 10;
+  static constexpr std::uint32_t kSkipMs = 5000;
+
+  CPlaybackController(MediaDevice& device, IPlaybackHost& host, QObject* parent = nullptr);
+  // Sends nothing to the device: the frame stops playback before the window goes.
+  ~CPlaybackController() override = default;
+
+  void OnPlayPlay();
+  void OnPlayPause();
+  void OnPlayStop();
+  void OnPlayForward();
+  void OnPlayBack();
+  void OnTimer(int nEventID);
+
+  // Play, Pause and Stop carry the check mark as a group of three.
+  void OnUpdatePlayPlay(CCmdUI& cmdUI) const;
+  void OnUpdatePlayPause(CCmdUI& cmdUI) const;
+  void OnUpdatePlayStop(CCmdUI& cmdUI) const;
+
+  bool OpenAndPlay(const QString& strPath);
+  std::uint32_t QueryStatus(MediaDevice::StatusItem item);
+  void SeekToPercent(unsigned int nPercent);
+  void PreviewPercent(unsigned int nPercent);
+  void StopIfActive();
+  void ResetPlayback();
+  void ReportMciError(int nError);
+
+  // For the tagging command: the device position, kept as the last known position.
+  std::uint32_t ReadPosition();
+
+  void SetMediaPath(const QString& strPath) { m_strMediaPath = strPath; }
+  const QString& MediaPath() const { return m_strMediaPath; }
+  PlayState GetPlayState() const { return static_cast<PlayState>(m_nPlayState); }
+  std::uint32_t GetPosition() const { return m_nPosition; }
+  std::uint32_t GetLength() const { return m_nLength; }
+  bool IsDragging() const { return m_bDragging; }
+  bool IsDeviceOpen() const { return m_bDeviceOpen; }
+  int GetTimerID() const { return m_nTimerID; }
+
+ signals:
+  // Whenever m_nPlayState changes, so that toolbar check marks follow the end of the medium
+  // too, which no command announces.
+  void PlayStateChanged(int nState);
+
+ private:
+  void SetPlayState(PlayState state);
+  void StartPollTimer();
+  void StopPollTimer();
+  void EnterPlaying();
+
+  MediaDevice& m_device;
+  IPlaybackHost& m_host;
+  QTimer m_timer;
+
+  int m_nPlayState = Stopped;
+  bool m_bDeviceOpen = false;
+  std::uint32_t m_nLength = 0;
+  std::uint32_t m_nPosition = 0;
+  int m_nTimerID = 0;
+  bool m_bDragging = false;
+  QString m_strMediaPath;  // native path
+};

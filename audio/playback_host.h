@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// What playback needs of the window around it: the position display, the slider, the caret
+// and the boxes and notes it shows the user.
+class IPlaybackHost {
+ public:
+  virtual ~IPlaybackHost() = default;
+
+  // Shows `pos` of `len` on the clock label and, when `updateSlider` is set, moves the slider.
+  // `len` may be 0.
+  virtual void ShowPosition(std::uint32_t pos, std::uint32_t len, bool updateSlider) = 0;
+  virtual void EnableSlider(bool enable) = 0;
+  // A modal box captioned "出错了" with the error icon and one OK button.
+  virtual void ReportError(const QString& text) = 0;
+  // Puts the caret at the start of the lyrics and scrolls it into view.
+  virtual void MoveCaretToTextStart() = 0;
+  virtual void ShowStatusMessage(const QString& text) = 0;
+};

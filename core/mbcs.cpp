@@ -1,0 +1,144 @@
+#include "core/mbcs.h"
+
+#include <cstring>
+
+namespace mbcs {
+
+namespace {
+
+bool IsAsciiSpace(unsigned char byte) {
+  return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n' || byte == '\v' ||
+         byte == '\f';
+}
+
+unsigned char FoldAscii(unsigned char byte) {
+  return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
+}
+
+unsigned char At(std::string_view text, std::size_t index) {
+  return static_cast<unsigned char>(text[index]);
+}
+
+}  // namespace
+
+std::size_t CharLength(std::string_view text, std::size_t index) {
+  return (IsLeadByte(At(text, index)) && index + 1 < text.size()) ? 2 : 1;
+}
+
+std::size_t CharStart(std::string_view text, std::size_t index) {
+  if (index >= text.size()) {
+    return index;
+  }
+  // Any byte outside the lead range ends a character (it is a single-byte character or a
+  // second byte), so characters start right after it and pair up through the run of lead-range
+  // bytes that follows. That keeps the walk local instead of starting at the top of the text.
+  std::size_t runStart = index;
+  while (runStart > 0 && IsLeadByte(At(text, runStart - 1))) {
+    --runStart;
+  }
+  return ((index - runStart) % 2 == 0) ? index : index - 1;
+}
+
+std::size_t Find(std::string_view text, char ch, std::size_t from) {
+  const std::size_t n = text.size();
+  if (from >= n) {
+    return npos;
+  }
+  if (IsLeadByte(static_cast<unsigned char>(ch))) {
+    for (std::size_t i = from; i < n; i += CharLength(text, i)) {
+      if (text[i] == ch) {
+        return i;
+      }
+    }
+    return npos;
+  }
+  // Lyrics are long and brackets few, so let memchr find the candidates. A hit starts a
+  // character when the run of lead-range bytes in front of it, counted back to the last byte
+  // outside that range or to `from`, has even length (see CharStart); the runs checked never
+  // overlap, so the search stays linear.
+  const char* const bytes = text.data();
+  std::size_t pos = from;
+  while (pos < n) {
+    const void* found = std::memchr(bytes + pos, ch, n - pos);
+    if (found == nullptr) {
+      return npos;
+    }
+    const auto hit = static_cast<std::size_t>(static_cast<const char*>(found) - bytes);
+    std::size_t runStart = hit;
+    while (runStart > pos && IsLeadByte(At(text, runStart - 1))) {
+      --runStart;
+    }
+    if ((hit - runStart) % 2 == 0) {
+      return hit;
+    }
+    pos = hit + 1;
+  }
+  return npos;
+}
+
+std::size_t FindString(std::string_view text, std::string_view needle, std::size_t from) {
+  const std::size_t n = text.size();
+  std::size_t i = from;
+  while (i <= n) {
+    if (text.substr(i, needle.size()) == needle) {
+      return i;
+    }
+    if (i == n) {
+      break;
+    }
+    i += CharLength(text, i);
+  }
+  return npos;
+}
+
+std::size_t ReverseFind(std::string_view text, char ch) {
+  std::size_t last = npos;
+  for (std::size_t i = Find(text, ch); i != npos; i = Find(text, ch, i + CharLength(text, i))) {
+    last = i;
+  }
+  return last;
+}
+
+bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  std::size_t i = 0;
+  while (i < a.size()) {
+    const std::size_t length = CharLength(a, i);
+    if (length == 2) {
+      // A second byte may have the value of a letter; it is never case-folded.
+      if (a.substr(i, 2) != b.substr(i, 2)) {
+        return false;
+      }
+    } else if (FoldAscii(At(a, i)) != FoldAscii(At(b, i))) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+std::string_view Trim(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size() && IsAsciiSpace(At(text, start))) {
+    ++start;
+  }
+  return TrimRight(text.substr(start));
+}
+
+std::string_view TrimRight(std::string_view text) {
+  // Only a byte that starts a character may go, so walk the text from its start.
+  std::size_t keep = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t length = CharLength(text, i);
+    if (length == 2 || !IsAsciiSpace(At(text, i))) {
+      keep = i + length;
+    }
+    i += length;
+  }
+  return text.substr(0, keep);
+}
+
+}  // namespace mbcs

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+class QSaveFile;
+
+// Writes a whole lyrics file so that a failure never costs the user the file that was there:
+// the bytes go to a temporary file in the same folder, which replaces the old file only once
+// every byte is on disk.
+class CLyricsFileWriter {
+ public:
+  virtual ~CLyricsFileWriter() = default;
+
+  // False on failure, with `error` set to the system's reason; the old file is then untouched.
+  bool Write(const QString& path, const std::string& bytes, QString* error);
+
+ protected:
+  // One piece of the file; tests override it to fail part-way through.
+  virtual bool WriteChunk(QSaveFile& file, const char* data, qint64 size);
+};
+
+// The writer in use: the real one unless a test has put its own in place.
+CLyricsFileWriter& LyricsFileWriter();
+void SetLyricsFileWriter(CLyricsFileWriter* writer);

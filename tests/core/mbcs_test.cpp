@@ -1,0 +1,174 @@
+#include "core/mbcs.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace {
+
+// GBK bytes used below. 0x81 0x5B, 0x81 0x5D and 0x95 0x5C are double-byte characters whose
+// second byte has the value of "[", "]" and the backslash.
+constexpr const char* kNi = "\xC4\xE3";       // 你
+constexpr const char* kHao = "\xBA\xC3";      // 好
+constexpr const char* kOpenLike = "\x81[";    // second byte 0x5B
+constexpr const char* kCloseLike = "\x81]";   // second byte 0x5D
+constexpr const char* kSlashLike = "\x95\\";  // second byte 0x5C
+
+std::string Cat(std::initializer_list<std::string> parts) {
+  std::string joined;
+  for (const auto& part : parts) {
+    joined += part;
+  }
+  return joined;
+}
+
+TEST(MbcsTest, LeadByteRange) {
+  EXPECT_FALSE(mbcs::IsLeadByte(0x80));
+  EXPECT_TRUE(mbcs::IsLeadByte(0x81));
+  EXPECT_TRUE(mbcs::IsLeadByte(0xFE));
+  EXPECT_FALSE(mbcs::IsLeadByte(0xFF));
+  EXPECT_FALSE(mbcs::IsLeadByte('['));
+}
+
+TEST(MbcsTest, CharLength) {
+  const std::string text = Cat({"a", kNi, "\x81"});  // a 你 and a lead byte that ends the text
+  EXPECT_EQ(mbcs::CharLength(text, 0), 1u);
+  EXPECT_EQ(mbcs::CharLength(text, 1), 2u);
+  EXPECT_EQ(mbcs::CharLength(text, 3), 1u);
+}
+
+struct FindRow {
+  const char* name;
+  std::string text;
+  char ch;
+  std::size_t from;
+  std::size_t expected;
+};
+
+TEST(MbcsTest, FindStepsOverDoubleByteCharacters) {
+  const std::vector<FindRow> rows = {
+      {"plain", "ab[c", '[', 0, 2},
+      {"from the match", "ab[c", '[', 2, 2},
+      {"from past the match", "ab[c", '[', 3, mbcs::npos},
+      {"none", "abc", '[', 0, mbcs::npos},
+      {"empty text", "", '[', 0, mbcs::npos},
+      {"second byte is [", Cat({kOpenLike, "x["}), '[', 0, 3},
+      {"second byte is ]", Cat({kCloseLike, "]"}), ']', 0, 2},
+      {"second byte is backslash", Cat({kSlashLike, "\\"}), '\\', 0, 2},
+      {"only a second byte", Cat({kOpenLike}), '[', 0, mbcs::npos},
+      {"after Chinese", Cat({kNi, kHao, "["}), '[', 0, 4},
+      {"lead byte at the end", "ab\x81", '\x81', 0, 2},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(mbcs::Find(row.text, row.ch, row.from), row.expected);
+  }
+}
+
+TEST(MbcsTest, FindStringMatchesOnlyOnCharacterBoundaries) {
+  struct Row {
+    const char* name;
+    std::string text, needle;
+    std::size_t from, expected;
+  };
+  const std::vector<Row> rows = {
+      {"plain", "ab\r\ncd", "\r\n", 0, 2},
+      {"starting inside a character", Cat({kOpenLike, "]"}), "[]", 0, mbcs::npos},
+      {"after a false start", Cat({kOpenLike, "][]"}), "[]", 0, 3},
+      {"from an index", "[][]", "[]", 1, 2},
+      {"needle longer than the rest", "ab[", "[]", 0, mbcs::npos},
+      {"empty needle", "abc", "", 1, 1},
+      {"empty needle at the end", "abc", "", 3, 3},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(mbcs::FindString(row.text, row.needle, row.from), row.expected);
+  }
+}
+
+TEST(MbcsTest, ReverseFindSkipsSecondBytes) {
+  // A folder whose name ends in a character with second byte 0x5C: the split is at the real
+  // backslash in front of it.
+  EXPECT_EQ(mbcs::ReverseFind(Cat({"a\\b", kSlashLike}), '\\'), 1u);
+  EXPECT_EQ(mbcs::ReverseFind("a.b.c", '.'), 3u);
+  EXPECT_EQ(mbcs::ReverseFind("abc", '.'), mbcs::npos);
+  EXPECT_EQ(mbcs::ReverseFind("", '.'), mbcs::npos);
+}
+
+TEST(MbcsTest, EqualsIgnoreAsciiCase) {
+  struct Row {
+    std::string a, b;
+    bool expected;
+  };
+  const std::vector<Row> rows = {
+      {"ti", "TI", true},
+      {"Ar", "aR", true},
+      {"ti", "tj", false},
+      {"ti", "ti ", false},
+      {"", "", true},
+      {Cat({kNi}), Cat({kNi}), true},
+      {Cat({kNi}), Cat({kHao}), false},
+      // 0x81 0x41 and 0x81 0x61 are two different characters, not "A" and "a".
+      {"\x81"
+       "A",
+       "\x81"
+       "a",
+       false},
+      {"[", "{", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.a + " / " + row.b);
+    EXPECT_EQ(mbcs::EqualsIgnoreAsciiCase(row.a, row.b), row.expected);
+  }
+}
+
+TEST(MbcsTest, Trim) {
+  struct Row {
+    const char* name;
+    std::string text, trimmed, trimmedRight;
+  };
+  const std::vector<Row> rows = {
+      {"every kind of white space", " \t\r\n\v\fti \t\r\n\v\f", "ti", " \t\r\n\v\fti"},
+      {"inner space stays", " a b ", "a b", " a b"},
+      {"nothing to trim", "ab", "ab", "ab"},
+      {"only white space", " \t ", "", ""},
+      {"empty", "", "", ""},
+      {"Chinese", Cat({" ", kNi, " "}), Cat({kNi}), Cat({" ", kNi})},
+      // 0x81 0x20: the space is the second byte of the character and is kept.
+      {"space as a second byte", "a\x81  ", "a\x81 ", "a\x81 "},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(mbcs::Trim(row.text), row.trimmed);
+    EXPECT_EQ(mbcs::TrimRight(row.text), row.trimmedRight);
+  }
+}
+
+TEST(MbcsTest, CharStart) {
+  const std::string chinese = Cat({kNi, kHao});               // 你好
+  const std::string mixed = Cat({"a", kNi, kOpenLike, "b"});  // a 你 0x81 0x5B b
+  struct Row {
+    const char* name;
+    std::string text;
+    std::size_t index, expected;
+  };
+  const std::vector<Row> rows = {
+      {"lead byte", chinese, 2, 2},
+      {"second byte", chinese, 3, 2},
+      {"first character", chinese, 1, 0},
+      {"past the end", chinese, 4, 4},
+      {"ASCII", mixed, 0, 0},
+      {"second byte after ASCII", mixed, 2, 1},
+      {"second byte with the value of [", mixed, 4, 3},
+      {"ASCII after a character", mixed, 5, 5},
+      {"lone lead byte at the end", "ab\x81", 2, 2},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(mbcs::CharStart(row.text, row.index), row.expected);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include "core/tag_caret.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// GBK bytes of the characters used below.
+const std::string kNi = "\xC4\xE3";     // 你
+const std::string kHao = "\xBA\xC3";    // 好
+const std::string kComma = "\xA3\xAC";  // ， (full-width comma, a mark)
+const std::string kShi = "\xCA\xC0";    // 世
+const std::string kJie = "\xBD\xE7";    // 界
+const std::string kTag = "[00:01.00]";
+
+// Presses F1 in precise mode: the tag goes in at the tag caret, and the caret moves on.
+class PreciseTagging : public testing::Test {
+ protected:
+  void Press() {
+    text_.insert(caret_, kTag);
+    caret_ = TagCaretTarget(text_, caret_ + kTag.size());
+    ASSERT_LE(caret_, text_.size());
+  }
+  // What the next press would tag.
+  std::string AtCaret(std::size_t length) const { return text_.substr(caret_, length); }
+
+  std::string text_;
+  std::size_t caret_ = 0;
+};
+
+TEST_F(PreciseTagging, WalksAChineseLine) {
+  text_ = kNi + kHao + kComma + kShi + kJie + "\r\nnext";  // 你好，世界
+  Press();
+  EXPECT_EQ(AtCaret(2), kHao);
+  Press();
+  EXPECT_EQ(AtCaret(2), kComma);
+  Press();  // the comma is passed together with 世
+  EXPECT_EQ(AtCaret(2), kJie);
+  Press();
+  EXPECT_EQ(AtCaret(2), "\r\n");
+  Press();  // the tag goes in front of the line break
+  EXPECT_EQ(AtCaret(4), "next");
+  EXPECT_EQ(text_,
+            kTag + kNi + kTag + kHao + kTag + kComma + kShi + kTag + kJie + kTag + "\r\nnext");
+}
+
+TEST_F(PreciseTagging, WalksAnEnglishLine) {
+  text_ = "Hello big world\r\nnext";
+  Press();
+  EXPECT_EQ(AtCaret(3), "big");
+  Press();
+  EXPECT_EQ(AtCaret(5), "world");
+  Press();
+  EXPECT_EQ(AtCaret(2), "\r\n");
+  Press();
+  EXPECT_EQ(AtCaret(4), "next");
+  EXPECT_EQ(text_, kTag + "Hello " + kTag + "big " + kTag + "world" + kTag + "\r\nnext");
+}
+
+TEST_F(PreciseTagging, StaysOnTheLastWord) {
+  text_ = "end";
+  Press();
+  Press();
+  EXPECT_EQ(text_, kTag + kTag + "end");
+  EXPECT_EQ(AtCaret(3), "end");
+}
+
+struct Row {
+  const char* name;
+  std::string after;     // the text behind the inserted tag
+  std::size_t expected;  // counted from the end of the tag
+};
+
+TEST(TagCaretTargetTest, MovesToTheNextUnit) {
+  const std::vector<Row> rows = {
+      {"a Chinese character", kNi + kHao, 2},
+      {"a full-width mark and the character after it", kComma + kShi + kJie, 4},
+      {"a mark at the very end", kComma, 2},
+      {"a mark and a letter before Chinese", kComma + "a" + kNi, 3},      // not inside 你
+      {"a mark and a letter before a line break", kComma + "a\r\nx", 3},  // the CR, not the LF
+      {"a byte 0x80 before a Chinese character", "\x80" + kNi + "x", 1},
+      {"a word and a space", "Hello big", 6},
+      {"a space", " x y", 1},
+      {"the last word", "end", 0},
+      {"a word on the last line", "one two", 4},
+      {"a line break", "\r\nnext", 2},
+      {"a line break at the end", "\r\n", 2},
+      {"a word before a line break", "word\r\nnext word", 4},
+      {"a space before the line break wins", "a b\r\nc", 2},
+      {"an existing tag and its word", "[00:05.00]word next", 15},
+      {"a [ without ]", "[abc def", 5},
+      {"a ] that is a second byte", "[a\x81] b]c d", 9},
+      {"a mark with a word after it", ", word", 2},
+      {"a mark with nothing after it", ",x", 1},
+      {"a CR without LF", "\rx y", 3},
+      {"a space that is a second byte", "\x81 x y", 4},
+      {"a CR that is a second byte is no line break", "a\x81\r\nb c", 6},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string text = "ab" + kTag + row.after;
+    const std::size_t p = 2 + kTag.size();
+    EXPECT_EQ(TagCaretTarget(text, p), p + row.expected);
+  }
+}
+
+TEST(TagCaretTargetTest, KeepsTheCaretAtTheEnd) {
+  struct EndRow {
+    const char* name;
+    std::string text;
+    std::size_t p, expected;
+  };
+  const std::vector<EndRow> rows = {
+      {"tag at the very end", "ab" + kTag, 12, 12},
+      {"tag before the last byte", "ab" + kTag + "x", 12, 12},
+      {"past the end", "abc", 7, 3},
+      {"empty text", "", 0, 0},
+      {"largest index", "abc", static_cast<std::size_t>(-1), 3},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(TagCaretTarget(row.text, row.p), row.expected);
+  }
+}
+
+}  // namespace

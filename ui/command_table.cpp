@@ -1,0 +1,164 @@
+#include "ui/command_table.h"
+
+#include <QAction>
+#include <QFile>
+#include <QKeySequence>
+
+#include <algorithm>
+
+#include "ui/command_ids.h"
+
+namespace {
+
+// Keys in the order the accelerator table lists them for each command.
+std::vector<CommandInfo> BuildRows() {
+  std::vector<CommandInfo> rows = {
+      {ID_TAG_PRECISE, "ID_TAG_PRECISE", "精确到每个字(&W)", "", "为每个字添加时间标记", "精确到字",
+       true},
+      {ID_TAG_ADD, "ID_TAG_ADD", "添加时间标签(&A)\tF1", "F1", "添加时间标签", "添加标签"},
+      {ID_TAG_DELETE, "ID_TAG_DELETE", "删除时间标签(&D)\tF2", "F2", "删除时间标签", "删除标签"},
+      {ID_PLAY_PLAY, "ID_PLAY_PLAY", "播放(&L)\tF4", "F4", "播放当前曲目", "播放", true},
+      {ID_PLAY_PAUSE, "ID_PLAY_PAUSE", "暂停(&P)\tF5", "F5", "暂停当前播放", "暂停", true},
+      {ID_PLAY_STOP, "ID_PLAY_STOP", "停止(&O)\tF6", "F6", "停止当前播放", "停止", true},
+      {ID_PLAY_FORWARD, "ID_PLAY_FORWARD", "快进5秒(&F)\tF7", "F7", "向前快进5秒钟", "快进5秒"},
+      {ID_PLAY_BACK, "ID_PLAY_BACK", "快退5秒(&B)\tF8", "F8", "向后快退5秒", "快退5秒"},
+      {ID_EDIT_FONT, "ID_EDIT_FONT", "字体(&F)...", "", "设置编辑器字体", "字体"},
+      {ID_VIEW_LYRIC_TIME, "ID_VIEW_LYRIC_TIME", "歌词/时间对照模式(&S)", "",
+       "以歌词/时间对照模式显示编辑", "歌词/时间对照模式"},
+      {ID_PLAY_SLIDER, "ID_PLAY_SLIDER", "", "", "播放进度", "播放进度"},
+      {ID_PLAY_CLOCK, "ID_PLAY_CLOCK", "", "", "当前时间/总时间", "当前时间/总时间"},
+      {ID_FILE_OPEN_AUDIO, "ID_FILE_OPEN_AUDIO", "打开音频文件(&A)...\tCtrl+U", "Ctrl+U",
+       "打开音频文件", "打开音频文件"},
+      // +500 ms moves every tag later, -500 ms earlier; the texts say so.
+      {ID_TAG_SHIFT_PLUS, "ID_TAG_SHIFT_PLUS", "所有时间标签推迟0.5秒", "",
+       "将所有时间标签推迟0.5秒", "所有时间标签推迟0.5秒"},
+      {ID_TAG_SHIFT_MINUS, "ID_TAG_SHIFT_MINUS", "所有时间标签提前0.5秒", "",
+       "将所有时间标签提前0.5秒", "所有时间标签提前0.5秒"},
+      // no string of its own: the status bar stays empty while it is highlighted
+      {ID_TAG_DELETE_ALL, "ID_TAG_DELETE_ALL", "删除所有时间标签\tF3", "F3", "", ""},
+      {ID_HELP_TIPS, "ID_HELP_TIPS", "使用技巧(&S)", "", "查看使用技巧", "使用技巧"},
+      {ID_FILE_NEW, "ID_FILE_NEW", "新建(&N)\tCtrl+N", "Ctrl+N", "建立歌词文件", "新建"},
+      {ID_FILE_OPEN, "ID_FILE_OPEN", "打开歌词文件(&O)...\tCtrl+O", "Ctrl+O", "打开歌词文件",
+       "打开歌词"},
+      {ID_FILE_CLOSE, "ID_FILE_CLOSE", "", "", "关闭活动文档", "关闭"},
+      {ID_FILE_SAVE, "ID_FILE_SAVE", "保存(&S)\tCtrl+S", "Ctrl+S", "保存当前歌词文件", "保存"},
+      {ID_FILE_SAVE_AS, "ID_FILE_SAVE_AS", "另存为(&A)...", "", "将当前歌词以一个新文件名保存",
+       "另存为"},
+      {ID_FILE_PAGE_SETUP, "ID_FILE_PAGE_SETUP", "", "", "改变打印选项", "页面设置"},
+      {ID_FILE_PRINT_SETUP, "ID_FILE_PRINT_SETUP", "", "", "改变打印机及打印选项", "打印设置"},
+      {ID_FILE_PRINT, "ID_FILE_PRINT", "", "Ctrl+P", "打印活动文档", "打印"},
+      {ID_FILE_PRINT_DIRECT, "ID_FILE_PRINT_DIRECT", "", "", "", ""},
+      {ID_FILE_PRINT_PREVIEW, "ID_FILE_PRINT_PREVIEW", "", "", "显示整页", "打印预览"},
+      {ID_EDIT_CLEAR, "ID_EDIT_CLEAR", "", "", "删除被选对象", "删除"},
+      {ID_EDIT_CLEAR_ALL, "ID_EDIT_CLEAR_ALL", "", "", "全部删除", "全部删除"},
+      {ID_EDIT_COPY, "ID_EDIT_COPY", "复制(&C)\tCtrl+C", "Ctrl+C; Ctrl+Ins",
+       "复制被选对象并将其置于剪贴板上", "复制"},
+      {ID_EDIT_CUT, "ID_EDIT_CUT", "剪切(&T)\tCtrl+X", "Shift+Del; Ctrl+X",
+       "剪切被选对象并将其置于剪贴板上", "剪切"},
+      {ID_EDIT_FIND, "ID_EDIT_FIND", "", "", "查找指定的正文", "查找"},
+      {ID_EDIT_PASTE, "ID_EDIT_PASTE", "粘贴(&P)\tCtrl+V", "Ctrl+V; Shift+Ins", "插入剪贴板内容",
+       "粘贴"},
+      {ID_EDIT_REPEAT, "ID_EDIT_REPEAT", "", "", "重复上一步操作", "重复"},
+      {ID_EDIT_REPLACE, "ID_EDIT_REPLACE", "", "", "用不同的正文替换指定的正文", "替换"},
+      {ID_EDIT_SELECT_ALL, "ID_EDIT_SELECT_ALL", "", "", "选择整个文档", "全选"},
+      {ID_EDIT_UNDO, "ID_EDIT_UNDO", "撤消(&U)\tCtrl+Z", "Alt+Backspace; Ctrl+Z",
+       "撤消最后一步操作", "撤消"},
+      {ID_EDIT_REDO, "ID_EDIT_REDO", "", "", "重新执行先前已撤消的操作", "重新执行"},
+      {ID_WINDOW_SPLIT, "ID_WINDOW_SPLIT", "", "", "将活动的窗口分隔成窗格", "分隔"},
+      {ID_APP_ABOUT, "ID_APP_ABOUT", "关于 Versetta(&A)...", "", "显示程序信息，版本号和版权",
+       "关于"},
+      {ID_APP_EXIT, "ID_APP_EXIT", "退出(&X)", "", "退出应用程序；提示保存文档", "退出"},
+      {ID_NEXT_PANE, "ID_NEXT_PANE", "", "", "切换到下一个窗格", "下一窗格"},
+      {ID_PREV_PANE, "ID_PREV_PANE", "", "", "切换回前一个窗格", "前一窗格"},
+      {ID_VIEW_TOOLBAR, "ID_VIEW_TOOLBAR", "工具栏(&T)", "", "显示或隐藏工具栏", "显隐工具栏",
+       true},
+      {ID_VIEW_STATUS_BAR, "ID_VIEW_STATUS_BAR", "状态栏(&S)", "", "显示或隐藏状态栏",
+       "显隐状态栏", true},
+  };
+  static const char* const kMruNames[] = {
+      "ID_FILE_MRU_FILE1",  "ID_FILE_MRU_FILE2",  "ID_FILE_MRU_FILE3",  "ID_FILE_MRU_FILE4",
+      "ID_FILE_MRU_FILE5",  "ID_FILE_MRU_FILE6",  "ID_FILE_MRU_FILE7",  "ID_FILE_MRU_FILE8",
+      "ID_FILE_MRU_FILE9",  "ID_FILE_MRU_FILE10", "ID_FILE_MRU_FILE11", "ID_FILE_MRU_FILE12",
+      "ID_FILE_MRU_FILE13", "ID_FILE_MRU_FILE14", "ID_FILE_MRU_FILE15", "ID_FILE_MRU_FILE16",
+  };
+  for (int i = 0; i <= ID_FILE_MRU_FILE16 - ID_FILE_MRU_FILE1; ++i) {
+    rows.push_back({ID_FILE_MRU_FILE1 + i, kMruNames[i], "", "", "打开该文档", ""});
+  }
+  rows.push_back(
+      {AFX_IDS_PREVIEW_CLOSE, "AFX_IDS_PREVIEW_CLOSE", "", "", "关闭打印预览模式", "取消预阅"});
+  std::sort(rows.begin(), rows.end(),
+            [](const CommandInfo& a, const CommandInfo& b) { return a.id < b.id; });
+  return rows;
+}
+
+// Icon file of a command: its name without "ID_", in lower case.
+QString IconPath(const CommandInfo& row) {
+  return QStringLiteral(":/icons/") + QString::fromLatin1(row.name).mid(3).toLower() +
+         QStringLiteral(".svg");
+}
+
+}  // namespace
+
+const std::vector<CommandInfo>& CCommandTable::Rows() {
+  static const std::vector<CommandInfo> rows = BuildRows();
+  return rows;
+}
+
+const CommandInfo* CCommandTable::Find(int id) {
+  const auto& rows = Rows();
+  const auto it = std::lower_bound(rows.begin(), rows.end(), id,
+                                   [](const CommandInfo& row, int key) { return row.id < key; });
+  return it != rows.end() && it->id == id ? &*it : nullptr;
+}
+
+QString CCommandTable::Prompt(int id) {
+  const CommandInfo* row = Find(id);
+  return row != nullptr ? QString::fromUtf8(row->prompt) : QString();
+}
+
+QString CCommandTable::ToolTip(int id) {
+  const CommandInfo* row = Find(id);
+  return row != nullptr ? QString::fromUtf8(row->toolTip) : QString();
+}
+
+const std::vector<int>& CCommandTable::StandardToolBar() {
+  static const std::vector<int> items = {
+      ID_FILE_NEW,  ID_FILE_OPEN,  ID_FILE_SAVE, ID_SEPARATOR,       ID_EDIT_CUT,  ID_EDIT_COPY,
+      ID_EDIT_PASTE, ID_EDIT_FONT, ID_VIEW_LYRIC_TIME, ID_SEPARATOR, ID_APP_ABOUT,
+  };
+  return items;
+}
+
+const std::vector<int>& CCommandTable::PlayBar() {
+  static const std::vector<int> items = {
+      ID_FILE_OPEN_AUDIO, ID_PLAY_PLAY, ID_PLAY_PAUSE,  ID_PLAY_STOP, ID_PLAY_FORWARD,
+      ID_PLAY_BACK,       ID_SEPARATOR, ID_PLAY_SLIDER, ID_PLAY_CLOCK, ID_SEPARATOR,
+      ID_TAG_PRECISE,     ID_TAG_ADD,   ID_TAG_DELETE,
+  };
+  return items;
+}
+
+CCommandTable::CCommandTable(QObject* owner) {
+  for (const CommandInfo& row : Rows()) {
+    const QString menuText = QString::fromUtf8(row.menuText);
+    auto* action = new QAction(owner);
+    action->setObjectName(QString::fromLatin1(row.name));
+    action->setData(row.id);
+    action->setText(menuText.isEmpty() ? QString::fromUtf8(row.toolTip) : menuText);
+    action->setStatusTip(QString::fromUtf8(row.prompt));
+    if (*row.toolTip != '\0') action->setToolTip(QString::fromUtf8(row.toolTip));
+    action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(row.keys)));
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setCheckable(row.checkable);
+    const QString icon = IconPath(row);
+    if (QFile::exists(icon)) action->setIcon(QIcon(icon));
+    // The menus show text only, as they always have; the pictures are for the toolbars.
+    action->setIconVisibleInMenu(false);
+    m_actions.emplace(row.id, action);
+  }
+}
+
+QAction* CCommandTable::Action(int id) const {
+  const auto it = m_actions.find(id);
+  return it != m_actions.end() ? it->second : nullptr;
+}

@@ -1,0 +1,210 @@
+#include "ui/editor_bytes.h"
+
+#include "ui/gbk_codec.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+namespace {
+
+constexpr std::size_t kLineBreakBytes = 2;  // CR LF
+
+// The byte length of the encoded character at `j`: GB18030 writes one byte for ASCII, four for
+// a lead byte followed by a digit, else two.
+std::size_t EncodedCharLength(const std::string& encoded, std::size_t j) {
+  const auto lead = static_cast<unsigned char>(encoded[j]);
+  if (lead < 0x80) return 1;
+  if (j + 1 < encoded.size()) {
+    const auto next = static_cast<unsigned char>(encoded[j + 1]);
+    if (next >= 0x30 && next <= 0x39) return 4;
+  }
+  return 2;
+}
+
+int UnitLength(const QString& text, int i) {
+  if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+    return 2;
+  }
+  return 1;
+}
+
+// Walks the characters of `text` alongside its encoding, from the start, until `stop` says so;
+// gives back the UTF-16 position and the byte offset reached.
+template <typename Stop>
+void Walk(const QString& text, const std::string& encoded, Stop stop, int* unit,
+          std::size_t* byte) {
+  int i = 0;
+  std::size_t j = 0;
+  while (i < text.size() && j < encoded.size()) {
+    const int units = UnitLength(text, i);
+    const std::size_t bytes = EncodedCharLength(encoded, j);
+    if (stop(i, j, units, bytes)) break;
+    i += units;
+    j += bytes;
+  }
+  *unit = i;
+  *byte = j;
+}
+
+std::size_t ByteOffsetOfUnit(const QString& text, const std::string& encoded, int unitPos) {
+  int unit = 0;
+  std::size_t byte = 0;
+  Walk(
+      text, encoded,
+      [unitPos](int i, std::size_t, int units, std::size_t) { return i + units > unitPos; },
+      &unit, &byte);
+  return byte;
+}
+
+// A byte offset inside a character stands for that character's start.
+int UnitOfByteOffset(const QString& text, const std::string& encoded, std::size_t offset) {
+  int unit = 0;
+  std::size_t byte = 0;
+  Walk(
+      text, encoded,
+      [offset](int, std::size_t j, int, std::size_t bytes) { return j + bytes > offset; },
+      &unit, &byte);
+  return unit;
+}
+
+}  // namespace
+
+CEditorBytes::CEditorBytes(QPlainTextEdit& editor) : m_editor(editor) {}
+
+std::string CEditorBytes::WindowText() const {
+  std::string text;
+  for (QTextBlock block = m_editor.document()->firstBlock(); block.isValid();
+       block = block.next()) {
+    if (block != m_editor.document()->firstBlock()) text += "\r\n";
+    text += QStringToGbk(block.text());
+  }
+  return text;
+}
+
+std::size_t CEditorBytes::TextLength() const { return WindowText().size(); }
+
+int CEditorBytes::LineCountOf(const QTextBlock& block) const {
+  // Blocks out of sight may not be laid out yet; asking for the block's rectangle lays it out
+  // at the window's width.
+  m_editor.document()->documentLayout()->blockBoundingRect(block);
+  const int count = block.layout() != nullptr ? block.layout()->lineCount() : 0;
+  return count > 0 ? count : 1;
+}
+
+QTextBlock CEditorBytes::BlockForIndex(std::size_t index, BlockSpan* span) const {
+  int line = 0;
+  std::size_t start = 0;
+  QTextBlock block = m_editor.document()->firstBlock();
+  while (block.isValid()) {
+    const std::size_t length = QStringToGbk(block.text()).size();
+    const QTextBlock next = block.next();
+    if (!next.isValid() || index < start + length + kLineBreakBytes) break;
+    line += LineCountOf(block);
+    start += length + kLineBreakBytes;
+    block = next;
+  }
+  span->firstLine = line;
+  span->startByte = start;
+  return block;
+}
+
+QTextBlock CEditorBytes::BlockForLine(int line, BlockSpan* span) const {
+  int first = 0;
+  std::size_t start = 0;
+  for (QTextBlock block = m_editor.document()->firstBlock(); block.isValid();
+       block = block.next()) {
+    const int count = LineCountOf(block);
+    if (line < first + count) {
+      span->firstLine = first;
+      span->startByte = start;
+      return block;
+    }
+    first += count;
+    start += QStringToGbk(block.text()).size() + kLineBreakBytes;
+  }
+  return QTextBlock();
+}
+
+int CEditorBytes::PositionFromIndex(std::size_t index) const {
+  BlockSpan span{};
+  const QTextBlock block = BlockForIndex(index, &span);
+  const QString text = block.text();
+  const std::string encoded = QStringToGbk(text);
+  const std::size_t offset = index - span.startByte;
+  if (offset >= encoded.size()) return block.position() + static_cast<int>(text.size());
+  return block.position() + UnitOfByteOffset(text, encoded, offset);
+}
+
+std::size_t CEditorBytes::IndexFromPosition(int position) const {
+  const QTextBlock target = m_editor.document()->findBlock(position);
+  std::size_t start = 0;
+  for (QTextBlock block = m_editor.document()->firstBlock(); block.isValid() && block != target;
+       block = block.next()) {
+    start += QStringToGbk(block.text()).size() + kLineBreakBytes;
+  }
+  const QString text = target.text();
+  return start + ByteOffsetOfUnit(text, QStringToGbk(text), position - target.position());
+}
+
+int CEditorBytes::LineFromChar(std::size_t index) const {
+  BlockSpan span{};
+  const QTextBlock block = BlockForIndex(index, &span);
+  LineCountOf(block);
+  const int unit = PositionFromIndex(index) - block.position();
+  const QTextLine line = block.layout()->lineForTextPosition(unit);
+  return span.firstLine + (line.isValid() ? line.lineNumber() : 0);
+}
+
+std::optional<std::size_t> CEditorBytes::LineIndex(int line) const {
+  if (line < 0) return std::nullopt;
+  BlockSpan span{};
+  const QTextBlock block = BlockForLine(line, &span);
+  if (!block.isValid()) return std::nullopt;
+  const QTextLine textLine = block.layout()->lineAt(line - span.firstLine);
+  const int unit = textLine.isValid() ? textLine.textStart() : 0;
+  const QString text = block.text();
+  return span.startByte + ByteOffsetOfUnit(text, QStringToGbk(text), unit);
+}
+
+std::size_t CEditorBytes::LineLength(std::size_t index) const {
+  return LineText(index).size();
+}
+
+std::string CEditorBytes::LineText(std::size_t index) const {
+  BlockSpan span{};
+  const QTextBlock block = BlockForIndex(index, &span);
+  LineCountOf(block);
+  const int unit = PositionFromIndex(index) - block.position();
+  const QTextLine line = block.layout()->lineForTextPosition(unit);
+  if (!line.isValid()) return QStringToGbk(block.text());
+  return QStringToGbk(block.text().mid(line.textStart(), line.textLength()));
+}
+
+std::size_t CEditorBytes::SelectionStart() const {
+  return IndexFromPosition(m_editor.textCursor().selectionStart());
+}
+
+void CEditorBytes::SetSel(std::size_t start, std::size_t end) {
+  QTextCursor cursor = m_editor.textCursor();
+  cursor.setPosition(PositionFromIndex(start));
+  cursor.setPosition(PositionFromIndex(end), QTextCursor::KeepAnchor);
+  m_editor.setTextCursor(cursor);
+  m_editor.ensureCursorVisible();
+}
+
+void CEditorBytes::ReplaceSelNoUndo(const std::string& gbk) {
+  QString text = GbkToQString(gbk);
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  QTextDocument* document = m_editor.document();
+  QTextCursor cursor = m_editor.textCursor();
+  // Switching the undo stack off for one edit empties it, the way an edit control forgets its
+  // undo buffer on a replacement that cannot be undone.
+  document->setUndoRedoEnabled(false);
+  cursor.insertText(text);
+  document->setUndoRedoEnabled(true);
+  m_editor.setTextCursor(cursor);
+}

@@ -1,0 +1,72 @@
+#include "ui/header_bar.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
+
+#include "ui/command_ids.h"
+#include "ui/dialog_units.h"
+#include "ui/ui_fonts.h"
+
+namespace {
+
+// Labels and fields in tab order; positions and sizes in dialog units.
+struct Control {
+  int id;  // 0 for a label
+  const char* text;
+  int x, y, width, height;
+};
+
+constexpr Control kControls[] = {
+    {0, "演唱者", 5, 4, 25, 8},       {IDC_ARTIST, "", 34, 2, 65, 14},
+    {0, "标题", 108, 4, 17, 8},       {IDC_TITLE, "", 130, 2, 112, 14},
+    {0, "编辑人", 6, 18, 25, 8},      {IDC_EDITOR, "", 34, 16, 65, 14},
+    {0, "专辑", 108, 18, 17, 8},      {IDC_ALBUM, "", 130, 16, 112, 14},
+};
+
+constexpr int kWidth = 342;
+constexpr int kHeight = 32;
+
+}  // namespace
+
+CHeaderBar::CHeaderBar(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("CHeaderBar"));
+  setFont(SongtiFont(9, logicalDpiY()));
+  const CDialogUnits units(font());
+  for (const Control& control : kControls) {
+    QRect rect = units.Rect(control.x, control.y, control.width, control.height);
+    if (control.id == 0) {
+      auto* label = new QLabel(QString::fromUtf8(control.text), this);
+      // A label's box is only as tall as one line in the layout; let it grow to the text so
+      // that a fallback font a pixel taller is not cut.
+      rect.setHeight(std::max(rect.height(), label->sizeHint().height()));
+      label->setGeometry(rect);
+    } else {
+      auto* field = new QLineEdit(this);
+      field->setObjectName(QStringLiteral("IDC_%1").arg(control.id));
+      field->setGeometry(rect);
+      m_fields.emplace(control.id, field);
+    }
+  }
+  m_size = QSize(units.X(kWidth), units.Y(kHeight));
+  setFixedHeight(m_size.height());
+}
+
+QLineEdit* CHeaderBar::GetDlgItem(int id) const {
+  const auto it = m_fields.find(id);
+  return it != m_fields.end() ? it->second : nullptr;
+}
+
+QString CHeaderBar::GetDlgItemText(int id) const {
+  const QLineEdit* field = GetDlgItem(id);
+  return field != nullptr ? field->text() : QString();
+}
+
+void CHeaderBar::SetDlgItemText(int id, const QString& text) {
+  if (QLineEdit* field = GetDlgItem(id)) field->setText(text);
+}
+
+QSize CHeaderBar::sizeHint() const { return m_size; }
+
+QSize CHeaderBar::minimumSizeHint() const { return QSize(0, m_size.height()); }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <map>
+
+class QLineEdit;
+
+// The bar under the lyrics where the user fills in artist, title, editor and album.
+class CHeaderBar : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit CHeaderBar(QWidget* parent = nullptr);
+
+  // The field with control id IDC_ARTIST, IDC_TITLE, IDC_EDITOR or IDC_ALBUM; nullptr for
+  // any other id.
+  QLineEdit* GetDlgItem(int id) const;
+  QString GetDlgItemText(int id) const;
+  void SetDlgItemText(int id, const QString& text);
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ private:
+  std::map<int, QLineEdit*> m_fields;
+  QSize m_size;
+};

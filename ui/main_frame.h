@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QFont>
+#include <QMainWindow>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "ui/cmd_ui.h"
+#include "ui/command_target.h"
+
+class CCommandTable;
+class CHeaderBar;
+class CSliderToolBar;
+class CStatusIndicators;
+class CVersettaDoc;
+class CVersettaView;
+class QAction;
+class QLabel;
+class QMenu;
+class QSlider;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+
+// The main window: menu, the two toolbars, the lyrics view, the header bar and the status bar.
+// It owns the command route: a command goes to the view, then to the document, then to this
+// frame, then to the application.
+class CMainFrame : public QMainWindow, public CCommandTarget {
+  Q_OBJECT
+
+ public:
+  explicit CMainFrame(CVersettaDoc* pDocument, QWidget* parent = nullptr);
+  ~CMainFrame() override;
+
+  // "<title> - Mirelo歌词编辑器"; a document without a title is called untitled.
+  static QString ComposeTitle(const QString& docTitle);
+
+  CVersettaView* GetActiveView() const { return m_pView; }
+  CVersettaDoc* GetActiveDocument() const;
+  // The last stop on the route; nullptr leaves the route at the frame.
+  void SetAppTarget(CCommandTarget* app) { m_pAppTarget = app; }
+
+  // Shows a position and a length (milliseconds) on the clock label and, when asked, on the
+  // slider. The label is only set when its text changes.
+  void ShowPosition(std::uint32_t dwPos, std::uint32_t dwLen, bool bUpdateSlider);
+  // The status bar's message pane.
+  void SetMessageText(const QString& text);
+  QString GetMessageText() const;
+
+  // Runs a command along the route; false when nobody handles it. A disabled command does
+  // nothing.
+  bool RouteCommand(int id);
+  // What the update route says about a command right now.
+  CCmdUI QueryCommand(int id) const;
+  // Brings every action's enabled and checked state up to date.
+  void UpdateCommandUI();
+  // The same, soon: many changes in a row cost one update.
+  void RequestCommandUIUpdate();
+
+  const CCommandTable& Commands() const { return *m_pCommands; }
+  QAction* Action(int id) const;
+  const std::vector<QMenu*>& Menus() const { return m_menus; }
+  CStatusIndicators* Indicators() const { return m_pIndicators; }
+
+  void OnViewToolBar();
+  void OnUpdateViewToolBar(CCmdUI& cmdUI);
+  void OnViewStatusBar();
+  void OnUpdateViewStatusBar(CCmdUI& cmdUI);
+  void OnHelpTips();
+
+  bool HandlesCommand(int id) const override;
+  bool OnCommand(int id) override;
+  bool OnUpdateCommand(int id, CCmdUI& cmdUI) override;
+
+  QStatusBar* m_wndStatusBar = nullptr;
+  QToolBar* m_wndToolBar = nullptr;
+  CSliderToolBar* m_wndPlayBar = nullptr;
+  QSlider* m_wndSlider = nullptr;
+  QLabel* m_wndClock = nullptr;
+  QFont m_fontClock;
+  CHeaderBar* m_wndHeaderBar = nullptr;
+
+ signals:
+  // The clock label was given a new text.
+  void clockTextSet(const QString& text);
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  QMenu* createPopupMenu() override;
+
+ private:
+  void OnCreate();
+  void CreateToolBar();
+  void CreatePlayBar();
+  void CreatePlayBarControls();
+  void CreateStatusBar();
+  void ConnectMenus();
+  void WatchForPrompt(QWidget* widget, int id);
+  void OnActionTriggered(int id);
+  void OnMenuClosed();
+
+  CVersettaView* m_pView = nullptr;
+  CCommandTarget* m_pAppTarget = nullptr;
+  std::unique_ptr<CCommandTable> m_pCommands;
+  std::vector<QMenu*> m_menus;
+  QLabel* m_wndMessage = nullptr;
+  CStatusIndicators* m_pIndicators = nullptr;
+  QTimer* m_pIdleTimer = nullptr;
+  bool m_bUpdatePending = false;
+};

@@ -1,0 +1,42 @@
+#include "ui/menu_builder.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QString>
+
+#include "ui/command_ids.h"
+#include "ui/command_table.h"
+
+const std::vector<CMenuBuilder::Menu>& CMenuBuilder::Layout() {
+  static const std::vector<Menu> layout = {
+      {"文件(&F)",
+       {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_OPEN_AUDIO, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_SEPARATOR,
+        ID_APP_EXIT}},
+      {"编辑(&E)",
+       {ID_EDIT_UNDO, ID_SEPARATOR, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_SEPARATOR,
+        ID_EDIT_FONT, ID_SEPARATOR, ID_VIEW_LYRIC_TIME}},
+      {"标签(&L)",
+       {ID_TAG_PRECISE, ID_TAG_ADD, ID_TAG_DELETE, ID_TAG_DELETE_ALL, ID_TAG_SHIFT_PLUS,
+        ID_TAG_SHIFT_MINUS}},
+      {"播放(&P)", {ID_PLAY_PLAY, ID_PLAY_PAUSE, ID_PLAY_STOP, ID_PLAY_FORWARD, ID_PLAY_BACK}},
+      {"查看(&V)", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}},
+      {"帮助(&H)", {ID_HELP_TIPS, ID_APP_ABOUT}},
+  };
+  return layout;
+}
+
+std::vector<QMenu*> CMenuBuilder::Build(QMenuBar* menuBar, const CCommandTable& commands) {
+  std::vector<QMenu*> menus;
+  for (const Menu& entry : Layout()) {
+    QMenu* menu = menuBar->addMenu(QString::fromUtf8(entry.title));
+    for (const int id : entry.items) {
+      if (id == ID_SEPARATOR) {
+        menu->addSeparator();
+      } else {
+        menu->addAction(commands.Action(id));
+      }
+    }
+    menus.push_back(menu);
+  }
+  return menus;
+}

@@ -1,0 +1,289 @@
+#include "ui/versetta_view.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <memory>
+
+#include "app/versetta_app.h"
+#include "document/versetta_doc.h"
+#include "ui/cmd_ui.h"
+#include "ui/command_ids.h"
+#include "ui/font_settings_dlg.h"
+#include "ui/lyrics_text.h"
+#include "ui/message_map.h"
+#include "ui/ui_fonts.h"
+
+namespace {
+
+const CMessageMap<CVersettaView>& MessageMap() {
+  static const CMessageMap<CVersettaView> map(
+      {
+          {ID_PLAY_PAUSE, &CVersettaView::OnPlayPause},
+          {ID_PLAY_PLAY, &CVersettaView::OnPlayPlay},
+          {ID_PLAY_STOP, &CVersettaView::OnPlayStop},
+          {ID_EDIT_FONT, &CVersettaView::OnEditFont},
+          {ID_PLAY_BACK, &CVersettaView::OnPlayBack},
+          {ID_PLAY_FORWARD, &CVersettaView::OnPlayForward},
+          {ID_TAG_DELETE, &CVersettaView::OnTagDelete},
+          {ID_TAG_ADD, &CVersettaView::OnTagAdd},
+          {ID_VIEW_LYRIC_TIME, &CVersettaView::OnViewLyricTime},
+          {ID_FILE_OPEN_AUDIO, &CVersettaView::OnFileOpenAudio},
+          {ID_TAG_PRECISE, &CVersettaView::OnTagPrecise},
+          {ID_FILE_PRINT, &CVersettaView::OnFilePrint},
+          {ID_FILE_PRINT_DIRECT, &CVersettaView::OnFilePrintDirect},
+          {ID_FILE_PRINT_PREVIEW, &CVersettaView::OnFilePrintPreview},
+          {ID_EDIT_UNDO, &CVersettaView::OnEditUndo},
+          {ID_EDIT_CUT, &CVersettaView::OnEditCut},
+          {ID_EDIT_COPY, &CVersettaView::OnEditCopy},
+          {ID_EDIT_PASTE, &CVersettaView::OnEditPaste},
+      },
+      {
+          {ID_PLAY_PAUSE, &CVersettaView::OnUpdatePlayPause},
+          {ID_PLAY_PLAY, &CVersettaView::OnUpdatePlayPlay},
+          {ID_PLAY_STOP, &CVersettaView::OnUpdatePlayStop},
+          {ID_VIEW_LYRIC_TIME, &CVersettaView::OnUpdateDisabled},
+          {ID_TAG_PRECISE, &CVersettaView::OnUpdateTagPrecise},
+          {ID_EDIT_FONT, &CVersettaView::OnUpdateDisabled},
+          {ID_EDIT_UNDO, &CVersettaView::OnUpdateEditUndo},
+          {ID_EDIT_CUT, &CVersettaView::OnUpdateNeedSel},
+          {ID_EDIT_COPY, &CVersettaView::OnUpdateNeedSel},
+          {ID_EDIT_PASTE, &CVersettaView::OnUpdateNeedClip},
+      });
+  return map;
+}
+
+bool ClipboardHasText() {
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  return data != nullptr && data->hasText() && !data->text().isEmpty();
+}
+
+}  // namespace
+
+CVersettaView::CVersettaView(CVersettaDoc* pDocument, QWidget* parent)
+    : QPlainTextEdit(parent), m_pDocument(pDocument) {
+  setObjectName(QStringLiteral("CVersettaView"));
+  // Long lines wrap at the right edge, so there is never anything to scroll sideways to.
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  connect(document(), &QTextDocument::contentsChange, this, &CVersettaView::OnContentsChange);
+  connect(qApp, &QApplication::focusChanged, this, &CVersettaView::OnFocusChanged);
+}
+
+CVersettaView::~CVersettaView() = default;
+
+void CVersettaView::OnInitialUpdate() {
+  OnUpdate();
+  m_pDoc = m_pDocument;
+  m_font = SongtiFont(10, logicalDpiY());
+  ApplyFont();
+}
+
+void CVersettaView::OnUpdate() {
+  if (m_pDoc == nullptr) return;
+  SetWindowText(m_pDoc->m_strLyrics);
+  moveCursor(QTextCursor::Start);
+}
+
+std::string CVersettaView::GetWindowText() const {
+  QString text;
+  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+    if (block != document()->begin()) text += u'\n';
+    // The block's own text keeps every character as typed; toPlainText() would turn
+    // no-break spaces into plain ones.
+    text += block.text();
+  }
+  return WidgetTextToLyrics(text);
+}
+
+void CVersettaView::SetWindowText(const std::string& gbk) {
+  m_bInternalChange = true;
+  // setPlainText also empties the undo history: the loaded text is the new starting point.
+  setPlainText(LyricsToWidgetText(gbk));
+  m_bInternalChange = false;
+}
+
+void CVersettaView::ApplyFont() {
+  m_bInternalChange = true;
+  setFont(m_font);
+  m_bInternalChange = false;
+}
+
+void CVersettaView::OnContentsChange(int /*position*/, int charsRemoved, int charsAdded) {
+  if (m_bInternalChange || (charsRemoved == 0 && charsAdded == 0)) return;
+  if (m_pDocument != nullptr) m_pDocument->SetModifiedFlag(true);
+}
+
+void CVersettaView::OnFocusChanged(QWidget* /*old*/, QWidget* now) {
+  if (now == nullptr || now->window() != window()) return;
+  if (now == this) {
+    m_pEditField = nullptr;
+  } else if (auto* field = qobject_cast<QLineEdit*>(now)) {
+    m_pEditField = field;
+  }
+  // Anything else (a toolbar button, a menu) leaves the target where the user was typing.
+}
+
+void CVersettaView::keyPressEvent(QKeyEvent* event) {
+  // Shift+Enter would put a line separator inside a paragraph, a break that the lyrics have
+  // no byte for; it is an ordinary line break here.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      (event->modifiers() & Qt::ShiftModifier)) {
+    QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier,
+                    event->text(), event->isAutoRepeat(), event->count());
+    QPlainTextEdit::keyPressEvent(&plain);
+    event->setAccepted(plain.isAccepted());
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(event);
+}
+
+void CVersettaView::StopIfActive() {
+  // does nothing yet
+}
+
+void CVersettaView::OnPlayPlay() {
+  // does nothing yet
+}
+
+void CVersettaView::OnPlayPause() {
+  // does nothing yet
+}
+
+void CVersettaView::OnPlayStop() {
+  // does nothing yet
+}
+
+void CVersettaView::OnPlayForward() {
+  // does nothing yet
+}
+
+void CVersettaView::OnPlayBack() {
+  // does nothing yet
+}
+
+void CVersettaView::OnUpdatePlayPlay(CCmdUI& cmdUI) { cmdUI.SetCheck(m_nPlayState == 1); }
+
+void CVersettaView::OnUpdatePlayPause(CCmdUI& cmdUI) { cmdUI.SetCheck(m_nPlayState == 2); }
+
+void CVersettaView::OnUpdatePlayStop(CCmdUI& cmdUI) { cmdUI.SetCheck(m_nPlayState == 0); }
+
+void CVersettaView::OnFileOpenAudio() {
+  // does nothing yet
+}
+
+void CVersettaView::OnTagAdd() {
+  // does nothing yet
+}
+
+void CVersettaView::OnTagDelete() {
+  // does nothing yet
+}
+
+void CVersettaView::OnTagPrecise() { m_pDoc->m_bPrecise = !m_pDoc->m_bPrecise; }
+
+void CVersettaView::OnUpdateTagPrecise(CCmdUI& cmdUI) {
+  if (m_pDoc != nullptr) cmdUI.SetCheck(m_pDoc->m_bPrecise);
+}
+
+void CVersettaView::OnEditFont() {
+  CFontSettingsDlg dlg(m_font, this);
+  if (dlg.exec() != QDialog::Accepted) return;
+  m_font = dlg.m_font;
+  ApplyFont();
+}
+
+void CVersettaView::OnViewLyricTime() {}
+
+void CVersettaView::OnUpdateDisabled(CCmdUI& cmdUI) { cmdUI.Enable(false); }
+
+void CVersettaView::OnEditUndo() {
+  if (m_pEditField != nullptr) {
+    m_pEditField->undo();
+  } else {
+    undo();
+  }
+}
+
+void CVersettaView::OnEditCut() {
+  if (m_pEditField != nullptr) {
+    m_pEditField->cut();
+  } else {
+    cut();
+  }
+}
+
+void CVersettaView::OnEditCopy() {
+  if (m_pEditField != nullptr) {
+    m_pEditField->copy();
+  } else {
+    copy();
+  }
+}
+
+void CVersettaView::OnEditPaste() {
+  if (m_pEditField != nullptr) {
+    m_pEditField->paste();
+  } else {
+    paste();
+  }
+}
+
+void CVersettaView::OnUpdateEditUndo(CCmdUI& cmdUI) {
+  cmdUI.Enable(m_pEditField != nullptr ? m_pEditField->isUndoAvailable()
+                                       : document()->isUndoAvailable());
+}
+
+void CVersettaView::OnUpdateNeedSel(CCmdUI& cmdUI) {
+  cmdUI.Enable(m_pEditField != nullptr ? m_pEditField->hasSelectedText()
+                                       : textCursor().hasSelection());
+}
+
+void CVersettaView::OnUpdateNeedClip(CCmdUI& cmdUI) { cmdUI.Enable(ClipboardHasText()); }
+
+void CVersettaView::OnFilePrint() {
+  CVersettaApp* app = CVersettaApp::Instance();
+  std::unique_ptr<QPrinter> local;
+  QPrinter* printer = app != nullptr ? &app->GetPrinter() : (local = std::make_unique<QPrinter>()).get();
+  QPrintDialog dialog(printer, this);
+  if (textCursor().hasSelection()) dialog.setOption(QAbstractPrintDialog::PrintSelection);
+  if (dialog.exec() != QDialog::Accepted) return;
+  print(printer);
+}
+
+void CVersettaView::OnFilePrintDirect() {
+  CVersettaApp* app = CVersettaApp::Instance();
+  if (app != nullptr) {
+    print(&app->GetPrinter());
+  } else {
+    QPrinter printer;
+    print(&printer);
+  }
+}
+
+void CVersettaView::OnFilePrintPreview() {
+  CVersettaApp* app = CVersettaApp::Instance();
+  std::unique_ptr<QPrinter> local;
+  QPrinter* printer = app != nullptr ? &app->GetPrinter() : (local = std::make_unique<QPrinter>()).get();
+  QPrintPreviewDialog dialog(printer, this);
+  connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+          [this](QPrinter* target) { print(target); });
+  dialog.exec();
+}
+
+bool CVersettaView::HandlesCommand(int id) const { return MessageMap().Handles(id); }
+
+bool CVersettaView::OnCommand(int id) { return MessageMap().Dispatch(*this, id); }
+
+bool CVersettaView::OnUpdateCommand(int id, CCmdUI& cmdUI) {
+  return MessageMap().DispatchUpdate(*this, id, cmdUI);
+}

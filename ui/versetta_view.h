@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QFont>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QString>
+
+#include <string>
+
+#include "ui/command_target.h"
+
+class CCmdUI;
+class CVersettaDoc;
+class QLineEdit;
+
+// The lyrics editor: a word-wrapping plain text editor that fills the main window, the
+// handlers of the tagging and playback commands, and the editing commands of the window.
+class CVersettaView : public QPlainTextEdit, public CCommandTarget {
+  Q_OBJECT
+
+ public:
+  explicit CVersettaView(CVersettaDoc* pDocument, QWidget* parent = nullptr);
+  ~CVersettaView() override;
+
+  // The document the view was created for (the route goes on to it).
+  CVersettaDoc* GetDocument() const { return m_pDocument; }
+
+  // Runs for every new document: shows its text and sets the default font again.
+  void OnInitialUpdate();
+  // Puts the document's text into the editor; this is no edit, so the modified flag stays.
+  void OnUpdate();
+
+  // The editor's text as GBK with CR LF line ends.
+  std::string GetWindowText() const;
+  // Replaces the whole text from GBK (CR LF, or a lone LF or CR, per line break) without
+  // marking the document modified and without an entry the user could undo.
+  void SetWindowText(const std::string& gbk);
+
+  // Playback.
+  void StopIfActive();
+  void OnPlayPlay();
+  void OnPlayPause();
+  void OnPlayStop();
+  void OnPlayForward();
+  void OnPlayBack();
+  void OnUpdatePlayPlay(CCmdUI& cmdUI);
+  void OnUpdatePlayPause(CCmdUI& cmdUI);
+  void OnUpdatePlayStop(CCmdUI& cmdUI);
+  void OnFileOpenAudio();
+
+  // Tagging.
+  void OnTagAdd();
+  void OnTagDelete();
+  void OnTagPrecise();
+  void OnUpdateTagPrecise(CCmdUI& cmdUI);
+
+  void OnEditFont();
+  void OnViewLyricTime();
+  void OnUpdateDisabled(CCmdUI& cmdUI);
+
+  // Undo, cut, copy and paste act on the header field the user is typing in, if any, and
+  // otherwise on the lyrics.
+  void OnEditUndo();
+  void OnEditCut();
+  void OnEditCopy();
+  void OnEditPaste();
+  void OnUpdateEditUndo(CCmdUI& cmdUI);
+  void OnUpdateNeedSel(CCmdUI& cmdUI);
+  void OnUpdateNeedClip(CCmdUI& cmdUI);
+
+  void OnFilePrint();
+  void OnFilePrintDirect();
+  void OnFilePrintPreview();
+
+  bool HandlesCommand(int id) const override;
+  bool OnCommand(int id) override;
+  bool OnUpdateCommand(int id, CCmdUI& cmdUI) override;
+
+  // The header field that editing commands act on; nullptr while the lyrics have the focus.
+  QLineEdit* EditField() const { return m_pEditField; }
+
+  // Playback state: Stopped 0, Playing 1, Paused 2.
+  int m_nPlayState = 0;
+  QString m_strMediaPath;
+  CVersettaDoc* m_pDoc = nullptr;
+  QFont m_font;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void ApplyFont();
+  void OnFocusChanged(QWidget* old, QWidget* now);
+  void OnContentsChange(int position, int charsRemoved, int charsAdded);
+
+  CVersettaDoc* m_pDocument;
+  // True while the view itself replaces the text or the font, which is no user edit.
+  bool m_bInternalChange = false;
+  QPointer<QLineEdit> m_pEditField;
+};
