@@ -107,6 +107,76 @@ bool RendersSilently(GstElement* sink) {
   return sinks > 0 && sinks == fakes;
 }
 
+void LinkFirstAudioPad(GstElement* /*parsebin*/, GstPad* pad, gpointer sink) {
+  GstCaps* caps = gst_pad_get_current_caps(pad);
+  if (caps == nullptr) {
+    caps = gst_pad_query_caps(pad, nullptr);
+  }
+  const bool audio = caps != nullptr && gst_caps_get_size(caps) > 0 &&
+                     g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)),
+                                      "audio/");
+  if (caps != nullptr) {
+    gst_caps_unref(caps);
+  }
+  GstPad* sinkPad = gst_element_get_static_pad(GST_ELEMENT(sink), "sink");
+  if (audio && !gst_pad_is_linked(sinkPad)) {
+    gst_pad_link(pad, sinkPad);
+  }
+  gst_object_unref(sinkPad);
+}
+
+// Some streams do not say how long they are (an MP3 without a Xing header): the parser only
+// knows once it has read every frame. Reading them without decoding takes a few milliseconds
+// per minute of audio. 0 when that fails too.
+std::uint32_t MeasureLengthByParsing(const std::string& path,
+                                     std::chrono::steady_clock::time_point deadline) {
+  GstElement* pipeline = gst_pipeline_new(nullptr);
+  GstElement* source = gst_element_factory_make("filesrc", nullptr);
+  GstElement* parser = gst_element_factory_make("parsebin", nullptr);
+  GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+  if (pipeline == nullptr || source == nullptr || parser == nullptr || sink == nullptr) {
+    for (GstElement* element : {pipeline, source, parser, sink}) {
+      if (element != nullptr) {
+        gst_object_unref(gst_object_ref_sink(element));
+      }
+    }
+    return 0;
+  }
+  g_object_set(source, "location", path.c_str(), nullptr);
+  g_object_set(sink, "sync", FALSE, nullptr);
+  gst_bin_add_many(GST_BIN(pipeline), source, parser, sink, nullptr);
+  gst_element_link(source, parser);
+  g_signal_connect(parser, "pad-added", G_CALLBACK(LinkFirstAudioPad), sink);
+
+  std::uint32_t length = 0;
+  GstBus* bus = gst_element_get_bus(pipeline);
+  if (gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        deadline - std::chrono::steady_clock::now());
+    GstMessage* message =
+        left.count() > 0
+            ? gst_bus_timed_pop_filtered(
+                  bus, static_cast<GstClockTime>(left.count()),
+                  static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))
+            : nullptr;
+    if (message != nullptr && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
+      gint64 duration = 0;
+      if (gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration) && duration > 0) {
+        length = NsToMs(duration);
+      } else if (gst_element_query_position(pipeline, GST_FORMAT_TIME, &duration)) {
+        length = NsToMs(duration);
+      }
+    }
+    if (message != nullptr) {
+      gst_message_unref(message);
+    }
+  }
+  gst_element_set_state(pipeline, GST_STATE_NULL);
+  gst_object_unref(bus);
+  gst_object_unref(pipeline);
+  return length;
+}
+
 }  // namespace
 
 CGstMediaDevice::CGstMediaDevice(int nOpenTimeoutMs) : m_nOpenTimeoutMs(nOpenTimeoutMs) {}
@@ -209,9 +279,9 @@ MediaDevice::OpenResult CGstMediaDevice::Open(const std::string& path) {
   if (change == GST_STATE_CHANGE_FAILURE) {
     return FailOpen(ErrorAfterFailedChange("无法打开这个媒体文件。"));
   }
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nOpenTimeoutMs);
   if (change == GST_STATE_CHANGE_ASYNC) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nOpenTimeoutMs);
     for (;;) {
       const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
           deadline - std::chrono::steady_clock::now());
@@ -242,9 +312,13 @@ MediaDevice::OpenResult CGstMediaDevice::Open(const std::string& path) {
   m_nLength = gst_element_query_duration(m_pPipeline, GST_FORMAT_TIME, &duration)
                   ? NsToMs(duration)
                   : 0;
+  if (m_nLength == 0) {
+    m_nLength = MeasureLengthByParsing(path, deadline);
+  }
   m_nStop = m_nLength;
   m_nLastPosition = 0;
   m_bAtEnd = false;
+  m_bAtPreroll = true;
   GstElement* chosenSink = nullptr;
   g_object_get(m_pPipeline, "audio-sink", &chosenSink, nullptr);
   m_bSilentSink = chosenSink != nullptr && RendersSilently(chosenSink);
@@ -293,8 +367,10 @@ std::uint32_t CGstMediaDevice::Status(StatusItem item) {
   }
   DrainBus();
   if (item == StatusItem::Length) {
+    // The length found at the open stands, so that it is the same however often it is asked;
+    // a stream that had none may tell it later.
     gint64 duration = 0;
-    if (gst_element_query_duration(m_pPipeline, GST_FORMAT_TIME, &duration) && duration > 0) {
+    if (m_nLength == 0 && gst_element_query_duration(m_pPipeline, GST_FORMAT_TIME, &duration)) {
       m_nLength = NsToMs(duration);
     }
     return m_nLength;
@@ -306,7 +382,12 @@ std::uint32_t CGstMediaDevice::Status(StatusItem item) {
   // known position (the seek target) stands until they can.
   gint64 position = 0;
   if (gst_element_query_position(m_pPipeline, GST_FORMAT_TIME, &position) && position >= 0) {
-    m_nLastPosition = std::min(NsToMs(position), m_nStop);
+    m_nLastPosition = NsToMs(position);
+    // Only the end of the stream reads as the end: a length that was guessed a little short
+    // must not stop playback before the last of the audio has been heard.
+    if (m_nStop > 0) {
+      m_nLastPosition = std::min(m_nLastPosition, m_nStop - 1);
+    }
   }
   return m_nLastPosition;
 }
@@ -322,21 +403,36 @@ int CGstMediaDevice::PlayFromTo(std::uint32_t from, std::uint32_t to) {
   if (from >= to) {
     // Nothing left to play: the position is already the end.
     gst_element_set_state(m_pPipeline, GST_STATE_PAUSED);
+    m_bAtPreroll = false;
     m_bAtEnd = true;
     m_nLastPosition = to;
     return 0;
   }
+  if (from == 0 && to >= m_nLength && m_bAtPreroll) {
+    // Still standing at the start after the open: nothing to seek.
+    m_bAtPreroll = false;
+    m_nLastPosition = 0;
+    if (gst_element_set_state(m_pPipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+      return RecordError(ErrorAfterFailedChange("无法播放这个媒体文件。"));
+    }
+    return 0;
+  }
+  // A play to the length goes to the natural end with no stop position: demuxers that guess
+  // the length (MPEG program streams) end early or fail on a stop they cannot place.
+  const bool toEnd = to >= m_nLength;
   const gboolean seeked = gst_element_seek(
       m_pPipeline, 1.0, GST_FORMAT_TIME,
       static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
-      static_cast<gint64>(from) * static_cast<gint64>(GST_MSECOND), GST_SEEK_TYPE_SET,
-      static_cast<gint64>(to) * static_cast<gint64>(GST_MSECOND));
+      static_cast<gint64>(from) * static_cast<gint64>(GST_MSECOND),
+      toEnd ? GST_SEEK_TYPE_NONE : GST_SEEK_TYPE_SET,
+      toEnd ? gint64{-1} : static_cast<gint64>(to) * static_cast<gint64>(GST_MSECOND));
   if (!seeked) {
     return RecordError("无法跳到这个位置。");
   }
   // An end of stream still queued from before the flush belongs to the old segment.
   DrainBus();
   m_bAtEnd = false;
+  m_bAtPreroll = false;
   m_nLastPosition = from;
   if (gst_element_set_state(m_pPipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
     return RecordError(ErrorAfterFailedChange("无法播放这个媒体文件。"));
@@ -362,6 +458,7 @@ void CGstMediaDevice::Pause() {
     return;
   }
   DrainBus();
+  m_bAtPreroll = false;
   gst_element_set_state(m_pPipeline, GST_STATE_PAUSED);
 }
 
@@ -379,5 +476,6 @@ void CGstMediaDevice::Close() {
   m_nStop = 0;
   m_nLastPosition = 0;
   m_bAtEnd = false;
+  m_bAtPreroll = false;
   m_bSilentSink = false;
 }

@@ -52,6 +52,7 @@ class CGstMediaDevice : public MediaDevice {
   std::uint32_t m_nStop = 0;  // where the current play ends; the position at the end
   std::uint32_t m_nLastPosition = 0;
   bool m_bAtEnd = false;
+  bool m_bAtPreroll = false;  // opened and not yet played, paused or moved
   bool m_bSilentSink = false;
 
   std::map<int, std::string> m_mapErrors;

@@ -50,13 +50,13 @@ constexpr std::array<int, 4> kLayerByBits = {0, 3, 2, 1};
 
 // The largest frame-length product must stay inside 32 bits; index 15 gives -1, whose product
 // is small.
-constexpr std::int32_t kHighestBitrate = 448;
+constexpr std::int32_t kHighestBitrate = kMpeg1Bitrates[0].back();
 static_assert(std::int64_t{144000} * kHighestBitrate <= std::numeric_limits<std::int32_t>::max());
 static_assert(std::int64_t{12000} * kHighestBitrate / kLowestSampleRate + 1 <=
               std::numeric_limits<std::int32_t>::max() / 4);
 
 std::int32_t LookUpBitrate(int version, int layer, std::uint32_t index) {
-  if (index >= kMpeg2Layer1Bitrates.size()) {
+  if (index >= std::tuple_size_v<BitrateRow>) {
     return kInvalidBitrate;
   }
   if (version == 3) {

@@ -52,7 +52,7 @@ std::size_t Find(std::string_view text, char ch, std::size_t from) {
     }
     return npos;
   }
-  // Lyrics are long and brackets few, so let memchr find the candidates. A hit starts a
+  // memchr skips the bytes between candidates far faster than a walk. A hit starts a
   // character when the run of lead-range bytes in front of it, counted back to the last byte
   // outside that range or to `from`, has even length (see CharStart); the runs checked never
   // overlap, so the search stays linear.

@@ -133,6 +133,8 @@ void CVersettaView::OnFocusChanged(QWidget* /*old*/, QWidget* now) {
   // Anything else (a toolbar button, a menu) leaves the target where the user was typing.
 }
 
+QLineEdit* CVersettaView::EditField() const { return m_pEditField; }
+
 void CVersettaView::keyPressEvent(QKeyEvent* event) {
   // Shift+Enter would put a line separator inside a paragraph, a break that the lyrics have
   // no byte for; it is an ordinary line break here.

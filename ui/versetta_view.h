@@ -77,7 +77,7 @@ class CVersettaView : public QPlainTextEdit, public CCommandTarget {
   bool OnUpdateCommand(int id, CCmdUI& cmdUI) override;
 
   // The header field that editing commands act on; nullptr while the lyrics have the focus.
-  QLineEdit* EditField() const { return m_pEditField; }
+  QLineEdit* EditField() const;
 
   // Playback state: Stopped 0, Playing 1, Paused 2.
   int m_nPlayState = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,44 @@ TEST(MbcsTest, CharStart) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(mbcs::CharStart(row.text, row.index), row.expected);
+  }
+}
+
+// Find and CharStart skip ahead and look back instead of walking the text; they must agree
+// with a walk from the start on texts where lead bytes meet brackets in every order.
+TEST(MbcsTest, AgreesWithAWalkFromTheStart) {
+  const std::string alphabet = "[]\\a \x81\xC4\xE3\x80\xFF";
+  std::mt19937 random(7);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<int> length(0, 24);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    for (int i = length(random); i > 0; --i) {
+      text += alphabet[pick(random)];
+    }
+    SCOPED_TRACE(testing::PrintToString(text));
+    std::vector<bool> starts(text.size(), false);
+    for (std::size_t i = 0; i < text.size(); i += mbcs::CharLength(text, i)) {
+      starts[i] = true;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      EXPECT_EQ(mbcs::CharStart(text, i), starts[i] ? i : i - 1) << "index " << i;
+    }
+    for (const char ch : {'[', ']', '\\', '\x80', '\xC4'}) {
+      for (std::size_t from = 0; from <= text.size(); ++from) {
+        if (from < text.size() && !starts[from]) {
+          continue;
+        }
+        std::size_t expected = mbcs::npos;
+        for (std::size_t i = from; i < text.size(); ++i) {
+          if (starts[i] && text[i] == ch) {
+            expected = i;
+            break;
+          }
+        }
+        EXPECT_EQ(mbcs::Find(text, ch, from), expected) << "from " << from << " for " << ch;
+      }
+    }
   }
 }
 

@@ -97,6 +97,7 @@ TEST(TagCaretTargetTest, MovesToTheNextUnit) {
       {"a CR without LF", "\rx y", 3},
       {"a space that is a second byte", "\x81 x y", 4},
       {"a CR that is a second byte is no line break", "a\x81\r\nb c", 6},
+      {"nor is it the end of a line", kComma + "\x81\r\nx", 4},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
