@@ -82,6 +82,11 @@ CVersettaDoc* CMainFrame::GetActiveDocument() const {
   return m_pView != nullptr ? m_pView->GetDocument() : nullptr;
 }
 
+void CMainFrame::SetAppTarget(CCommandTarget* app) {
+  m_pAppTarget = app;
+  UpdateCommandUI();
+}
+
 void CMainFrame::OnCreate() {
   // The header bar sits under the lyrics, across the whole width; only the toolbars dock.
   auto* client = new QWidget(this);
@@ -259,10 +264,7 @@ bool CMainFrame::event(QEvent* event) {
   return QMainWindow::event(event);
 }
 
-QMenu* CMainFrame::createPopupMenu() {
-  // No menu to hide the bars: the View menu is the one place for that.
-  return nullptr;
-}
+QMenu* CMainFrame::createPopupMenu() { return nullptr; }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
   if (m_pView != nullptr) m_pView->StopIfActive();

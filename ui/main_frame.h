@@ -41,7 +41,7 @@ class CMainFrame : public QMainWindow, public CCommandTarget {
   CVersettaView* GetActiveView() const { return m_pView; }
   CVersettaDoc* GetActiveDocument() const;
   // The last stop on the route; nullptr leaves the route at the frame.
-  void SetAppTarget(CCommandTarget* app) { m_pAppTarget = app; }
+  void SetAppTarget(CCommandTarget* app);
 
   // Shows a position and a length (milliseconds) on the clock label and, when asked, on the
   // slider. The label is only set when its text changes.
@@ -75,6 +75,9 @@ class CMainFrame : public QMainWindow, public CCommandTarget {
   bool OnCommand(int id) override;
   bool OnUpdateCommand(int id, CCmdUI& cmdUI) override;
 
+  // No menu to hide the bars: the View menu is the one place for that.
+  QMenu* createPopupMenu() override;
+
   QStatusBar* m_wndStatusBar = nullptr;
   QToolBar* m_wndToolBar = nullptr;
   CSliderToolBar* m_wndPlayBar = nullptr;
@@ -91,7 +94,6 @@ class CMainFrame : public QMainWindow, public CCommandTarget {
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  QMenu* createPopupMenu() override;
 
  private:
   void OnCreate();

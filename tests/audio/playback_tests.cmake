@@ -1,1 +1,25 @@
-# playback tests: see the playback work
+# Playback: the controller and the slider against a scripted device, then the real GStreamer
+# device on media files made at test time.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+
+add_executable(playback_controller_tests
+  ${CMAKE_CURRENT_LIST_DIR}/playback_controller_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/slider_router_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fake_media_device.h
+  ${CMAKE_CURRENT_LIST_DIR}/fake_playback_host.h
+  ${CMAKE_CURRENT_LIST_DIR}/event_loop_wait.h
+)
+target_link_libraries(playback_controller_tests PRIVATE versetta_qt_test_main Qt6::Test)
+versetta_add_test(playback_controller_tests)
+
+add_executable(gst_playback_tests
+  ${CMAKE_CURRENT_LIST_DIR}/gst_media_device_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/media_fixtures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/media_fixtures.h
+  ${CMAKE_CURRENT_LIST_DIR}/event_loop_wait.h
+)
+target_link_libraries(gst_playback_tests PRIVATE versetta_qt_test_main)
+# These follow the wall clock, so they run alone rather than beside a busy parallel suite.
+gtest_discover_tests(gst_playback_tests
+  DISCOVERY_TIMEOUT 120
+  PROPERTIES ENVIRONMENT "${VERSETTA_TEST_ENV}" TIMEOUT 300 RUN_SERIAL TRUE)

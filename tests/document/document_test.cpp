@@ -1,0 +1,157 @@
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/ui/app_fixture.h"
+#include "ui/command_ids.h"
+#include "ui/header_bar.h"
+
+namespace {
+
+TEST(FreshDocumentTest, StartsEmpty) {
+  const CVersettaDoc doc;
+  EXPECT_TRUE(doc.m_strArtist.empty());
+  EXPECT_TRUE(doc.m_strTitle.empty());
+  EXPECT_TRUE(doc.m_strAlbum.empty());
+  EXPECT_TRUE(doc.m_strEditor.empty());
+  EXPECT_FALSE(doc.m_bPrecise);
+  EXPECT_TRUE(doc.m_strLyrics.empty());
+  EXPECT_TRUE(doc.m_strFilePath.isEmpty());
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_TRUE(doc.GetPathName().isEmpty());
+}
+
+TEST(FreshDocumentTest, ModifiedSignalOnlyOnChange) {
+  CVersettaDoc doc;
+  QSignalSpy changes(&doc, &CVersettaDoc::modifiedChanged);
+  doc.SetModifiedFlag(true);
+  doc.SetModifiedFlag(true);
+  doc.SetModifiedFlag(false);
+  EXPECT_EQ(changes.count(), 2);
+  EXPECT_FALSE(doc.IsModified());
+}
+
+using DocumentTest = AppFixture;
+
+TEST_F(DocumentTest, StartsAsANewUntitledDocument) {
+  EXPECT_EQ(doc->GetTitle().toStdString(), "无标题");
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_EQ(view->m_pDoc, doc);
+  EXPECT_EQ(doc->GetFirstView(), view);
+  EXPECT_EQ(doc->GetMainFrame(), frame);
+  EXPECT_EQ(frame->GetActiveDocument(), doc);
+}
+
+// A document with a path, a body and header fields, as after a file was read.
+class FilledDocumentTest : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    doc->SetPathName(QDir::temp().filePath(QStringLiteral("old.kok")));
+    doc->m_strFilePath = doc->GetPathName();
+    doc->m_strLyrics = "[00:01.00]\xB8\xE8\xB4\xCA";
+    doc->m_strArtist = "artist";
+    doc->m_bPrecise = true;
+    doc->UpdateAllViews();
+    frame->m_wndHeaderBar->SetDlgItemText(IDC_ARTIST, QStringLiteral("周杰伦"));
+    frame->m_wndHeaderBar->SetDlgItemText(IDC_EDITOR, QStringLiteral("小明"));
+  }
+
+  void ExpectNew() {
+    EXPECT_TRUE(view->GetWindowText().empty());
+    EXPECT_TRUE(doc->m_strLyrics.empty());
+    EXPECT_TRUE(doc->m_strFilePath.isEmpty());
+    EXPECT_TRUE(doc->GetPathName().isEmpty());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(frame->windowTitle().toStdString(), "无标题 - Mirelo歌词编辑器");
+    // What New does not reset carries over into the next document.
+    EXPECT_EQ(doc->m_strArtist, "artist");
+    EXPECT_TRUE(doc->m_bPrecise);
+    EXPECT_EQ(frame->m_wndHeaderBar->GetDlgItemText(IDC_ARTIST).toStdString(), "周杰伦");
+    EXPECT_EQ(frame->m_wndHeaderBar->GetDlgItemText(IDC_EDITOR).toStdString(), "小明");
+  }
+
+  void ExpectKept() {
+    EXPECT_EQ(view->GetWindowText(), "[00:01.00]\xB8\xE8\xB4\xCA");
+    EXPECT_FALSE(doc->m_strFilePath.isEmpty());
+    EXPECT_EQ(frame->windowTitle().toStdString(), "old.kok - Mirelo歌词编辑器");
+    EXPECT_TRUE(doc->IsModified());
+  }
+};
+
+TEST_F(FilledDocumentTest, NewWithoutChangesAsksNothing) {
+  frame->Action(ID_FILE_NEW)->trigger();
+  EXPECT_TRUE(prompts.questions.isEmpty());
+  ExpectNew();
+}
+
+TEST_F(FilledDocumentTest, NewWithChangesAsksAndFollowsTheAnswer) {
+  struct Row {
+    const char* name;
+    IUserPrompts::Answer answer;
+    bool becomesNew;
+  };
+  const std::vector<Row> rows = {
+      {"cancel abandons", IUserPrompts::Answer::Cancel, false},
+      // Yes saves as the Save command does; its dialog is cancelled here, nothing is written
+      // and the flag stays, so New must not throw the text away.
+      {"yes without a save abandons", IUserPrompts::Answer::Yes, false},
+      {"no discards", IUserPrompts::Answer::No, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    doc->SetModifiedFlag(true);
+    prompts.questions.clear();
+    prompts.answers = {row.answer};
+    frame->Action(ID_FILE_NEW)->trigger();
+    ASSERT_EQ(prompts.questions.size(), 1);
+    EXPECT_NE(prompts.questions.front().indexOf(QStringLiteral("old.kok")), -1);
+    if (row.becomesNew) {
+      ExpectNew();
+    } else {
+      ExpectKept();
+    }
+  }
+}
+
+TEST_F(DocumentTest, SetPathNameTitlesAndRemembersTheFile) {
+  QTemporaryDir dir;
+  const QString relative = QDir(QDir::currentPath()).relativeFilePath(dir.filePath(QStringLiteral("晴天.lrc")));
+  doc->SetPathName(relative);
+  EXPECT_EQ(doc->GetPathName(), QDir::cleanPath(dir.filePath(QStringLiteral("晴天.lrc"))));
+  EXPECT_EQ(doc->GetTitle().toStdString(), "晴天.lrc");
+  EXPECT_EQ(app->GetRecentFileList().Entries().value(0), doc->GetPathName());
+
+  doc->SetPathName(dir.filePath(QStringLiteral("b.kok")), false);
+  EXPECT_EQ(doc->GetTitle().toStdString(), "b.kok");
+  EXPECT_EQ(app->GetRecentFileList().Entries().value(0), QDir::cleanPath(dir.filePath(QStringLiteral("晴天.lrc"))));
+}
+
+TEST_F(DocumentTest, OpeningThroughTheFrameworkReadsNothing) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("song.lrc"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[ar:x]\r\n[00:01.00]line\r\n");
+  file.close();
+  doc->m_strLyrics = "kept";
+  doc->SetModifiedFlag(false);
+
+  ASSERT_TRUE(app->OpenDocumentFile(path));
+  EXPECT_EQ(frame->windowTitle().toStdString(), "song.lrc - Mirelo歌词编辑器");
+  EXPECT_EQ(doc->GetPathName(), path);
+  EXPECT_TRUE(doc->m_strFilePath.isEmpty());
+  EXPECT_TRUE(doc->m_strArtist.empty());
+  EXPECT_EQ(view->GetWindowText(), "kept");
+  EXPECT_FALSE(doc->IsModified());
+}
+
+}  // namespace

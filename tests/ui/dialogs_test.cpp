@@ -1,0 +1,139 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/ui/app_fixture.h"
+#include "tests/ui/fake_prompts.h"
+#include "ui/about_dlg.h"
+#include "ui/command_ids.h"
+#include "ui/font_settings_dlg.h"
+
+namespace {
+
+TEST(FontSettingsDlgTest, ControlsHaveTheirTextsAndStates) {
+  const CFontSettingsDlg dlg(QFont(QStringLiteral("DejaVu Sans"), 12));
+  EXPECT_EQ(dlg.windowTitle().toStdString(), "字体设置");
+  struct Row {
+    int id;
+    const char* text;
+    bool enabled;
+  };
+  const std::vector<Row> rows = {
+      {IDC_LYRIC_FONT_SAMPLE, "歌词字体演示", true},
+      {IDC_LYRIC_FONT_SET, "设置...", true},
+      {IDC_TAG_FONT_SAMPLE, "时间标记字体演示", false},
+      {IDC_TAG_FONT_SET, "设置...", false},
+      {1, "确定", true},
+      {IDC_APPLY, "应用", false},
+      {2, "取消", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.id);
+    QWidget* control = dlg.GetDlgItem(row.id);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->isEnabled(), row.enabled);
+    if (const auto* label = qobject_cast<QLabel*>(control)) {
+      EXPECT_EQ(label->text().toStdString(), row.text);
+    } else {
+      EXPECT_EQ(qobject_cast<QAbstractButton*>(control)->text().toStdString(), row.text);
+    }
+  }
+  EXPECT_TRUE(qobject_cast<QPushButton*>(dlg.GetDlgItem(1))->isDefault());
+  EXPECT_EQ(dlg.m_wndLyricSample, dlg.GetDlgItem(IDC_LYRIC_FONT_SAMPLE));
+  EXPECT_EQ(dlg.m_wndTagSample, dlg.GetDlgItem(IDC_TAG_FONT_SAMPLE));
+  // The sample shows the starting font from the first paint on.
+  EXPECT_EQ(dlg.m_wndLyricSample->font().family().toStdString(), "DejaVu Sans");
+}
+
+TEST(FontSettingsDlgTest, EachChoiceStartsFromTheLastAndCancelKeepsIt) {
+  FakePrompts prompts;
+  const QFont start(QStringLiteral("DejaVu Sans"), 12);
+  CFontSettingsDlg dlg(start);
+
+  QFont underlined(QStringLiteral("DejaVu Serif"), 14);
+  underlined.setUnderline(true);
+  prompts.fontToChoose = underlined;
+  dlg.OnLyricFontSet();
+  EXPECT_EQ(dlg.m_font, underlined);
+  EXPECT_TRUE(dlg.m_wndLyricSample->font().underline());
+
+  prompts.fontToChoose.reset();  // the chooser is cancelled
+  dlg.OnLyricFontSet();
+  EXPECT_EQ(dlg.m_font, underlined);
+
+  ASSERT_EQ(prompts.fontChooserStarts.size(), 2U);
+  EXPECT_EQ(prompts.fontChooserStarts[0], start);
+  EXPECT_EQ(prompts.fontChooserStarts[1], underlined);
+  // Apply and the disabled row change nothing.
+  dlg.OnApply();
+  EXPECT_EQ(dlg.m_font, underlined);
+}
+
+// Runs `act` on the font settings dialog once it shows modally.
+void WhenFontDialogShows(std::function<void(CFontSettingsDlg&)> act) {
+  QTimer::singleShot(0, [act = std::move(act)] {
+    auto* dlg = qobject_cast<CFontSettingsDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    act(*dlg);
+  });
+}
+
+using ViewFontTest = AppFixture;
+
+TEST_F(ViewFontTest, FontCommandTakesTheChosenFontOnlyOnOk) {
+  const QFont before = view->m_font;
+  QFont chosen(QStringLiteral("DejaVu Serif"), 16);
+  chosen.setUnderline(true);
+  prompts.fontToChoose = chosen;
+
+  WhenFontDialogShows([](CFontSettingsDlg& dlg) {
+    dlg.OnLyricFontSet();
+    dlg.reject();
+  });
+  view->OnEditFont();
+  EXPECT_EQ(view->m_font, before);
+  EXPECT_EQ(prompts.fontChooserStarts.front(), before);
+
+  WhenFontDialogShows([](CFontSettingsDlg& dlg) {
+    dlg.OnLyricFontSet();
+    dlg.accept();
+  });
+  view->OnEditFont();
+  EXPECT_EQ(view->m_font, chosen);
+  EXPECT_TRUE(view->font().underline());
+  EXPECT_FALSE(doc->IsModified());
+
+  // OK without a choice keeps the font as it was.
+  prompts.fontToChoose.reset();
+  WhenFontDialogShows([](CFontSettingsDlg& dlg) { dlg.accept(); });
+  view->OnEditFont();
+  EXPECT_EQ(view->m_font, chosen);
+}
+
+TEST(AboutDlgTest, ShowsNameVersionAndTheRest) {
+  const CAboutDlg dlg;
+  EXPECT_EQ(dlg.windowTitle().toStdString(), "关于 Mirelo歌词编辑器");
+  std::vector<std::string> texts;
+  for (const QLabel* label : dlg.findChildren<QLabel*>()) {
+    if (!label->text().isEmpty()) texts.push_back(label->text().toStdString());
+  }
+  ASSERT_EQ(texts.size(), 4U);
+  EXPECT_EQ(texts[0], "Versetta 1.0 版 Build050122");
+  EXPECT_NE(texts[1].find("Mirelo"), std::string::npos);
+  EXPECT_NE(texts[2].find("(C)"), std::string::npos);
+  EXPECT_EQ(std::count(texts[3].begin(), texts[3].end(), '\n'), 2);
+  const auto buttons = dlg.findChildren<QPushButton*>();
+  ASSERT_EQ(buttons.size(), 1);
+  EXPECT_EQ(buttons.front()->text().toStdString(), "确定");
+  EXPECT_TRUE(buttons.front()->isDefault());
+}
+
+}  // namespace

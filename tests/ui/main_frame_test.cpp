@@ -1,0 +1,485 @@
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/ui/app_fixture.h"
+#include "ui/command_ids.h"
+#include "ui/header_bar.h"
+#include "ui/slider_tool_bar.h"
+#include "ui/status_indicators.h"
+
+namespace {
+
+using MainFrameTest = AppFixture;
+
+TEST_F(MainFrameTest, TitleIsTheDocumentTitleThenTheProgramName) {
+  EXPECT_EQ(frame->windowTitle().toStdString(), "无标题 - Mirelo歌词编辑器");
+  doc->SetPathName(QDir::temp().filePath(QStringLiteral("歌词/晴天.lrc")));
+  EXPECT_EQ(frame->windowTitle().toStdString(), "晴天.lrc - Mirelo歌词编辑器");
+  doc->SetTitle(QString());
+  EXPECT_EQ(frame->windowTitle().toStdString(), "无标题 - Mirelo歌词编辑器");
+  EXPECT_EQ(CMainFrame::ComposeTitle(QStringLiteral("a.kok")).toStdString(),
+            "a.kok - Mirelo歌词编辑器");
+}
+
+TEST_F(MainFrameTest, SliderAndClockStartDisabledAtZero) {
+  EXPECT_FALSE(frame->m_wndSlider->isEnabled());
+  EXPECT_EQ(frame->m_wndSlider->minimum(), 0);
+  EXPECT_EQ(frame->m_wndSlider->maximum(), 100);
+  EXPECT_EQ(frame->m_wndSlider->value(), 0);
+  EXPECT_EQ(frame->m_wndSlider->width(), 120);
+  EXPECT_EQ(frame->m_wndClock->text().toStdString(), "0:00.00/00:00.00");
+  EXPECT_EQ(frame->m_wndClock->width(), 100);
+  EXPECT_TRUE(frame->m_wndClock->alignment() & Qt::AlignHCenter);
+  EXPECT_TRUE(frame->m_wndClock->alignment() & Qt::AlignVCenter);
+  EXPECT_EQ(frame->m_wndSlider->parentWidget(), frame->m_wndPlayBar);
+}
+
+struct PositionRow {
+  const char* name;
+  std::uint32_t pos;
+  std::uint32_t len;
+  bool updateSlider;
+  int sliderBefore;
+  int sliderAfter;
+  const char* label;
+};
+
+TEST_F(MainFrameTest, ShowPositionMovesSliderAndLabel) {
+  const std::vector<PositionRow> rows = {
+      {"start", 0, 205400, true, 40, 0, "0:00.00/3:25.40"},
+      {"half", 102700, 205400, true, 0, 50, "1:42.70/3:25.40"},
+      {"percent truncates", 2053, 205400, true, 0, 0, "0:02.05/3:25.40"},
+      {"end of medium", 205400, 205400, true, 0, 100, "3:25.40/3:25.40"},
+      {"past the end stays at the maximum", 300000, 205400, true, 0, 100, "5:00.00/3:25.40"},
+      {"no length puts the thumb home", 5000, 0, true, 70, 0, "0:05.00/0:00.00"},
+      {"preview leaves the slider", 102700, 205400, false, 37, 37, "1:42.70/3:25.40"},
+      // 50,000,000 x 100 wraps in 32 bits: 705,032,704 / 60,000,000 = 11
+      {"beyond 42,949,672 ms wraps", 50000000, 60000000, true, 0, 11, "53:20.00/40:00.00"},
+  };
+  for (const PositionRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    frame->m_wndSlider->setValue(row.sliderBefore);
+    frame->ShowPosition(row.pos, row.len, row.updateSlider);
+    EXPECT_EQ(frame->m_wndSlider->value(), row.sliderAfter);
+    EXPECT_EQ(frame->m_wndClock->text().toStdString(), row.label);
+  }
+}
+
+TEST_F(MainFrameTest, ShowPositionSetsTheLabelOnlyWhenItsTextChanges) {
+  QSignalSpy sets(frame, &CMainFrame::clockTextSet);
+  frame->ShowPosition(1000, 60000, true);
+  frame->ShowPosition(1000, 60000, true);
+  EXPECT_EQ(sets.count(), 1);
+  // Same hundredth of a second: the text is the same, so the label is left alone.
+  frame->ShowPosition(1004, 60000, true);
+  EXPECT_EQ(sets.count(), 1);
+  frame->ShowPosition(1010, 60000, false);
+  EXPECT_EQ(sets.count(), 2);
+  EXPECT_EQ(frame->m_wndClock->text().toStdString(), "0:01.01/1:00.00");
+}
+
+TEST_F(MainFrameTest, StatusBarShowsPromptWhilePointedAtAndIdleTextOtherwise) {
+  EXPECT_EQ(frame->GetMessageText().toStdString(), "就绪");
+  struct Row {
+    const char* name;
+    QWidget* widget;
+    const char* prompt;
+  };
+  const std::vector<Row> rows = {
+      {"new button", frame->m_wndToolBar->widgetForAction(frame->Action(ID_FILE_NEW)),
+       "建立歌词文件"},
+      {"disabled font button", frame->m_wndToolBar->widgetForAction(frame->Action(ID_EDIT_FONT)),
+       "设置编辑器字体"},
+      {"add-tag button", frame->m_wndPlayBar->widgetForAction(frame->Action(ID_TAG_ADD)),
+       "添加时间标签"},
+      {"slider", frame->m_wndSlider, "播放进度"},
+      {"clock", frame->m_wndClock, "当前时间/总时间"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_NE(row.widget, nullptr);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(row.widget, &enter);
+    EXPECT_EQ(frame->GetMessageText().toStdString(), row.prompt);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(row.widget, &leave);
+    EXPECT_EQ(frame->GetMessageText().toStdString(), "就绪");
+  }
+  EXPECT_EQ(frame->m_wndSlider->toolTip().toStdString(), "播放进度");
+  EXPECT_EQ(frame->m_wndClock->toolTip().toStdString(), "当前时间/总时间");
+  EXPECT_EQ(frame->m_wndPlayBar->widgetForAction(frame->Action(ID_PLAY_PLAY))->toolTip().toStdString(),
+            "播放");
+}
+
+TEST_F(MainFrameTest, StatusBarShowsPromptOfTheHighlightedMenuItem) {
+  QMenu* tagMenu = frame->Menus().at(2);
+  tagMenu->popup(frame->mapToGlobal(QPoint(10, 10)));
+  struct Row {
+    int id;
+    const char* prompt;
+  };
+  const std::vector<Row> rows = {
+      {ID_TAG_ADD, "添加时间标签"},
+      {ID_TAG_DELETE_ALL, ""},  // no prompt of its own: the pane is empty, not idle
+      {ID_TAG_SHIFT_PLUS, "将所有时间标签推迟0.5秒"},
+      {ID_TAG_SHIFT_MINUS, "将所有时间标签提前0.5秒"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.id);
+    tagMenu->setActiveAction(frame->Action(row.id));
+    EXPECT_EQ(frame->GetMessageText().toStdString(), row.prompt);
+  }
+  tagMenu->hide();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(frame->GetMessageText().toStdString(), "就绪");
+}
+
+TEST_F(MainFrameTest, ViewMenuTogglesOnlyTheStandardToolbarAndTheStatusBar) {
+  QAction* toolbar = frame->Action(ID_VIEW_TOOLBAR);
+  QAction* statusBar = frame->Action(ID_VIEW_STATUS_BAR);
+  EXPECT_TRUE(toolbar->isChecked());
+  EXPECT_TRUE(statusBar->isChecked());
+
+  toolbar->trigger();
+  EXPECT_TRUE(frame->m_wndToolBar->isHidden());
+  EXPECT_FALSE(frame->m_wndPlayBar->isHidden());
+  EXPECT_FALSE(frame->m_wndHeaderBar->isHidden());
+  EXPECT_FALSE(toolbar->isChecked());
+  toolbar->trigger();
+  EXPECT_FALSE(frame->m_wndToolBar->isHidden());
+  EXPECT_TRUE(toolbar->isChecked());
+
+  statusBar->trigger();
+  EXPECT_TRUE(frame->m_wndStatusBar->isHidden());
+  EXPECT_FALSE(statusBar->isChecked());
+  statusBar->trigger();
+  EXPECT_FALSE(frame->m_wndStatusBar->isHidden());
+  EXPECT_TRUE(statusBar->isChecked());
+  // No context menu offers to hide the other bars.
+  EXPECT_EQ(frame->createPopupMenu(), nullptr);
+}
+
+TEST_F(MainFrameTest, PreciseToggleCarriesCheckMarkAndPressedButton) {
+  QAction* precise = frame->Action(ID_TAG_PRECISE);
+  auto* button = qobject_cast<QToolButton*>(frame->m_wndPlayBar->widgetForAction(precise));
+  ASSERT_NE(button, nullptr);
+  view->SetWindowText("abc");
+  doc->SetModifiedFlag(false);
+
+  for (const bool expected : {true, false, true}) {
+    SCOPED_TRACE(expected);
+    precise->trigger();
+    EXPECT_EQ(doc->m_bPrecise, expected);
+    EXPECT_EQ(precise->isChecked(), expected);
+    EXPECT_EQ(button->isChecked(), expected);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(view->GetWindowText(), "abc");
+  }
+  // The mark follows the document, whoever changed it.
+  doc->m_bPrecise = false;
+  frame->UpdateCommandUI();
+  EXPECT_FALSE(precise->isChecked());
+  EXPECT_FALSE(button->isChecked());
+}
+
+TEST_F(MainFrameTest, PlayStopPauseMarksFollowThePlayState) {
+  struct Row {
+    int state;
+    bool play, pause, stop;
+  };
+  for (const Row& row : {Row{1, true, false, false}, Row{2, false, true, false},
+                         Row{0, false, false, true}}) {
+    SCOPED_TRACE(row.state);
+    view->m_nPlayState = row.state;
+    frame->UpdateCommandUI();
+    EXPECT_EQ(frame->Action(ID_PLAY_PLAY)->isChecked(), row.play);
+    EXPECT_EQ(frame->Action(ID_PLAY_PAUSE)->isChecked(), row.pause);
+    EXPECT_EQ(frame->Action(ID_PLAY_STOP)->isChecked(), row.stop);
+    EXPECT_TRUE(frame->Action(ID_PLAY_PLAY)->isEnabled());
+    EXPECT_TRUE(frame->Action(ID_PLAY_FORWARD)->isEnabled());
+  }
+}
+
+TEST_F(MainFrameTest, FontAndLyricTimeStayDisabledInEveryState) {
+  bool dialogOpened = false;
+  for (const int state : {0, 1, 2}) {
+    for (const char* text : {"", "歌词"}) {
+      SCOPED_TRACE(std::to_string(state) + text);
+      view->m_nPlayState = state;
+      view->setPlainText(QString::fromUtf8(text));
+      frame->UpdateCommandUI();
+      for (const int id : {ID_EDIT_FONT, ID_VIEW_LYRIC_TIME}) {
+        EXPECT_FALSE(frame->Action(id)->isEnabled()) << id;
+        EXPECT_FALSE(frame->m_wndToolBar->widgetForAction(frame->Action(id))->isEnabled()) << id;
+        // A modal dialog would block here; close it and remember that it came up.
+        QTimer::singleShot(0, [&dialogOpened] {
+          if (QWidget* modal = QApplication::activeModalWidget()) {
+            dialogOpened = true;
+            modal->close();
+          }
+        });
+        EXPECT_FALSE(frame->RouteCommand(id)) << id;
+        QCoreApplication::processEvents();
+      }
+    }
+  }
+  EXPECT_FALSE(dialogOpened);
+}
+
+TEST_F(MainFrameTest, CommandsNobodyHandlesAreDisabled) {
+  for (const int id : {ID_PLAY_CLOCK, ID_FILE_CLOSE, ID_EDIT_FIND, ID_WINDOW_SPLIT}) {
+    SCOPED_TRACE(id);
+    EXPECT_FALSE(frame->QueryCommand(id).m_bEnabled);
+    EXPECT_FALSE(frame->Action(id)->isEnabled());
+    EXPECT_FALSE(frame->RouteCommand(id));
+  }
+  for (const int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_TAG_ADD, ID_HELP_TIPS}) {
+    SCOPED_TRACE(id);
+    EXPECT_TRUE(frame->Action(id)->isEnabled());
+  }
+}
+
+// Keys reach the window while the user types in a header field.
+class FocusedFieldTest : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    field = frame->m_wndHeaderBar->GetDlgItem(IDC_ARTIST);
+    field->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+  }
+
+  QLineEdit* field = nullptr;
+};
+
+TEST_F(FocusedFieldTest, FunctionKeysReachTheirCommands) {
+  const std::vector<std::pair<Qt::Key, int>> rows = {
+      {Qt::Key_F1, ID_TAG_ADD},    {Qt::Key_F2, ID_TAG_DELETE},   {Qt::Key_F3, ID_TAG_DELETE_ALL},
+      {Qt::Key_F4, ID_PLAY_PLAY},  {Qt::Key_F5, ID_PLAY_PAUSE},   {Qt::Key_F6, ID_PLAY_STOP},
+      {Qt::Key_F7, ID_PLAY_FORWARD}, {Qt::Key_F8, ID_PLAY_BACK},
+  };
+  field->setText(QStringLiteral("周杰伦"));
+  for (const auto& [key, id] : rows) {
+    SCOPED_TRACE(id);
+    QSignalSpy triggered(frame->Action(id), &QAction::triggered);
+    QTest::keyClick(field, key);
+    EXPECT_EQ(triggered.count(), 1);
+    EXPECT_EQ(field->text().toStdString(), "周杰伦");
+  }
+}
+
+TEST_F(FocusedFieldTest, EditingKeysActOnTheFieldNotOnTheLyrics) {
+  view->SetWindowText("\xB8\xE8\xB4\xCA");  // 歌词
+  view->selectAll();
+  struct Row {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* fieldBefore;
+    bool selectField;
+    const char* clipboardBefore;
+    const char* fieldAfter;
+    const char* clipboardAfter;
+  };
+  const std::vector<Row> rows = {
+      {"Ctrl+C", Qt::Key_C, Qt::ControlModifier, "周杰伦", true, "x", "周杰伦", "周杰伦"},
+      {"Ctrl+Insert", Qt::Key_Insert, Qt::ControlModifier, "晴天", true, "x", "晴天", "晴天"},
+      {"Ctrl+X", Qt::Key_X, Qt::ControlModifier, "叶惠美", true, "x", "", "叶惠美"},
+      {"Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier, "七里香", true, "x", "", "七里香"},
+      {"Ctrl+V", Qt::Key_V, Qt::ControlModifier, "", false, "范特西", "范特西", "范特西"},
+      {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier, "", false, "八度空间", "八度空间",
+       "八度空间"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    field->setText(QString::fromUtf8(row.fieldBefore));
+    if (row.selectField) field->selectAll();
+    QApplication::clipboard()->setText(QString::fromUtf8(row.clipboardBefore));
+    QTest::keyClick(field, row.key, row.modifiers);
+    EXPECT_EQ(field->text().toStdString(), row.fieldAfter);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), row.clipboardAfter);
+    EXPECT_EQ(view->GetWindowText(), "\xB8\xE8\xB4\xCA");
+  }
+}
+
+TEST_F(FocusedFieldTest, UndoKeysAndMenuCommandsActOnTheField) {
+  view->SetWindowText("abc");
+  QTest::keyClicks(view, "d");  // something the lyrics could undo
+  field->setFocus();
+  field->clear();
+  QTest::keyClicks(field, "ab");
+  QTest::keyClick(field, Qt::Key_Backspace, Qt::AltModifier);
+  EXPECT_TRUE(field->text().isEmpty());
+
+  QTest::keyClicks(field, "xyz");
+  frame->UpdateCommandUI();
+  EXPECT_TRUE(frame->Action(ID_EDIT_UNDO)->isEnabled());
+  frame->Action(ID_EDIT_UNDO)->trigger();
+  EXPECT_TRUE(field->text().isEmpty());
+
+  field->setText(QStringLiteral("演唱者"));
+  field->selectAll();
+  QApplication::clipboard()->clear();
+  frame->UpdateCommandUI();
+  EXPECT_TRUE(frame->Action(ID_EDIT_COPY)->isEnabled());
+  frame->Action(ID_EDIT_COPY)->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "演唱者");
+  EXPECT_EQ(view->GetWindowText().substr(0, 3), "abc");
+}
+
+TEST_F(MainFrameTest, EditCommandsFollowTheLyricsWhenTheyHaveTheFocus) {
+  view->setFocus();
+  view->SetWindowText("abc");
+  frame->UpdateCommandUI();
+  EXPECT_FALSE(frame->Action(ID_EDIT_COPY)->isEnabled());
+  EXPECT_FALSE(frame->Action(ID_EDIT_CUT)->isEnabled());
+  EXPECT_FALSE(frame->Action(ID_EDIT_UNDO)->isEnabled());
+  view->selectAll();
+  frame->UpdateCommandUI();
+  EXPECT_TRUE(frame->Action(ID_EDIT_CUT)->isEnabled());
+  frame->Action(ID_EDIT_CUT)->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "abc");
+  EXPECT_EQ(view->GetWindowText(), "");
+  EXPECT_TRUE(doc->IsModified());
+  frame->UpdateCommandUI();
+  EXPECT_TRUE(frame->Action(ID_EDIT_PASTE)->isEnabled());
+  frame->Action(ID_EDIT_PASTE)->trigger();
+  frame->Action(ID_EDIT_PASTE)->trigger();
+  EXPECT_EQ(view->GetWindowText(), "abcabc");
+  QApplication::clipboard()->clear();
+  frame->UpdateCommandUI();
+  EXPECT_FALSE(frame->Action(ID_EDIT_PASTE)->isEnabled());
+}
+
+class UrlCatcher : public QObject {
+  Q_OBJECT
+
+ public:
+  QList<QUrl> urls;
+
+ public slots:
+  void open(const QUrl& url) { urls << url; }
+};
+
+TEST_F(MainFrameTest, UsageTipsOpenTheReadmeBesideTheProgram) {
+  UrlCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+  frame->Action(ID_HELP_TIPS)->trigger();
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  ASSERT_EQ(catcher.urls.size(), 1);
+  EXPECT_EQ(catcher.urls.front().toLocalFile().toStdString(),
+            QDir(QCoreApplication::applicationDirPath())
+                .filePath(QStringLiteral("Readme.txt"))
+                .toStdString());
+}
+
+TEST_F(MainFrameTest, ClosingAsksAboutUnsavedChanges) {
+  struct Row {
+    const char* name;
+    bool modified;
+    std::optional<IUserPrompts::Answer> answer;
+    bool closed;
+  };
+  const std::vector<Row> rows = {
+      {"unmodified closes without asking", false, std::nullopt, true},
+      {"cancel keeps the window", true, IUserPrompts::Answer::Cancel, false},
+      // the save writes nothing (its dialog is cancelled), so the work must stay
+      {"yes with nothing saved keeps the window", true, IUserPrompts::Answer::Yes, false},
+      {"no closes", true, IUserPrompts::Answer::No, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    frame->show();
+    doc->SetModifiedFlag(row.modified);
+    prompts.questions.clear();
+    if (row.answer.has_value()) prompts.answers = {*row.answer};
+    EXPECT_EQ(frame->close(), row.closed);
+    EXPECT_EQ(prompts.questions.size(), row.answer.has_value() ? 1 : 0);
+    EXPECT_EQ(frame->isVisible(), !row.closed);
+  }
+}
+
+TEST_F(MainFrameTest, HeaderBarHoldsFourFieldsInTwoRows) {
+  CHeaderBar* bar = frame->m_wndHeaderBar;
+  QLineEdit* artist = bar->GetDlgItem(IDC_ARTIST);
+  QLineEdit* title = bar->GetDlgItem(IDC_TITLE);
+  QLineEdit* editor = bar->GetDlgItem(IDC_EDITOR);
+  QLineEdit* album = bar->GetDlgItem(IDC_ALBUM);
+  ASSERT_TRUE(artist && title && editor && album);
+  EXPECT_EQ(bar->GetDlgItem(1004), nullptr);
+
+  EXPECT_EQ(artist->y(), title->y());
+  EXPECT_EQ(editor->y(), album->y());
+  EXPECT_GT(editor->y(), artist->y());
+  EXPECT_EQ(artist->x(), editor->x());
+  EXPECT_EQ(title->x(), album->x());
+  EXPECT_GT(title->x(), artist->x() + artist->width());
+  // Tab goes artist, title, editor, album.
+  EXPECT_EQ(artist->nextInFocusChain(), title);
+  EXPECT_EQ(title->nextInFocusChain(), editor);
+  EXPECT_EQ(editor->nextInFocusChain(), album);
+
+  std::vector<std::string> labels;
+  for (const QLabel* label : bar->findChildren<QLabel*>()) labels.push_back(label->text().toStdString());
+  EXPECT_EQ(labels, (std::vector<std::string>{"演唱者", "标题", "编辑人", "专辑"}));
+
+  bar->SetDlgItemText(IDC_ALBUM, QStringLiteral("叶惠美"));
+  EXPECT_EQ(bar->GetDlgItemText(IDC_ALBUM).toStdString(), "叶惠美");
+  EXPECT_EQ(album->text().toStdString(), "叶惠美");
+  EXPECT_TRUE(bar->GetDlgItemText(IDC_ARTIST).isEmpty());
+
+  // Fixed under the lyrics, across the window.
+  EXPECT_GT(bar->y(), view->y() + view->height() - 1);
+  EXPECT_EQ(bar->width(), view->width());
+}
+
+TEST_F(MainFrameTest, LockKeyPanesFollowTheStateAndStayEmptyWithoutIt) {
+  CStatusIndicators* indicators = frame->Indicators();
+  const std::vector<int> ids = {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+  // The offscreen platform has no keyboard state to read.
+  EXPECT_FALSE(CStatusIndicators::ReadLockKeys().has_value());
+  for (const int id : ids) EXPECT_TRUE(indicators->Pane(id)->text().isEmpty()) << id;
+
+  indicators->Show(CStatusIndicators::LockKeys{true, false, true});
+  EXPECT_EQ(indicators->Pane(ID_INDICATOR_CAPS)->text().toStdString(), "大写");
+  EXPECT_TRUE(indicators->Pane(ID_INDICATOR_NUM)->text().isEmpty());
+  EXPECT_EQ(indicators->Pane(ID_INDICATOR_SCRL)->text().toStdString(), "滚动");
+  indicators->Show(CStatusIndicators::LockKeys{false, true, false});
+  EXPECT_TRUE(indicators->Pane(ID_INDICATOR_CAPS)->text().isEmpty());
+  EXPECT_EQ(indicators->Pane(ID_INDICATOR_NUM)->text().toStdString(), "数字");
+  indicators->Show(std::nullopt);
+  for (const int id : ids) EXPECT_TRUE(indicators->Pane(id)->text().isEmpty()) << id;
+
+  // Message pane first, then caps, num and scroll, left to right.
+  const int message = frame->statusBar()->findChild<QLabel*>(QStringLiteral("m_wndMessage"))->x();
+  EXPECT_LT(message, indicators->Pane(ID_INDICATOR_CAPS)->x());
+  EXPECT_LT(indicators->Pane(ID_INDICATOR_CAPS)->x(), indicators->Pane(ID_INDICATOR_NUM)->x());
+  EXPECT_LT(indicators->Pane(ID_INDICATOR_NUM)->x(), indicators->Pane(ID_INDICATOR_SCRL)->x());
+}
+
+}  // namespace
+
+#include "main_frame_test.moc"

@@ -1,0 +1,50 @@
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ui/dialog_units.h"
+#include "ui/ui_fonts.h"
+
+namespace {
+
+TEST(FontPixelHeightTest, RoundsToTheNearestPixel) {
+  struct Row {
+    int points, dpi, pixels;
+  };
+  for (const Row& row : std::vector<Row>{
+           {10, 96, 13},   // 13.33
+           {10, 120, 17},  // 16.67
+           {9, 96, 12},
+           {10, 72, 10},
+           {9, 120, 15},
+           {10, 144, 20},
+           {1, 36, 1},  // exactly one half rounds away from zero
+           {-10, 96, -13},
+       }) {
+    SCOPED_TRACE(testing::Message() << row.points << " pt at " << row.dpi);
+    EXPECT_EQ(FontPixelHeight(row.points, row.dpi), row.pixels);
+  }
+}
+
+TEST(SongtiFontTest, NamesSongtiFirstWithChineseFallbacks) {
+  const QFont font = SongtiFont(9, 96);
+  ASSERT_GE(font.families().size(), 2);
+  EXPECT_EQ(font.families().front().toStdString(), "宋体");
+  EXPECT_TRUE(font.families().contains(QStringLiteral("WenQuanYi Micro Hei")));
+  EXPECT_EQ(font.pixelSize(), 12);
+  EXPECT_EQ(font.weight(), QFont::Normal);
+  EXPECT_FALSE(font.italic() || font.underline() || font.strikeOut());
+}
+
+TEST(DialogUnitsTest, QuarterWidthEighthHeight) {
+  const CDialogUnits units(6, 12);
+  EXPECT_EQ(units.X(4), 6);
+  EXPECT_EQ(units.Y(8), 12);
+  EXPECT_EQ(units.X(342), 513);
+  EXPECT_EQ(units.Y(32), 48);
+  EXPECT_EQ(units.Rect(34, 2, 65, 14), QRect(51, 3, 98, 21));
+}
+
+}  // namespace
