@@ -68,9 +68,9 @@ bool CVersettaDoc::OnOpenDocument(const QString& /*path*/) { return true; }
 bool CVersettaDoc::SaveModified() {
   if (!IsModified()) return true;
   const QString name = m_strDocTitle.isEmpty() ? DefaultTitle() : m_strDocTitle;
-  const auto answer = UserPrompts().AskYesNoCancel(
-      GetMainFrame(), QStringLiteral("Versetta"),
-      QStringLiteral("是否保存对“%1”的修改？").arg(name));
+  const auto answer =
+      UserPrompts().AskYesNoCancel(GetMainFrame(), QStringLiteral("Versetta"),
+                                   QStringLiteral("是否保存对“%1”的修改？").arg(name));
   switch (answer) {
     case IUserPrompts::Answer::Yes:
       OnFileSave();

@@ -100,7 +100,8 @@ bool ReferenceValue(std::string_view text, std::int32_t& value) {
     end = colons[k - 1];
   }
   seconds += ReadField(text.substr(0, end)) * weight;
-  const Wide fraction = lastDot == std::string_view::npos ? 0 : ReadFraction(text.substr(lastDot + 1));
+  const Wide fraction =
+      lastDot == std::string_view::npos ? 0 : ReadFraction(text.substr(lastDot + 1));
   const Wide ms = seconds * 1000 + fraction;
   constexpr Wide kMax = std::numeric_limits<std::int32_t>::max();
   constexpr Wide kMin = std::numeric_limits<std::int32_t>::min();

@@ -63,7 +63,9 @@ bool HasOpenWithCloseAfter(std::string_view text) {
   return false;
 }
 
-std::string Tag(std::int64_t ms) { return FormatTimeTag(static_cast<std::uint32_t>(ms < 0 ? 0 : ms)); }
+std::string Tag(std::int64_t ms) {
+  return FormatTimeTag(static_cast<std::uint32_t>(ms < 0 ? 0 : ms));
+}
 
 // The shift of real use most of the time, any multiple of 10 ms otherwise. A delta that is not
 // a whole number of hundredths cannot come back exactly through the truncating tag format.
@@ -119,12 +121,14 @@ void CheckShiftAndBack(const std::string& text, const Pieces& pieces, std::int32
   std::string back = shifted;
   ShiftTimeTags(back, -delta);
   const Pieces restored = SplitAtGroups(back);
-  FuzzRequire(restored.outside == pieces.outside, "shifting back keeps the text outside the groups");
+  FuzzRequire(restored.outside == pieces.outside,
+              "shifting back keeps the text outside the groups");
   FuzzRequire(restored.groups.size() == pieces.groups.size(),
               "shifting back keeps the number of groups");
   for (std::size_t i = 0; i < pieces.groups.size(); ++i) {
     const std::int64_t value = ParseTimeTag(std::string(pieces.groups[i]));
-    // Clamped on the way out: a value below zero, or a shifted time that lost its hour.
+    // Not restorable: a value below zero has no tag of its own, a shifted value below zero was
+    // clamped to zero, and one of an hour or more lost the hour.
     const bool clamped = value < 0 || value + delta < 0 || value + delta >= kHourMs;
     if (!clamped) {
       FuzzRequire(restored.groups[i] == Tag(value),

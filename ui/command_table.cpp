@@ -72,8 +72,8 @@ std::vector<CommandInfo> BuildRows() {
       {ID_PREV_PANE, "ID_PREV_PANE", "", "", "切换回前一个窗格", "前一窗格"},
       {ID_VIEW_TOOLBAR, "ID_VIEW_TOOLBAR", "工具栏(&T)", "", "显示或隐藏工具栏", "显隐工具栏",
        true},
-      {ID_VIEW_STATUS_BAR, "ID_VIEW_STATUS_BAR", "状态栏(&S)", "", "显示或隐藏状态栏",
-       "显隐状态栏", true},
+      {ID_VIEW_STATUS_BAR, "ID_VIEW_STATUS_BAR", "状态栏(&S)", "", "显示或隐藏状态栏", "显隐状态栏",
+       true},
   };
   static const char* const kMruNames[] = {
       "ID_FILE_MRU_FILE1",  "ID_FILE_MRU_FILE2",  "ID_FILE_MRU_FILE3",  "ID_FILE_MRU_FILE4",
@@ -123,7 +123,7 @@ QString CCommandTable::ToolTip(int id) {
 
 const std::vector<int>& CCommandTable::StandardToolBar() {
   static const std::vector<int> items = {
-      ID_FILE_NEW,  ID_FILE_OPEN,  ID_FILE_SAVE, ID_SEPARATOR,       ID_EDIT_CUT,  ID_EDIT_COPY,
+      ID_FILE_NEW,   ID_FILE_OPEN, ID_FILE_SAVE,       ID_SEPARATOR, ID_EDIT_CUT,  ID_EDIT_COPY,
       ID_EDIT_PASTE, ID_EDIT_FONT, ID_VIEW_LYRIC_TIME, ID_SEPARATOR, ID_APP_ABOUT,
   };
   return items;
@@ -131,7 +131,7 @@ const std::vector<int>& CCommandTable::StandardToolBar() {
 
 const std::vector<int>& CCommandTable::PlayBar() {
   static const std::vector<int> items = {
-      ID_FILE_OPEN_AUDIO, ID_PLAY_PLAY, ID_PLAY_PAUSE,  ID_PLAY_STOP, ID_PLAY_FORWARD,
+      ID_FILE_OPEN_AUDIO, ID_PLAY_PLAY, ID_PLAY_PAUSE,  ID_PLAY_STOP,  ID_PLAY_FORWARD,
       ID_PLAY_BACK,       ID_SEPARATOR, ID_PLAY_SLIDER, ID_PLAY_CLOCK, ID_SEPARATOR,
       ID_TAG_PRECISE,     ID_TAG_ADD,   ID_TAG_DELETE,
   };
@@ -147,7 +147,9 @@ CCommandTable::CCommandTable(QObject* owner) {
     action->setText(menuText.isEmpty() ? QString::fromUtf8(row.toolTip) : menuText);
     action->setStatusTip(QString::fromUtf8(row.prompt));
     if (*row.toolTip != '\0') action->setToolTip(QString::fromUtf8(row.toolTip));
-    action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(row.keys)));
+    if (*row.keys != '\0') {
+      action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(row.keys)));
+    }
     action->setShortcutContext(Qt::WindowShortcut);
     action->setCheckable(row.checkable);
     const QString icon = IconPath(row);

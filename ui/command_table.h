@@ -11,11 +11,11 @@ class QObject;
 // Everything the user sees of one command: its menu text, keys, status-bar prompt and tooltip.
 struct CommandInfo {
   int id;
-  const char* name;       // "ID_TAG_ADD"
-  const char* menuText;   // with "&" mnemonic and "\t" key name; empty when no menu shows it
-  const char* keys;       // Qt's portable key names, "; " between several; empty when none
-  const char* prompt;     // status-bar text while the item is highlighted or pointed at
-  const char* toolTip;    // second part of the command's string
+  const char* name;        // "ID_TAG_ADD"
+  const char* menuText;    // with "&" mnemonic and "\t" key name; empty when no menu shows it
+  const char* keys;        // Qt's portable key names, "; " between several; empty when none
+  const char* prompt;      // status-bar text while the item is highlighted or pointed at
+  const char* toolTip;     // second part of the command's string
   bool checkable = false;  // its update handler sets a check mark (or a pressed button)
 };
 

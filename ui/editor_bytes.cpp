@@ -13,35 +13,15 @@ namespace {
 
 constexpr std::size_t kLineBreakBytes = 2;  // CR LF
 
-// The byte length of the encoded character at `j`: GB18030 writes one byte for ASCII, four for
-// a lead byte followed by a digit, else two.
-std::size_t EncodedCharLength(const std::string& encoded, std::size_t j) {
-  const auto lead = static_cast<unsigned char>(encoded[j]);
-  if (lead < 0x80) return 1;
-  if (j + 1 < encoded.size()) {
-    const auto next = static_cast<unsigned char>(encoded[j + 1]);
-    if (next >= 0x30 && next <= 0x39) return 4;
-  }
-  return 2;
-}
-
-int UnitLength(const QString& text, int i) {
-  if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-    return 2;
-  }
-  return 1;
-}
-
-// Walks the characters of `text` alongside its encoding, from the start, until `stop` says so;
-// gives back the UTF-16 position and the byte offset reached.
+// Walks the characters of `text` from the start until `stop` says so; gives back the UTF-16
+// position and the GBK byte offset reached.
 template <typename Stop>
-void Walk(const QString& text, const std::string& encoded, Stop stop, int* unit,
-          std::size_t* byte) {
+void Walk(const QString& text, Stop stop, int* unit, std::size_t* byte) {
   int i = 0;
   std::size_t j = 0;
-  while (i < text.size() && j < encoded.size()) {
-    const int units = UnitLength(text, i);
-    const std::size_t bytes = EncodedCharLength(encoded, j);
+  while (i < text.size()) {
+    int units = 1;
+    const std::size_t bytes = GbkCharLength(text, i, &units);
     if (stop(i, j, units, bytes)) break;
     i += units;
     j += bytes;
@@ -50,23 +30,21 @@ void Walk(const QString& text, const std::string& encoded, Stop stop, int* unit,
   *byte = j;
 }
 
-std::size_t ByteOffsetOfUnit(const QString& text, const std::string& encoded, int unitPos) {
+std::size_t ByteOffsetOfUnit(const QString& text, int unitPos) {
   int unit = 0;
   std::size_t byte = 0;
   Walk(
-      text, encoded,
-      [unitPos](int i, std::size_t, int units, std::size_t) { return i + units > unitPos; },
+      text, [unitPos](int i, std::size_t, int units, std::size_t) { return i + units > unitPos; },
       &unit, &byte);
   return byte;
 }
 
 // A byte offset inside a character stands for that character's start.
-int UnitOfByteOffset(const QString& text, const std::string& encoded, std::size_t offset) {
+int UnitOfByteOffset(const QString& text, std::size_t offset) {
   int unit = 0;
   std::size_t byte = 0;
   Walk(
-      text, encoded,
-      [offset](int, std::size_t j, int, std::size_t bytes) { return j + bytes > offset; },
+      text, [offset](int, std::size_t j, int, std::size_t bytes) { return j + bytes > offset; },
       &unit, &byte);
   return unit;
 }
@@ -136,7 +114,7 @@ int CEditorBytes::PositionFromIndex(std::size_t index) const {
   const std::string encoded = QStringToGbk(text);
   const std::size_t offset = index - span.startByte;
   if (offset >= encoded.size()) return block.position() + static_cast<int>(text.size());
-  return block.position() + UnitOfByteOffset(text, encoded, offset);
+  return block.position() + UnitOfByteOffset(text, offset);
 }
 
 std::size_t CEditorBytes::IndexFromPosition(int position) const {
@@ -147,7 +125,7 @@ std::size_t CEditorBytes::IndexFromPosition(int position) const {
     start += QStringToGbk(block.text()).size() + kLineBreakBytes;
   }
   const QString text = target.text();
-  return start + ByteOffsetOfUnit(text, QStringToGbk(text), position - target.position());
+  return start + ByteOffsetOfUnit(text, position - target.position());
 }
 
 int CEditorBytes::LineFromChar(std::size_t index) const {
@@ -167,7 +145,7 @@ std::optional<std::size_t> CEditorBytes::LineIndex(int line) const {
   const QTextLine textLine = block.layout()->lineAt(line - span.firstLine);
   const int unit = textLine.isValid() ? textLine.textStart() : 0;
   const QString text = block.text();
-  return span.startByte + ByteOffsetOfUnit(text, QStringToGbk(text), unit);
+  return span.startByte + ByteOffsetOfUnit(text, unit);
 }
 
 std::size_t CEditorBytes::LineLength(std::size_t index) const {

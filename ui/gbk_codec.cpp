@@ -3,13 +3,96 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-QString GbkToQString(const std::string& gbk) {
-  QStringDecoder decoder("GB18030");
-  return decoder.decode(QByteArrayView(gbk.data(), static_cast<qsizetype>(gbk.size())));
+namespace {
+
+constexpr char16_t kEscapeBase = 0xDC00;  // U+DC80..U+DCFF stand for the bytes 0x80..0xFF
+
+bool InRange(unsigned char byte, unsigned char low, unsigned char high) {
+  return byte >= low && byte <= high;
 }
 
-std::string QStringToGbk(const QString& text) {
+bool IsEscape(QChar ch) { return ch.unicode() >= 0xDC80 && ch.unicode() <= 0xDCFF; }
+
+QString DecodeRun(const char* data, std::size_t size) {
+  QStringDecoder decoder("GB18030");
+  return decoder.decode(QByteArrayView(data, static_cast<qsizetype>(size)));
+}
+
+// The length of the valid character at `i`, or 0 when the byte there starts none.
+std::size_t ValidCharLength(const std::string& gbk, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(gbk[i]);
+  if (lead < 0x80) return 1;
+  if (!InRange(lead, 0x81, 0xFE) || i + 1 >= gbk.size()) return 0;
+  const auto second = static_cast<unsigned char>(gbk[i + 1]);
+  if (InRange(second, 0x40, 0x7E) || InRange(second, 0x80, 0xFE)) return 2;
+  if (!InRange(second, 0x30, 0x39) || i + 3 >= gbk.size()) return 0;
+  const auto third = static_cast<unsigned char>(gbk[i + 2]);
+  const auto fourth = static_cast<unsigned char>(gbk[i + 3]);
+  if (!InRange(third, 0x81, 0xFE) || !InRange(fourth, 0x30, 0x39)) return 0;
+  // Four-byte sequences past the end of Unicode have the right shape but no character.
+  const QString decoded = DecodeRun(gbk.data() + i, 4);
+  const bool replaced = decoded == QString(QChar::ReplacementCharacter) &&
+                        gbk.compare(i, 4, "\x84\x31\xA4\x37") != 0;
+  return replaced ? 0 : 4;
+}
+
+std::string EncodeRun(QStringView text) {
   QStringEncoder encoder("GB18030");
   const QByteArray bytes = encoder.encode(text);
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+}  // namespace
+
+QString GbkToQString(const std::string& gbk) {
+  QString result;
+  result.reserve(static_cast<qsizetype>(gbk.size()));
+  std::size_t runStart = 0;
+  std::size_t i = 0;
+  while (i < gbk.size()) {
+    const std::size_t length = ValidCharLength(gbk, i);
+    if (length > 0) {
+      i += length;
+      continue;
+    }
+    result += DecodeRun(gbk.data() + runStart, i - runStart);
+    result += QChar(static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(gbk[i])));
+    runStart = ++i;
+  }
+  result += DecodeRun(gbk.data() + runStart, gbk.size() - runStart);
+  return result;
+}
+
+std::string QStringToGbk(const QString& text) {
+  std::string result;
+  result.reserve(static_cast<std::size_t>(text.size()) * 2);
+  qsizetype runStart = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (!IsEscape(text.at(i))) continue;
+    result += EncodeRun(QStringView(text).mid(runStart, i - runStart));
+    result += static_cast<char>(text.at(i).unicode() - kEscapeBase);
+    runStart = i + 1;
+  }
+  result += EncodeRun(QStringView(text).mid(runStart));
+  return result;
+}
+
+bool HasInvalidGbk(const std::string& gbk) {
+  for (std::size_t i = 0; i < gbk.size();) {
+    const std::size_t length = ValidCharLength(gbk, i);
+    if (length == 0) return true;
+    i += length;
+  }
+  return false;
+}
+
+std::size_t GbkCharLength(QStringView text, qsizetype i, int* units) {
+  const QChar ch = text.at(i);
+  *units = 1;
+  if (ch.unicode() < 0x80 || IsEscape(ch)) return 1;
+  if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+    *units = 2;
+    return 4;
+  }
+  return EncodeRun(text.mid(i, 1)).size();
 }

@@ -1,11 +1,24 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
+#include <cstddef>
 #include <string>
 
 // The one crossing between the GBK byte strings of the document and the Unicode of the widgets.
 // GB18030 is used both ways: it is identical to GBK for every GBK character and can also hold
 // any character the user types or pastes that GBK cannot, so nothing is ever replaced.
+//
+// A byte that starts no valid character (a stray 0x80 or 0xFF, a lead byte without its second
+// byte) is carried through the widget as one of the code points U+DC80..U+DCFF and written back
+// as that same byte, so opening and saving a damaged file never changes it.
 QString GbkToQString(const std::string& gbk);
 std::string QStringToGbk(const QString& text);
+
+// True when `gbk` holds a byte that starts no valid character.
+bool HasInvalidGbk(const std::string& gbk);
+
+// The number of bytes the character at `i` takes in the GBK text, and in `units` the number of
+// UTF-16 units it takes in `text` (2 for a surrogate pair, else 1).
+std::size_t GbkCharLength(QStringView text, qsizetype i, int* units);

@@ -222,9 +222,15 @@ void CMainFrame::CreateStatusBar() {
 void CMainFrame::ConnectMenus() {
   connect(menuBar(), &QMenuBar::hovered, this, [this] { SetMessageText(QString()); });
   for (QMenu* menu : m_menus) {
-    connect(menu, &QMenu::aboutToShow, this, [this] {
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
       UpdateCommandUI();
       SetMessageText(QString());
+      // A menu opened from the keyboard highlights its first item without a hover signal.
+      QTimer::singleShot(0, menu, [this, menu] {
+        if (const QAction* active = menu->activeAction()) {
+          SetMessageText(CCommandTable::Prompt(active->data().toInt()));
+        }
+      });
     });
     connect(menu, &QMenu::hovered, this, [this](QAction* action) {
       SetMessageText(action->isSeparator() ? QString()
@@ -359,8 +365,8 @@ void CMainFrame::OnUpdateViewStatusBar(CCmdUI& cmdUI) {
 
 void CMainFrame::OnHelpTips() {
   // The result is not looked at: with no Readme.txt the desktop says so itself, if at all.
-  const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(
-      QStringLiteral("Readme.txt"));
+  const QString path =
+      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Readme.txt"));
   QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 

@@ -41,8 +41,8 @@ QLabel* MakePane(QStatusBar* statusBar, int id) {
 
 #if defined(VERSETTA_HAVE_X11)
 Display* X11Display() {
-  auto* x11 = qApp != nullptr ? qApp->nativeInterface<QNativeInterface::QX11Application>()
-                              : nullptr;
+  auto* x11 =
+      qApp != nullptr ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   return x11 != nullptr ? x11->display() : nullptr;
 }
 

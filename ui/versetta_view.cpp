@@ -255,7 +255,8 @@ void CVersettaView::OnUpdateNeedClip(CCmdUI& cmdUI) { cmdUI.Enable(ClipboardHasT
 void CVersettaView::OnFilePrint() {
   CVersettaApp* app = CVersettaApp::Instance();
   std::unique_ptr<QPrinter> local;
-  QPrinter* printer = app != nullptr ? &app->GetPrinter() : (local = std::make_unique<QPrinter>()).get();
+  QPrinter* printer =
+      app != nullptr ? &app->GetPrinter() : (local = std::make_unique<QPrinter>()).get();
   QPrintDialog dialog(printer, this);
   if (textCursor().hasSelection()) dialog.setOption(QAbstractPrintDialog::PrintSelection);
   if (dialog.exec() != QDialog::Accepted) return;
@@ -275,7 +276,8 @@ void CVersettaView::OnFilePrintDirect() {
 void CVersettaView::OnFilePrintPreview() {
   CVersettaApp* app = CVersettaApp::Instance();
   std::unique_ptr<QPrinter> local;
-  QPrinter* printer = app != nullptr ? &app->GetPrinter() : (local = std::make_unique<QPrinter>()).get();
+  QPrinter* printer =
+      app != nullptr ? &app->GetPrinter() : (local = std::make_unique<QPrinter>()).get();
   QPrintPreviewDialog dialog(printer, this);
   connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
           [this](QPrinter* target) { print(target); });

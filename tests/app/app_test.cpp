@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/ui/fake_prompts.h"
 #include "app/versetta_app.h"
 #include "document/versetta_doc.h"
+#include "tests/ui/fake_prompts.h"
 #include "ui/about_dlg.h"
 #include "ui/command_ids.h"
 #include "ui/main_frame.h"
@@ -57,9 +57,11 @@ TEST(ShellCommandTest, FirstBareArgumentNamesTheDocument) {
   const std::vector<Row> rows = {
       {"no arguments", {}, "无标题 - Mirelo歌词编辑器"},
       {"a bare path", {lyrics}, "晴天.lrc - Mirelo歌词编辑器"},
-      {"option values are no document", {"-m", "/music/a b.mp3", "-l", "/x/c.lrc"},
+      {"option values are no document",
+       {"-m", "/music/a b.mp3", "-l", "/x/c.lrc"},
        "无标题 - Mirelo歌词编辑器"},
-      {"the first bare one counts", {"-m", "/music/song.mp3", "b.lrc", "c.lrc"},
+      {"the first bare one counts",
+       {"-m", "/music/song.mp3", "b.lrc", "c.lrc"},
        "b.lrc - Mirelo歌词编辑器"},
       {"unknown switches are skipped", {"--geometry-like", "c.kok"}, "c.kok - Mirelo歌词编辑器"},
   };

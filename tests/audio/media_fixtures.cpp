@@ -2,6 +2,7 @@
 
 #include <gst/gst.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -124,10 +125,13 @@ bool WriteCdxaFile(const std::string& mpegPath, const std::string& datPath) {
   if (program.empty()) {
     return false;
   }
+  // A video CD keeps whole packets in each sector; a packet split across a sector header
+  // would reach the demuxer with the header inside it.
+  constexpr std::size_t kPacket = 2048;    // what the program stream muxer writes
   constexpr std::size_t kUserData = 2324;  // mode 2, form 2
   std::string sectors;
   int sector = 0;
-  for (std::size_t at = 0; at < program.size(); at += kUserData, ++sector) {
+  for (std::size_t at = 0; at < program.size(); at += kPacket, ++sector) {
     sectors += std::string("\x00\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x00", 12);
     const int seconds = 2 + sector / 75;
     sectors.push_back(static_cast<char>(Bcd(seconds / 60)));
@@ -136,7 +140,7 @@ bool WriteCdxaFile(const std::string& mpegPath, const std::string& datPath) {
     sectors.push_back('\x02');
     const std::string subheader("\x01\x01\x62\x0F", 4);  // form 2, real-time video
     sectors += subheader + subheader;
-    std::string data = program.substr(at, kUserData);
+    std::string data = program.substr(at, kPacket);
     data.resize(kUserData, '\0');
     sectors += data;
     sectors += std::string(4, '\0');  // no error detection code

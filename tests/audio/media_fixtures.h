@@ -15,8 +15,8 @@ std::string GstQuoted(const std::string& path);
 // A standard MIDI file with one track of `notes` notes, `msPerNote` each, one after another.
 bool WriteMidiFile(const std::string& path, int notes, int msPerNote);
 
-// An MPEG program stream wrapped in a RIFF CDXA file of raw 2352-byte sectors, the way a
-// video CD stores its .dat files.
+// An MPEG program stream of 2048-byte packets wrapped in a RIFF CDXA file of raw 2352-byte
+// sectors, one packet to a sector, the way a video CD stores its .dat files.
 bool WriteCdxaFile(const std::string& mpegPath, const std::string& datPath);
 
 // What a 16-bit PCM WAV file holds: its length and its loudest sample.

@@ -124,7 +124,8 @@ TEST_F(FilledDocumentTest, NewWithChangesAsksAndFollowsTheAnswer) {
 
 TEST_F(DocumentTest, SetPathNameTitlesAndRemembersTheFile) {
   QTemporaryDir dir;
-  const QString relative = QDir(QDir::currentPath()).relativeFilePath(dir.filePath(QStringLiteral("晴天.lrc")));
+  const QString relative =
+      QDir(QDir::currentPath()).relativeFilePath(dir.filePath(QStringLiteral("晴天.lrc")));
   doc->SetPathName(relative);
   EXPECT_EQ(doc->GetPathName(), QDir::cleanPath(dir.filePath(QStringLiteral("晴天.lrc"))));
   EXPECT_EQ(doc->GetTitle().toStdString(), "晴天.lrc");
@@ -132,7 +133,8 @@ TEST_F(DocumentTest, SetPathNameTitlesAndRemembersTheFile) {
 
   doc->SetPathName(dir.filePath(QStringLiteral("b.kok")), false);
   EXPECT_EQ(doc->GetTitle().toStdString(), "b.kok");
-  EXPECT_EQ(app->GetRecentFileList().Entries().value(0), QDir::cleanPath(dir.filePath(QStringLiteral("晴天.lrc"))));
+  EXPECT_EQ(app->GetRecentFileList().Entries().value(0),
+            QDir::cleanPath(dir.filePath(QStringLiteral("晴天.lrc"))));
 }
 
 TEST_F(DocumentTest, OpeningThroughTheFrameworkReadsNothing) {

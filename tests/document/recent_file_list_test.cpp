@@ -23,9 +23,9 @@ class RecentFileListTest : public ::testing::Test {
     QSettings settings;
     settings.beginGroup(QStringLiteral("Recent File List"));
     QStringList entries;
-    for (const QString& key : {QStringLiteral("File1"), QStringLiteral("File2"),
-                               QStringLiteral("File3"), QStringLiteral("File4"),
-                               QStringLiteral("File5")}) {
+    for (const QString& key :
+         {QStringLiteral("File1"), QStringLiteral("File2"), QStringLiteral("File3"),
+          QStringLiteral("File4"), QStringLiteral("File5")}) {
       entries << settings.value(key).toString();
     }
     return entries;

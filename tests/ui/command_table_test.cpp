@@ -89,16 +89,16 @@ TEST_F(CommandTableTest, MenuTreeHasEveryItemWithItsTextInOrder) {
 
 TEST_F(CommandTableTest, TheTwentyOneAcceleratorsAndNoOthers) {
   const std::vector<std::pair<const char*, int>> expected = {
-      {"Ctrl+C", ID_EDIT_COPY},         {"Ctrl+N", ID_FILE_NEW},
-      {"Ctrl+O", ID_FILE_OPEN},         {"Ctrl+P", ID_FILE_PRINT},
-      {"Ctrl+S", ID_FILE_SAVE},         {"Ctrl+U", ID_FILE_OPEN_AUDIO},
-      {"Ctrl+V", ID_EDIT_PASTE},        {"Alt+Backspace", ID_EDIT_UNDO},
-      {"Shift+Del", ID_EDIT_CUT},       {"F1", ID_TAG_ADD},
-      {"F2", ID_TAG_DELETE},            {"F3", ID_TAG_DELETE_ALL},
-      {"F4", ID_PLAY_PLAY},             {"F5", ID_PLAY_PAUSE},
-      {"F6", ID_PLAY_STOP},             {"F7", ID_PLAY_FORWARD},
-      {"F8", ID_PLAY_BACK},             {"Ctrl+Ins", ID_EDIT_COPY},
-      {"Shift+Ins", ID_EDIT_PASTE},     {"Ctrl+X", ID_EDIT_CUT},
+      {"Ctrl+C", ID_EDIT_COPY},     {"Ctrl+N", ID_FILE_NEW},
+      {"Ctrl+O", ID_FILE_OPEN},     {"Ctrl+P", ID_FILE_PRINT},
+      {"Ctrl+S", ID_FILE_SAVE},     {"Ctrl+U", ID_FILE_OPEN_AUDIO},
+      {"Ctrl+V", ID_EDIT_PASTE},    {"Alt+Backspace", ID_EDIT_UNDO},
+      {"Shift+Del", ID_EDIT_CUT},   {"F1", ID_TAG_ADD},
+      {"F2", ID_TAG_DELETE},        {"F3", ID_TAG_DELETE_ALL},
+      {"F4", ID_PLAY_PLAY},         {"F5", ID_PLAY_PAUSE},
+      {"F6", ID_PLAY_STOP},         {"F7", ID_PLAY_FORWARD},
+      {"F8", ID_PLAY_BACK},         {"Ctrl+Ins", ID_EDIT_COPY},
+      {"Shift+Ins", ID_EDIT_PASTE}, {"Ctrl+X", ID_EDIT_CUT},
       {"Ctrl+Z", ID_EDIT_UNDO},
   };
 
@@ -194,11 +194,11 @@ TEST_F(CommandTableTest, ToolbarsCarryTheirButtonsInOrder) {
             (std::vector<int>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_SEPARATOR, ID_EDIT_CUT,
                               ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_FONT, ID_VIEW_LYRIC_TIME,
                               ID_SEPARATOR, ID_APP_ABOUT}));
-  EXPECT_EQ(BarItems(frame->m_wndPlayBar, frame),
-            (std::vector<int>{ID_FILE_OPEN_AUDIO, ID_PLAY_PLAY, ID_PLAY_PAUSE, ID_PLAY_STOP,
-                              ID_PLAY_FORWARD, ID_PLAY_BACK, ID_SEPARATOR, ID_PLAY_SLIDER,
-                              ID_PLAY_CLOCK, ID_SEPARATOR, ID_TAG_PRECISE, ID_TAG_ADD,
-                              ID_TAG_DELETE}));
+  EXPECT_EQ(
+      BarItems(frame->m_wndPlayBar, frame),
+      (std::vector<int>{ID_FILE_OPEN_AUDIO, ID_PLAY_PLAY, ID_PLAY_PAUSE, ID_PLAY_STOP,
+                        ID_PLAY_FORWARD, ID_PLAY_BACK, ID_SEPARATOR, ID_PLAY_SLIDER, ID_PLAY_CLOCK,
+                        ID_SEPARATOR, ID_TAG_PRECISE, ID_TAG_ADD, ID_TAG_DELETE}));
   for (QToolBar* bar : {frame->m_wndToolBar, static_cast<QToolBar*>(frame->m_wndPlayBar)}) {
     SCOPED_TRACE(bar->objectName().toStdString());
     EXPECT_TRUE(bar->isMovable());
@@ -220,29 +220,45 @@ enum class Owner { View, Document, Frame, App };
 
 TEST_F(CommandTableTest, EachCommandReachesItsOwnerFirst) {
   const std::vector<std::pair<int, Owner>> rows = {
-      {ID_TAG_PRECISE, Owner::View},         {ID_TAG_ADD, Owner::View},
-      {ID_TAG_DELETE, Owner::View},          {ID_PLAY_PLAY, Owner::View},
-      {ID_PLAY_PAUSE, Owner::View},          {ID_PLAY_STOP, Owner::View},
-      {ID_PLAY_FORWARD, Owner::View},        {ID_PLAY_BACK, Owner::View},
-      {ID_EDIT_FONT, Owner::View},           {ID_VIEW_LYRIC_TIME, Owner::View},
-      {ID_FILE_OPEN_AUDIO, Owner::View},     {ID_TAG_SHIFT_PLUS, Owner::Document},
-      {ID_TAG_SHIFT_MINUS, Owner::Document}, {ID_TAG_DELETE_ALL, Owner::Document},
-      {ID_HELP_TIPS, Owner::Frame},          {ID_FILE_NEW, Owner::App},
-      {ID_FILE_OPEN, Owner::Document},       {ID_FILE_SAVE, Owner::Document},
-      {ID_FILE_SAVE_AS, Owner::Document},    {ID_FILE_PRINT_SETUP, Owner::App},
-      {ID_FILE_PRINT, Owner::View},          {ID_FILE_PRINT_DIRECT, Owner::View},
-      {ID_FILE_PRINT_PREVIEW, Owner::View},  {ID_EDIT_COPY, Owner::View},
-      {ID_EDIT_CUT, Owner::View},            {ID_EDIT_PASTE, Owner::View},
-      {ID_EDIT_UNDO, Owner::View},           {ID_APP_ABOUT, Owner::App},
-      {ID_APP_EXIT, Owner::App},             {ID_VIEW_TOOLBAR, Owner::Frame},
+      {ID_TAG_PRECISE, Owner::View},
+      {ID_TAG_ADD, Owner::View},
+      {ID_TAG_DELETE, Owner::View},
+      {ID_PLAY_PLAY, Owner::View},
+      {ID_PLAY_PAUSE, Owner::View},
+      {ID_PLAY_STOP, Owner::View},
+      {ID_PLAY_FORWARD, Owner::View},
+      {ID_PLAY_BACK, Owner::View},
+      {ID_EDIT_FONT, Owner::View},
+      {ID_VIEW_LYRIC_TIME, Owner::View},
+      {ID_FILE_OPEN_AUDIO, Owner::View},
+      {ID_TAG_SHIFT_PLUS, Owner::Document},
+      {ID_TAG_SHIFT_MINUS, Owner::Document},
+      {ID_TAG_DELETE_ALL, Owner::Document},
+      {ID_HELP_TIPS, Owner::Frame},
+      {ID_FILE_NEW, Owner::App},
+      {ID_FILE_OPEN, Owner::Document},
+      {ID_FILE_SAVE, Owner::Document},
+      {ID_FILE_SAVE_AS, Owner::Document},
+      {ID_FILE_PRINT_SETUP, Owner::App},
+      {ID_FILE_PRINT, Owner::View},
+      {ID_FILE_PRINT_DIRECT, Owner::View},
+      {ID_FILE_PRINT_PREVIEW, Owner::View},
+      {ID_EDIT_COPY, Owner::View},
+      {ID_EDIT_CUT, Owner::View},
+      {ID_EDIT_PASTE, Owner::View},
+      {ID_EDIT_UNDO, Owner::View},
+      {ID_APP_ABOUT, Owner::App},
+      {ID_APP_EXIT, Owner::App},
+      {ID_VIEW_TOOLBAR, Owner::Frame},
       {ID_VIEW_STATUS_BAR, Owner::Frame},
   };
   const std::vector<std::pair<Owner, CCommandTarget*>> route = {
       {Owner::View, view}, {Owner::Document, doc}, {Owner::Frame, frame}, {Owner::App, app.get()}};
   for (const auto& [id, owner] : rows) {
     SCOPED_TRACE(id);
-    const auto first = std::find_if(route.begin(), route.end(),
-                                    [id = id](const auto& stop) { return stop.second->HandlesCommand(id); });
+    const auto first = std::find_if(route.begin(), route.end(), [id = id](const auto& stop) {
+      return stop.second->HandlesCommand(id);
+    });
     ASSERT_NE(first, route.end());
     EXPECT_EQ(first->first, owner);
   }
@@ -251,9 +267,9 @@ TEST_F(CommandTableTest, EachCommandReachesItsOwnerFirst) {
     for (QAction* item : menu->menu()->actions()) {
       if (item->isSeparator()) continue;
       const int id = item->data().toInt();
-      EXPECT_TRUE(std::any_of(route.begin(), route.end(),
-                              [id](const auto& stop) { return stop.second->HandlesCommand(id); }))
-          << id;
+      EXPECT_TRUE(std::any_of(route.begin(), route.end(), [id](const auto& stop) {
+        return stop.second->HandlesCommand(id);
+      })) << id;
     }
   }
 }

@@ -18,8 +18,7 @@ class FakePrompts : public IUserPrompts {
   FakePrompts(const FakePrompts&) = delete;
   FakePrompts& operator=(const FakePrompts&) = delete;
 
-  Answer AskYesNoCancel(QWidget* /*parent*/, const QString& caption,
-                        const QString& text) override {
+  Answer AskYesNoCancel(QWidget* /*parent*/, const QString& caption, const QString& text) override {
     questions << caption + u'|' + text;
     if (answers.empty()) return Answer::Cancel;
     const Answer answer = answers.front();

@@ -127,8 +127,9 @@ TEST_F(MainFrameTest, StatusBarShowsPromptWhilePointedAtAndIdleTextOtherwise) {
   }
   EXPECT_EQ(frame->m_wndSlider->toolTip().toStdString(), "播放进度");
   EXPECT_EQ(frame->m_wndClock->toolTip().toStdString(), "当前时间/总时间");
-  EXPECT_EQ(frame->m_wndPlayBar->widgetForAction(frame->Action(ID_PLAY_PLAY))->toolTip().toStdString(),
-            "播放");
+  EXPECT_EQ(
+      frame->m_wndPlayBar->widgetForAction(frame->Action(ID_PLAY_PLAY))->toolTip().toStdString(),
+      "播放");
 }
 
 TEST_F(MainFrameTest, StatusBarShowsPromptOfTheHighlightedMenuItem) {
@@ -207,8 +208,8 @@ TEST_F(MainFrameTest, PlayStopPauseMarksFollowThePlayState) {
     int state;
     bool play, pause, stop;
   };
-  for (const Row& row : {Row{1, true, false, false}, Row{2, false, true, false},
-                         Row{0, false, false, true}}) {
+  for (const Row& row :
+       {Row{1, true, false, false}, Row{2, false, true, false}, Row{0, false, false, true}}) {
     SCOPED_TRACE(row.state);
     view->m_nPlayState = row.state;
     frame->UpdateCommandUI();
@@ -277,8 +278,8 @@ class FocusedFieldTest : public AppFixture {
 
 TEST_F(FocusedFieldTest, FunctionKeysReachTheirCommands) {
   const std::vector<std::pair<Qt::Key, int>> rows = {
-      {Qt::Key_F1, ID_TAG_ADD},    {Qt::Key_F2, ID_TAG_DELETE},   {Qt::Key_F3, ID_TAG_DELETE_ALL},
-      {Qt::Key_F4, ID_PLAY_PLAY},  {Qt::Key_F5, ID_PLAY_PAUSE},   {Qt::Key_F6, ID_PLAY_STOP},
+      {Qt::Key_F1, ID_TAG_ADD},      {Qt::Key_F2, ID_TAG_DELETE}, {Qt::Key_F3, ID_TAG_DELETE_ALL},
+      {Qt::Key_F4, ID_PLAY_PLAY},    {Qt::Key_F5, ID_PLAY_PAUSE}, {Qt::Key_F6, ID_PLAY_STOP},
       {Qt::Key_F7, ID_PLAY_FORWARD}, {Qt::Key_F8, ID_PLAY_BACK},
   };
   field->setText(QStringLiteral("周杰伦"));
@@ -347,7 +348,7 @@ TEST_F(FocusedFieldTest, UndoKeysAndMenuCommandsActOnTheField) {
   EXPECT_TRUE(frame->Action(ID_EDIT_COPY)->isEnabled());
   frame->Action(ID_EDIT_COPY)->trigger();
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "演唱者");
-  EXPECT_EQ(view->GetWindowText().substr(0, 3), "abc");
+  EXPECT_EQ(view->GetWindowText(), "dabc");
 }
 
 TEST_F(MainFrameTest, EditCommandsFollowTheLyricsWhenTheyHaveTheFocus) {
@@ -438,12 +439,19 @@ TEST_F(MainFrameTest, HeaderBarHoldsFourFieldsInTwoRows) {
   EXPECT_EQ(title->x(), album->x());
   EXPECT_GT(title->x(), artist->x() + artist->width());
   // Tab goes artist, title, editor, album.
-  EXPECT_EQ(artist->nextInFocusChain(), title);
-  EXPECT_EQ(title->nextInFocusChain(), editor);
-  EXPECT_EQ(editor->nextInFocusChain(), album);
+  const auto nextField = [](QWidget* widget) {
+    do {
+      widget = widget->nextInFocusChain();
+    } while (!(widget->focusPolicy() & Qt::TabFocus));
+    return widget;
+  };
+  EXPECT_EQ(nextField(artist), title);
+  EXPECT_EQ(nextField(title), editor);
+  EXPECT_EQ(nextField(editor), album);
 
   std::vector<std::string> labels;
-  for (const QLabel* label : bar->findChildren<QLabel*>()) labels.push_back(label->text().toStdString());
+  for (const QLabel* label : bar->findChildren<QLabel*>())
+    labels.push_back(label->text().toStdString());
   EXPECT_EQ(labels, (std::vector<std::string>{"演唱者", "标题", "编辑人", "专辑"}));
 
   bar->SetDlgItemText(IDC_ALBUM, QStringLiteral("叶惠美"));

@@ -34,11 +34,17 @@ TEST_F(ViewTest, TextCrossesAsGbkWithCrLf) {
       {"lone cr is a line break", "a\rb", "a\r\nb", 2},
       {"trailing line end kept", "a\r\n", "a\r\n", 2},
       {"empty lines kept", "\r\n\r\nx", "\r\n\r\nx", 3},
-      {"gbk text", "\xC4\xE3\xBA\xC3\r\n[00:01.00]\xCA\xC0\xBD\xE7", "\xC4\xE3\xBA\xC3\r\n[00:01.00]\xCA\xC0\xBD\xE7", 2},
+      {"gbk text", "\xC4\xE3\xBA\xC3\r\n[00:01.00]\xCA\xC0\xBD\xE7",
+       "\xC4\xE3\xBA\xC3\r\n[00:01.00]\xCA\xC0\xBD\xE7", 2},
       // a GBK second byte of 0x5C or 0x5B is no backslash or bracket
       {"second byte looks like ascii", "\x95\x5C\x81\x5B", "\x95\x5C\x81\x5B", 1},
       {"gb18030 four-byte character survives", "\x95\x32\x82\x36", "\x95\x32\x82\x36", 1},
-      {"no-break space survives", "a\x81\x30\x84\x32" "b", "a\x81\x30\x84\x32" "b", 1},
+      {"no-break space survives",
+       "a\x81\x30\x84\x32"
+       "b",
+       "a\x81\x30\x84\x32"
+       "b",
+       1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -46,7 +52,8 @@ TEST_F(ViewTest, TextCrossesAsGbkWithCrLf) {
     EXPECT_EQ(view->GetWindowText(), row.out);
     EXPECT_EQ(view->document()->blockCount(), row.blocks);
   }
-  EXPECT_EQ(view->toPlainText().toStdString(), "a\u00A0b");
+  // Held as a real no-break space, not as the plain space toPlainText() would give.
+  EXPECT_EQ(view->document()->firstBlock().text(), QStringLiteral("a\u00A0b"));
 }
 
 TEST_F(ViewTest, WidgetLineSeparatorsBecomeCrLf) {

@@ -1,0 +1,70 @@
+// Plays one file through the playback controller and the GStreamer device, with the 10 ms
+// poll running, as the editor does, and reports what the position queries cost.
+//   playback_bench FILE
+// CPU time is best measured from outside (bench/playback_bench.sh runs it under time(1)
+// beside gst-launch-1.0); the figures printed here are the process's own view.
+#include "audio/gst_media_device.h"
+#include "audio/playback_controller.h"
+#include "bench/playback_null_host.h"
+#include "bench/playback_timed_device.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double Seconds(const timeval& time) {
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
+    return 2;
+  }
+  CGstMediaDevice gstDevice;
+  CPlaybackTimedDevice device(gstDevice);
+  CPlaybackNullHost host;
+  CPlaybackController controller(device, host);
+  QObject::connect(&controller, &CPlaybackController::PlayStateChanged, &app, [](int state) {
+    if (state == CPlaybackController::Stopped) {
+      QCoreApplication::quit();
+    }
+  });
+  controller.SetMediaPath(QFile::decodeName(argv[1]));
+
+  QElapsedTimer wall;
+  wall.start();
+  controller.OnPlayPlay();
+  if (host.m_bFailed || controller.GetPlayState() != CPlaybackController::Playing) {
+    return 1;
+  }
+  app.exec();
+  const double elapsed = static_cast<double>(wall.elapsed()) / 1000.0;
+
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::vector<long long> times = device.QueryTimesNs();
+  std::sort(times.begin(), times.end());
+  const auto at = [&times](double fraction) {
+    return times.empty() ? 0.0
+                         : static_cast<double>(times[static_cast<std::size_t>(
+                               fraction * static_cast<double>(times.size() - 1))]) /
+                               1000.0;
+  };
+  std::printf("wall %.2f s, cpu user %.3f s sys %.3f s, polls shown %ld\n", elapsed,
+              Seconds(usage.ru_utime), Seconds(usage.ru_stime), host.m_nShown);
+  std::printf("position query: %zu samples, median %.1f us, p99 %.1f us, max %.1f us\n",
+              times.size(), at(0.5), at(0.99), at(1.0));
+  return 0;
+}

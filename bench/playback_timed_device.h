@@ -1,0 +1,45 @@
+#pragma once
+
+#include "audio/media_device.h"
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Passes every request on to a real device and keeps the time each position query took.
+class CPlaybackTimedDevice : public MediaDevice {
+ public:
+  explicit CPlaybackTimedDevice(MediaDevice& device) : m_device(device) {}
+
+  OpenResult Open(const std::string& path) override { return m_device.Open(path); }
+  void SetTimeFormatMilliseconds() override { m_device.SetTimeFormatMilliseconds(); }
+  std::uint32_t Status(StatusItem item) override {
+    if (item != StatusItem::Position) {
+      return m_device.Status(item);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const std::uint32_t position = m_device.Status(item);
+    m_vecQueryNs.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::steady_clock::now() - start)
+                               .count());
+    return position;
+  }
+  int PlayFromTo(std::uint32_t from, std::uint32_t to) override {
+    return m_device.PlayFromTo(from, to);
+  }
+  int Resume() override { return m_device.Resume(); }
+  void Pause() override { m_device.Pause(); }
+  void Close() override { m_device.Close(); }
+  std::optional<std::string> ErrorText(int nError) const override {
+    return m_device.ErrorText(nError);
+  }
+  bool UsesSilentSink() const override { return m_device.UsesSilentSink(); }
+
+  const std::vector<long long>& QueryTimesNs() const { return m_vecQueryNs; }
+
+ private:
+  MediaDevice& m_device;
+  std::vector<long long> m_vecQueryNs;
+};
