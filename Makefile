@@ -28,5 +28,23 @@ test: build
 bench: build
 	@./scripts/run_benchmarks $(BUILD_DIR)
 
+# Seeds, builds and runs every fuzz target for FUZZ_SECONDS (30 unless given), one at a time;
+# fails when any of them finds a crash. Crashing inputs land in fuzz/artifacts/<target>/.
+fuzz: bootstrap
+	@./scripts/fuzz_seeds
+	@cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+	@failed=""; \
+	for target in parse_time_tag tag_rewrite tag_caret lyrics_file mp3_info; do \
+	  echo "fuzz: $$target for $(or $(FUZZ_SECONDS),30) s"; \
+	  mkdir -p fuzz/artifacts/$$target; \
+	  ./build-fuzz/$${target}_fuzzer -max_total_time=$(or $(FUZZ_SECONDS),30) -timeout=10 \
+	    -print_final_stats=1 -artifact_prefix=fuzz/artifacts/$$target/ \
+	    fuzz/corpus/$$target 2>fuzz/artifacts/$$target/log.txt \
+	    || { tail -n 40 fuzz/artifacts/$$target/log.txt; failed="$$failed $$target"; }; \
+	  grep -E '^stat::number_of_executed_units' fuzz/artifacts/$$target/log.txt || true; \
+	done; \
+	if [ -n "$$failed" ]; then echo "fuzz: crashes in$$failed"; exit 1; fi
+
 clean:
 	@rm -rf $(BUILD_DIR) build-asan

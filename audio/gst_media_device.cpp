@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -70,14 +71,14 @@ bool IsFakeSink(GstElement* element) {
   return name == "fakesink" || name == "fakeaudiosink";
 }
 
-// autoaudiosink does not fail when no sound server answers: it quietly puts a fakesink in
-// place. So look at what actually renders: every leaf sink inside the audio sink.
-bool RendersSilently(GstElement* sink) {
+// The elements that actually render inside the audio sink (autoaudiosink puts its choice in
+// a bin), each with a reference for the caller.
+std::vector<GstElement*> LeafSinks(GstElement* sink) {
+  std::vector<GstElement*> sinks;
   if (!GST_IS_BIN(sink)) {
-    return IsFakeSink(sink);
+    sinks.push_back(GST_ELEMENT(gst_object_ref(sink)));
+    return sinks;
   }
-  int sinks = 0;
-  int fakes = 0;
   GstIterator* it = gst_bin_iterate_recurse(GST_BIN(sink));
   GValue item = G_VALUE_INIT;
   bool done = false;
@@ -86,16 +87,17 @@ bool RendersSilently(GstElement* sink) {
       case GST_ITERATOR_OK: {
         auto* element = GST_ELEMENT(g_value_get_object(&item));
         if (!GST_IS_BIN(element) && GST_OBJECT_FLAG_IS_SET(element, GST_ELEMENT_FLAG_SINK)) {
-          ++sinks;
-          fakes += IsFakeSink(element) ? 1 : 0;
+          sinks.push_back(GST_ELEMENT(gst_object_ref(element)));
         }
         g_value_reset(&item);
         break;
       }
       case GST_ITERATOR_RESYNC:
+        for (GstElement* element : sinks) {
+          gst_object_unref(element);
+        }
+        sinks.clear();
         gst_iterator_resync(it);
-        sinks = 0;
-        fakes = 0;
         break;
       default:
         done = true;
@@ -104,7 +106,7 @@ bool RendersSilently(GstElement* sink) {
   }
   g_value_unset(&item);
   gst_iterator_free(it);
-  return sinks > 0 && sinks == fakes;
+  return sinks;
 }
 
 void LinkFirstAudioPad(GstElement* /*parsebin*/, GstPad* pad, gpointer sink) {
@@ -321,9 +323,18 @@ MediaDevice::OpenResult CGstMediaDevice::Open(const std::string& path) {
   m_bAtPreroll = true;
   GstElement* chosenSink = nullptr;
   g_object_get(m_pPipeline, "audio-sink", &chosenSink, nullptr);
-  m_bSilentSink = chosenSink != nullptr && RendersSilently(chosenSink);
   if (chosenSink != nullptr) {
+    std::vector<GstElement*> sinks = LeafSinks(chosenSink);
     gst_object_unref(chosenSink);
+    // autoaudiosink does not fail when no sound server answers: it quietly renders into a
+    // fakesink. What renders is what counts.
+    m_bSilentSink = !sinks.empty() && std::all_of(sinks.begin(), sinks.end(), IsFakeSink);
+    if (!sinks.empty()) {
+      m_pPositionSink = GST_ELEMENT(gst_object_ref(sinks.front()));
+    }
+    for (GstElement* element : sinks) {
+      gst_object_unref(element);
+    }
   }
   return OpenResult{};
 }
@@ -380,8 +391,11 @@ std::uint32_t CGstMediaDevice::Status(StatusItem item) {
   }
   // Right after a flushing seek the sinks cannot answer for a few milliseconds; the last
   // known position (the seek target) stands until they can.
+  // Asked of the sink itself: through playbin the query visits every bin on the way, which
+  // costs more than the rest of a poll.
   gint64 position = 0;
-  if (gst_element_query_position(m_pPipeline, GST_FORMAT_TIME, &position) && position >= 0) {
+  GstElement* asked = m_pPositionSink != nullptr ? m_pPositionSink : m_pPipeline;
+  if (gst_element_query_position(asked, GST_FORMAT_TIME, &position) && position >= 0) {
     m_nLastPosition = NsToMs(position);
     // Only the end of the stream reads as the end: a length that was guessed a little short
     // must not stop playback before the last of the audio has been heard.
@@ -463,6 +477,10 @@ void CGstMediaDevice::Pause() {
 }
 
 void CGstMediaDevice::Close() {
+  if (m_pPositionSink != nullptr) {
+    gst_object_unref(m_pPositionSink);
+    m_pPositionSink = nullptr;
+  }
   if (m_pPipeline != nullptr) {
     gst_element_set_state(m_pPipeline, GST_STATE_NULL);
     gst_object_unref(m_pPipeline);

@@ -48,6 +48,7 @@ class CGstMediaDevice : public MediaDevice {
   int m_nOpenTimeoutMs;
   GstElement* m_pPipeline = nullptr;
   GstBus* m_pBus = nullptr;
+  GstElement* m_pPositionSink = nullptr;  // the element that renders the audio
   std::uint32_t m_nLength = 0;
   std::uint32_t m_nStop = 0;  // where the current play ends; the position at the end
   std::uint32_t m_nLastPosition = 0;

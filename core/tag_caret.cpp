@@ -95,7 +95,7 @@ std::size_t AdvanceTarget(std::string_view text, std::size_t p) {
 std::size_t TagCaretTarget(const std::string& text, std::size_t p) {
   // The tag went in front of the last byte or to the very end: nothing to move on to.
   if (text.size() < 2 || p > text.size() - 2) {
-    return std::min(p, text.size());
+    return ReadBack(text, p);
   }
   return ReadBack(text, AdvanceTarget(text, p));
 }

@@ -2,8 +2,6 @@
 
 #include <QFileInfo>
 
-#include <utility>
-
 #include "document/recent_file_list.h"
 #include "ui/command_ids.h"
 #include "ui/main_frame.h"

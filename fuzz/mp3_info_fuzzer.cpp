@@ -100,16 +100,16 @@ class ReferenceReader {
     if (skip > 0) {
       m_pos += skip;
     }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(m_bytes.data());
+    const auto size = static_cast<std::int64_t>(m_bytes.size());
     for (std::int64_t failed = 0;; ++m_pos) {
-      if (m_pos + 4 > static_cast<std::int64_t>(m_bytes.size())) {
+      if (m_pos + 4 > size) {
         return false;
       }
-      header = 0;
-      for (int i = 0; i < 4; ++i) {
-        header =
-            header << 8 | static_cast<unsigned char>(m_bytes[static_cast<std::size_t>(m_pos + i)]);
-      }
-      if ((header & 0xFFE00000u) == 0xFFE00000u) {
+      // The sync is the first 11 bits: only a 0xFF can start one, which makes the walk cheap.
+      if (bytes[m_pos] == 0xFF && (bytes[m_pos + 1] & 0xE0) == 0xE0) {
+        header = std::uint32_t{bytes[m_pos]} << 24 | std::uint32_t{bytes[m_pos + 1]} << 16 |
+                 std::uint32_t{bytes[m_pos + 2]} << 8 | bytes[m_pos + 3];
         m_pos += 4;
         return true;
       }
@@ -294,10 +294,10 @@ std::string FileBytes(const std::uint8_t* data, std::size_t size) {
     return rest;
   }
   const std::size_t length = kRepeatedBase + (data[0] & 0x3F) * kRepeatedStep;
-  std::string bytes;
-  bytes.reserve(length + rest.size());
+  std::string bytes = rest;
+  bytes.reserve(2 * length);
   while (bytes.size() < length) {
-    bytes += rest;
+    bytes.append(bytes);
   }
   bytes.resize(length);
   return bytes;

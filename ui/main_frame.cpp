@@ -71,7 +71,16 @@ CMainFrame::CMainFrame(CVersettaDoc* pDocument, QWidget* parent)
   OnCreate();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+  // QWidget's own destructor still hides the window and its children, which moves the focus
+  // and changes the clipboard owner; by then this is no CMainFrame any more, so nothing may
+  // call back into it.
+  disconnect(qApp, nullptr, this, nullptr);
+  disconnect(QApplication::clipboard(), nullptr, this, nullptr);
+  m_pIdleTimer->stop();
+  m_pView = nullptr;
+  delete takeCentralWidget();
+}
 
 QString CMainFrame::ComposeTitle(const QString& docTitle) {
   const QString title = docTitle.isEmpty() ? CVersettaDoc::DefaultTitle() : docTitle;
@@ -316,11 +325,12 @@ bool CMainFrame::RouteCommand(int id) {
   return false;
 }
 
-CCmdUI CMainFrame::QueryCommand(int id) const {
+CCmdUI CMainFrame::QueryCommand(int id) {
   CCmdUI cmdUI(id);
+  // An update handler that leaves the mark alone keeps it as it is.
   if (const QAction* action = Action(id)) cmdUI.m_bChecked = action->isChecked();
   CVersettaDoc* doc = GetActiveDocument();
-  CCommandTarget* const route[] = {m_pView, doc, const_cast<CMainFrame*>(this), m_pAppTarget};
+  CCommandTarget* const route[] = {m_pView, doc, this, m_pAppTarget};
   for (CCommandTarget* target : route) {
     if (target != nullptr && target->OnUpdateCommand(id, cmdUI)) return cmdUI;
   }

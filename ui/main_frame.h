@@ -54,7 +54,7 @@ class CMainFrame : public QMainWindow, public CCommandTarget {
   // nothing.
   bool RouteCommand(int id);
   // What the update route says about a command right now.
-  CCmdUI QueryCommand(int id) const;
+  CCmdUI QueryCommand(int id);
   // Brings every action's enabled and checked state up to date.
   void UpdateCommandUI();
   // The same, soon: many changes in a row cost one update.

@@ -79,7 +79,11 @@ CVersettaView::CVersettaView(CVersettaDoc* pDocument, QWidget* parent)
   connect(qApp, &QApplication::focusChanged, this, &CVersettaView::OnFocusChanged);
 }
 
-CVersettaView::~CVersettaView() = default;
+CVersettaView::~CVersettaView() {
+  // The base class's destructor still moves the focus and drops the text.
+  disconnect(qApp, nullptr, this, nullptr);
+  disconnect(document(), nullptr, this, nullptr);
+}
 
 void CVersettaView::OnInitialUpdate() {
   OnUpdate();
@@ -252,33 +256,35 @@ void CVersettaView::OnUpdateNeedSel(CCmdUI& cmdUI) {
 
 void CVersettaView::OnUpdateNeedClip(CCmdUI& cmdUI) { cmdUI.Enable(ClipboardHasText()); }
 
+namespace {
+
+// The application keeps the printer settings of the run; a view without one prints with the
+// defaults.
+QPrinter& PrinterFor(std::unique_ptr<QPrinter>& fallback) {
+  if (CVersettaApp* app = CVersettaApp::Instance()) return app->GetPrinter();
+  fallback = std::make_unique<QPrinter>();
+  return *fallback;
+}
+
+}  // namespace
+
 void CVersettaView::OnFilePrint() {
-  CVersettaApp* app = CVersettaApp::Instance();
-  std::unique_ptr<QPrinter> local;
-  QPrinter* printer =
-      app != nullptr ? &app->GetPrinter() : (local = std::make_unique<QPrinter>()).get();
-  QPrintDialog dialog(printer, this);
+  std::unique_ptr<QPrinter> fallback;
+  QPrinter& printer = PrinterFor(fallback);
+  QPrintDialog dialog(&printer, this);
   if (textCursor().hasSelection()) dialog.setOption(QAbstractPrintDialog::PrintSelection);
   if (dialog.exec() != QDialog::Accepted) return;
-  print(printer);
+  print(&printer);
 }
 
 void CVersettaView::OnFilePrintDirect() {
-  CVersettaApp* app = CVersettaApp::Instance();
-  if (app != nullptr) {
-    print(&app->GetPrinter());
-  } else {
-    QPrinter printer;
-    print(&printer);
-  }
+  std::unique_ptr<QPrinter> fallback;
+  print(&PrinterFor(fallback));
 }
 
 void CVersettaView::OnFilePrintPreview() {
-  CVersettaApp* app = CVersettaApp::Instance();
-  std::unique_ptr<QPrinter> local;
-  QPrinter* printer =
-      app != nullptr ? &app->GetPrinter() : (local = std::make_unique<QPrinter>()).get();
-  QPrintPreviewDialog dialog(printer, this);
+  std::unique_ptr<QPrinter> fallback;
+  QPrintPreviewDialog dialog(&PrinterFor(fallback), this);
   connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
           [this](QPrinter* target) { print(target); });
   dialog.exec();

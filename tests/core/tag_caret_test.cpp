@@ -119,6 +119,8 @@ TEST(TagCaretTargetTest, KeepsTheCaretAtTheEnd) {
       {"past the end", "abc", 7, 3},
       {"empty text", "", 0, 0},
       {"largest index", "abc", static_cast<std::size_t>(-1), 3},
+      {"on the second byte of the last character", "a" + kNi, 2, 1},
+      {"on the LF of the closing line break", "a\r\n", 2, 1},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

@@ -292,6 +292,50 @@ TEST_F(FocusedFieldTest, FunctionKeysReachTheirCommands) {
   }
 }
 
+TEST_F(FocusedFieldTest, CtrlPPrintsTheLyricsThroughThePrintDialog) {
+  QString shown;
+  QTimer::singleShot(0, [&shown] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      shown = QString::fromLatin1(modal->metaObject()->className());
+      modal->close();
+    }
+  });
+  QTest::keyClick(field, Qt::Key_P, Qt::ControlModifier);
+  EXPECT_EQ(shown.toStdString(), "QPrintDialog");
+}
+
+TEST_F(FocusedFieldTest, SharedMnemonicMovesTheHighlightAndRunsNothing) {
+  QMenu* fileMenu = frame->Menus().at(0);
+  QSignalSpy audio(frame->Action(ID_FILE_OPEN_AUDIO), &QAction::triggered);
+  QSignalSpy saveAs(frame->Action(ID_FILE_SAVE_AS), &QAction::triggered);
+  fileMenu->popup(frame->mapToGlobal(QPoint(0, 0)));
+  QTest::keyClick(fileMenu, Qt::Key_A);
+  const QAction* first = fileMenu->activeAction();
+  QTest::keyClick(fileMenu, Qt::Key_A);
+  const QAction* second = fileMenu->activeAction();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  for (const QAction* active : {first, second}) {
+    const int id = active->data().toInt();
+    EXPECT_TRUE(id == ID_FILE_OPEN_AUDIO || id == ID_FILE_SAVE_AS) << id;
+  }
+  EXPECT_EQ(audio.count() + saveAs.count(), 0);
+  fileMenu->hide();
+}
+
+TEST_F(FocusedFieldTest, MenuOpenedFromTheKeyboardShowsTheFirstItemsPrompt) {
+  QTest::keyClick(field, Qt::Key_L, Qt::AltModifier);
+  QCoreApplication::processEvents();
+  QMenu* tagMenu = frame->Menus().at(2);
+  ASSERT_TRUE(tagMenu->isVisible());
+  EXPECT_EQ(frame->GetMessageText().toStdString(), "为每个字添加时间标记");
+  QTest::keyClick(tagMenu, Qt::Key_Escape);
+  QTest::keyClick(frame, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(frame->GetMessageText().toStdString(), "就绪");
+}
+
 TEST_F(FocusedFieldTest, EditingKeysActOnTheFieldNotOnTheLyrics) {
   view->SetWindowText("\xB8\xE8\xB4\xCA");  // 歌词
   view->selectAll();
