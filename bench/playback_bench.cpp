@@ -1,6 +1,7 @@
 // Plays one file through the playback controller and the GStreamer device, with the 10 ms
 // poll running, as the editor does, and reports what the position queries cost.
 //   playback_bench FILE
+//   playback_bench --poll-only SECONDS   the bare 10 ms timer, doing nothing: the floor
 // CPU time is best measured from outside (bench/playback_bench.sh runs it under time(1)
 // beside gst-launch-1.0); the figures printed here are the process's own view.
 #include "audio/gst_media_device.h"
@@ -11,11 +12,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -24,12 +28,36 @@ double Seconds(const timeval& time) {
   return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
 }
 
+void PrintCpu(const char* what) {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("%s: cpu user %.3f s sys %.3f s\n", what, Seconds(usage.ru_utime),
+              Seconds(usage.ru_stime));
+}
+
+int PollOnly(QCoreApplication& app, int seconds) {
+  QTimer poll;
+  poll.setTimerType(Qt::PreciseTimer);
+  poll.setInterval(CPlaybackController::kPollIntervalMs);
+  long ticks = 0;
+  QObject::connect(&poll, &QTimer::timeout, &app, [&ticks] { ++ticks; });
+  QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
+  poll.start();
+  app.exec();
+  std::printf("%ld ticks\n", ticks);
+  PrintCpu("poll only");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  if (argc == 3 && std::strcmp(argv[1], "--poll-only") == 0) {
+    return PollOnly(app, std::atoi(argv[2]));
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
+    std::fprintf(stderr, "usage: %s FILE | --poll-only SECONDS\n", argv[0]);
     return 2;
   }
   CGstMediaDevice gstDevice;
@@ -52,8 +80,6 @@ int main(int argc, char** argv) {
   app.exec();
   const double elapsed = static_cast<double>(wall.elapsed()) / 1000.0;
 
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
   std::vector<long long> times = device.QueryTimesNs();
   std::sort(times.begin(), times.end());
   const auto at = [&times](double fraction) {
@@ -62,8 +88,8 @@ int main(int argc, char** argv) {
                                fraction * static_cast<double>(times.size() - 1))]) /
                                1000.0;
   };
-  std::printf("wall %.2f s, cpu user %.3f s sys %.3f s, polls shown %ld\n", elapsed,
-              Seconds(usage.ru_utime), Seconds(usage.ru_stime), host.m_nShown);
+  std::printf("wall %.2f s, polls shown %ld\n", elapsed, host.m_nShown);
+  PrintCpu("playback");
   std::printf("position query: %zu samples, median %.1f us, p99 %.1f us, max %.1f us\n",
               times.size(), at(0.5), at(0.99), at(1.0));
   return 0;

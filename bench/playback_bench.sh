@@ -32,6 +32,9 @@ cpu_of() {
   awk '{ printf "%.2f", $1 + $2 }' "$work/time"
 }
 
+floor=$(cpu_of "$driver" --poll-only 30)
+echo "a bare 10 ms Qt timer for 30 s, doing nothing: ${floor} s"
+
 for file in 30s.mp3 30s.wav; do
   path="$work/$file"
   ours_total=0

@@ -3,8 +3,8 @@
 // across the reader's 64 KB block boundary; with bit 6 set, the object has loaded a file with
 // frames and a full tag before, so that anything Load fails to clear shows.
 //
-// Besides the plain invariants, every field must match a reference that reads the bytes in
-// memory the slow way: four bytes at each position, one step at a time, one skip per frame.
+// Besides the plain invariants, every field must match a reference that walks the bytes in
+// memory the plain way, without blocks: one position at a time, one skip per frame.
 
 #include <unistd.h>
 
@@ -33,7 +33,7 @@ constexpr std::size_t kRepeatedStep = 200;
 constexpr std::int64_t kMaxFailedTries = 10'000;
 constexpr std::size_t kTagSize = 128;
 
-// The input's file, in memory and on disk under a name of this process's own.
+// A file under a name of this process's own, removed when the run ends.
 class ScratchFile {
  public:
   explicit ScratchFile(const std::string& name) {

@@ -79,26 +79,10 @@ inline constexpr int ID_SEPARATOR = 0;
 inline constexpr int ID_FILE_MRU_FILE1 = 57616;
 inline constexpr int ID_FILE_MRU_FILE16 = 57631;
 
-// strings of the framework
-inline constexpr int AFX_IDS_APP_TITLE = 57344;
-inline constexpr int AFX_IDS_IDLEMESSAGE = 57345;
+// the framework's string shown when the print preview closes
 inline constexpr int AFX_IDS_PREVIEW_CLOSE = 61445;
 
-// status bar indicators
-inline constexpr int ID_INDICATOR_EXT = 59136;
+// status bar indicator panes
 inline constexpr int ID_INDICATOR_CAPS = 59137;
 inline constexpr int ID_INDICATOR_NUM = 59138;
 inline constexpr int ID_INDICATOR_SCRL = 59139;
-inline constexpr int ID_INDICATOR_OVR = 59140;
-inline constexpr int ID_INDICATOR_REC = 59141;
-
-// the window's system menu
-inline constexpr int AFX_IDS_SCSIZE = 61184;
-inline constexpr int AFX_IDS_SCMOVE = 61185;
-inline constexpr int AFX_IDS_SCMINIMIZE = 61186;
-inline constexpr int AFX_IDS_SCMAXIMIZE = 61187;
-inline constexpr int AFX_IDS_SCNEXTWINDOW = 61188;
-inline constexpr int AFX_IDS_SCPREVWINDOW = 61189;
-inline constexpr int AFX_IDS_SCCLOSE = 61190;
-inline constexpr int AFX_IDS_SCRESTORE = 61202;
-inline constexpr int AFX_IDS_SCTASKLIST = 61203;

@@ -77,11 +77,15 @@ CVersettaView::CVersettaView(CVersettaDoc* pDocument, QWidget* parent)
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   connect(document(), &QTextDocument::contentsChange, this, &CVersettaView::OnContentsChange);
   connect(qApp, &QApplication::focusChanged, this, &CVersettaView::OnFocusChanged);
+  m_bClipboardHasText = ClipboardHasText();
+  connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
+          [this] { m_bClipboardHasText = ClipboardHasText(); });
 }
 
 CVersettaView::~CVersettaView() {
   // The base class's destructor still moves the focus and drops the text.
   disconnect(qApp, nullptr, this, nullptr);
+  disconnect(QApplication::clipboard(), nullptr, this, nullptr);
   disconnect(document(), nullptr, this, nullptr);
 }
 
@@ -254,7 +258,7 @@ void CVersettaView::OnUpdateNeedSel(CCmdUI& cmdUI) {
                                        : textCursor().hasSelection());
 }
 
-void CVersettaView::OnUpdateNeedClip(CCmdUI& cmdUI) { cmdUI.Enable(ClipboardHasText()); }
+void CVersettaView::OnUpdateNeedClip(CCmdUI& cmdUI) { cmdUI.Enable(m_bClipboardHasText); }
 
 namespace {
 

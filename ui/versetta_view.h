@@ -96,5 +96,8 @@ class CVersettaView : public QPlainTextEdit, public CCommandTarget {
   CVersettaDoc* m_pDocument;
   // True while the view itself replaces the text or the font, which is no user edit.
   bool m_bInternalChange = false;
+  // Asked of the clipboard only when it changes: the commands are updated many times a second,
+  // and on X11 each question may go to another program.
+  bool m_bClipboardHasText = false;
   QPointer<QLineEdit> m_pEditField;
 };
