@@ -1,5 +1,7 @@
 #include "app/versetta_app.h"
 
+#include "app/command_line_options.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -62,7 +64,7 @@ int CVersettaApp::Run(int argc, char** argv) {
 CVersettaApp* CVersettaApp::Instance() { return g_pApp; }
 
 bool CVersettaApp::WantsVersion(const QStringList& arguments) {
-  return arguments.contains(QStringLiteral("--version"));
+  return CCommandLineOptions::Parse(arguments).m_bShowVersion;
 }
 
 bool CVersettaApp::InitInstance(const QStringList& arguments) {
@@ -91,23 +93,19 @@ bool CVersettaApp::InitInstance(const QStringList& arguments) {
   return true;
 }
 
-bool CVersettaApp::ProcessShellCommand(const QStringList& arguments) {
-  QString path;
-  for (qsizetype i = 0; i < arguments.size(); ++i) {
-    const QString& argument = arguments.at(i);
-    if (argument == QStringLiteral("-m") || argument == QStringLiteral("-l")) {
-      ++i;  // the option's value belongs to the option
-      continue;
-    }
-    if (argument.startsWith(u'-')) continue;
-    path = argument;
-    break;
-  }
-  return path.isEmpty() ? NewDocument() : OpenDocumentFile(path);
+bool CVersettaApp::ProcessShellCommand(const QStringList& /*arguments*/) {
+  // A lyrics path on the command line is read once the window shows, like "-l"; until then
+  // the document starts new.
+  return NewDocument();
 }
 
-void CVersettaApp::ApplyCommandLineOptions(const QStringList& /*arguments*/) {
-  // does nothing yet
+void CVersettaApp::ApplyCommandLineOptions(const QStringList& arguments) {
+  const CCommandLineOptions options = CCommandLineOptions::Parse(arguments);
+  CVersettaView* view = m_pMainWnd->GetActiveView();
+  if (!options.m_strMediaPath.isEmpty() && view != nullptr) {
+    view->m_strMediaPath = options.m_strMediaPath;
+  }
+  if (!options.m_strLyricsPath.isEmpty()) m_pDocument->ReadLyricsFile(options.m_strLyricsPath);
 }
 
 bool CVersettaApp::NewDocument() {

@@ -1,8 +1,12 @@
 #include "document/prompt_file_name.h"
 
-QString PromptFileName(const QString& /*filter*/, bool /*bOpenFileDialog*/,
-                       const QString& /*defaultExt*/, const QString& /*initialName*/,
-                       const QString& /*initialFolder*/) {
-  // does nothing yet: no dialog, as if cancelled
-  return QString();
+#include <QApplication>
+
+#include "ui/user_prompts.h"
+
+QString PromptFileName(const QString& filter, bool bOpenFileDialog, const QString& defaultExt,
+                       const QString& initialName, const QString& initialFolder) {
+  QWidget* owner = QApplication::activeWindow();
+  if (bOpenFileDialog) return UserPrompts().GetOpenFileName(owner, filter, initialFolder);
+  return UserPrompts().GetSaveFileName(owner, filter, defaultExt, initialFolder, initialName);
 }

@@ -1,9 +1,18 @@
 #include "document/versetta_doc.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include "core/lyrics_file.h"
+#include "core/tag_rewrite.h"
+#include "document/lyrics_file_writer.h"
+#include "document/prompt_file_name.h"
 
 #include "document/recent_file_list.h"
 #include "ui/command_ids.h"
+#include "ui/gbk_codec.h"
+#include "ui/header_bar.h"
 #include "ui/main_frame.h"
 #include "ui/message_map.h"
 #include "ui/user_prompts.h"
@@ -92,49 +101,216 @@ CMainFrame* CVersettaDoc::GetMainFrame() const {
   return m_pView != nullptr ? qobject_cast<CMainFrame*>(m_pView->window()) : nullptr;
 }
 
-void CVersettaDoc::ReadLyricsFile(QString /*path*/) {
-  // does nothing yet
+namespace {
+
+const QString kCaption = QStringLiteral("Versetta");
+// Lyrics files are a few kilobytes; anything this large is no lyrics file, and the editor
+// would take minutes to lay it out.
+constexpr qint64 kLargestLyricsFile = 8 * 1024 * 1024;
+
+const QString kOpenFilter = QStringLiteral("歌词文件(*.lrc *.kok)");
+const QString kLrcFilter = QStringLiteral("普通歌词文件(*.lrc)");
+const QString kKokFilter = QStringLiteral("精确歌词文件(*.kok)");
+
+// The extension tests look at the path's own bytes.
+std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString ShownPath(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// The folder a dialog starts in: the folder of `path` when it names one.
+QString FolderOf(const QString& path) {
+  if (path.isEmpty() || !path.contains(QLatin1Char('/'))) return QString();
+  return QFileInfo(path).path();
+}
+
+bool ReadWholeFile(const QString& path, QByteArray* bytes, QString* reason) {
+  const QFileInfo info(path);
+  if (info.isDir()) {
+    *reason = QStringLiteral("这是一个文件夹，不是歌词文件。");
+    return false;
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    *reason = file.errorString();
+    return false;
+  }
+  if (file.size() > kLargestLyricsFile) {
+    *reason = QStringLiteral("文件太大（%1 MB），不像是歌词文件。")
+                  .arg(static_cast<double>(file.size()) / (1024.0 * 1024.0), 0, 'f', 1);
+    return false;
+  }
+  *bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    *reason = file.errorString();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void CVersettaDoc::ReadLyricsFile(QString path) {
+  QByteArray bytes;
+  QString reason;
+  // A file that cannot be read changes nothing, not even the path: the next Save must not
+  // overwrite a file whose contents the user never saw.
+  if (!ReadWholeFile(path, &bytes, &reason)) {
+    UserPrompts().ShowError(GetMainFrame(), kCaption,
+                            QStringLiteral("无法读取歌词文件“%1”：\n%2").arg(ShownPath(path), reason));
+    return;
+  }
+  const LyricsFileContent content =
+      ParseLyricsFile(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+
+  m_strFilePath = path;
+  m_strLyrics = content.body;
+  if (content.artist) m_strArtist = *content.artist;
+  if (content.title) m_strTitle = *content.title;
+  if (content.album) m_strAlbum = *content.album;
+  if (content.editor) m_strEditor = *content.editor;
+  PushHeaderField(IDC_ARTIST, m_strArtist);
+  PushHeaderField(IDC_TITLE, m_strTitle);
+  PushHeaderField(IDC_ALBUM, m_strAlbum);
+  PushHeaderField(IDC_EDITOR, m_strEditor);
+  m_bPrecise = !HasLrcExtension(PathBytes(m_strFilePath));
+  SetTitle(m_strFilePath);
+  SetPathName(m_strFilePath, true);
+  UpdateAllViews();
+
+  if (content.cutAtNul) {
+    // The editor cannot hold what follows a NUL byte. Forgetting the path makes the next Save
+    // ask for a name, so the file on disk keeps its full contents.
+    m_strFilePath.clear();
+    UserPrompts().ShowWarning(
+        GetMainFrame(), kCaption,
+        QStringLiteral("歌词文件“%1”含有空字符（NUL），从第 %2 个字节起的内容没有读入。\n"
+                       "为了不覆盖原文件，保存时会询问新的文件名。")
+            .arg(ShownPath(path))
+            .arg(content.body.size() + 1));
+  } else if (HasInvalidGbk(content.body)) {
+    UserPrompts().ShowWarning(
+        GetMainFrame(), kCaption,
+        QStringLiteral("歌词文件“%1”含有不是 GBK 编码的字节，它们显示为方框。\n"
+                       "这些字节保存时按原样写回。")
+            .arg(ShownPath(path)));
+  }
+}
+
+void CVersettaDoc::PushHeaderField(int id, const std::string& value) {
+  if (CMainFrame* frame = GetMainFrame(); frame != nullptr && frame->m_wndHeaderBar != nullptr) {
+    frame->m_wndHeaderBar->SetDlgItemText(id, GbkToQString(value));
+  }
+}
+
+std::string CVersettaDoc::PullHeaderField(int id, const std::string& current) const {
+  const CMainFrame* frame = GetMainFrame();
+  if (frame == nullptr || frame->m_wndHeaderBar == nullptr) return current;
+  return QStringToGbk(frame->m_wndHeaderBar->GetDlgItemText(id));
 }
 
 void CVersettaDoc::PullHeaderFields() {
-  // does nothing yet
+  m_strArtist = PullHeaderField(IDC_ARTIST, m_strArtist);
+  m_strTitle = PullHeaderField(IDC_TITLE, m_strTitle);
+  m_strAlbum = PullHeaderField(IDC_ALBUM, m_strAlbum);
+  m_strEditor = PullHeaderField(IDC_EDITOR, m_strEditor);
 }
 
-void CVersettaDoc::SetHeaderArtist(std::string /*artist*/) {
-  // does nothing yet
+void CVersettaDoc::SetHeaderArtist(std::string artist) {
+  m_strArtist = std::move(artist);
+  PushHeaderField(IDC_ARTIST, m_strArtist);
 }
 
-void CVersettaDoc::SetHeaderTitle(std::string /*title*/) {
-  // does nothing yet
+void CVersettaDoc::SetHeaderTitle(std::string title) {
+  m_strTitle = std::move(title);
+  PushHeaderField(IDC_TITLE, m_strTitle);
 }
 
-void CVersettaDoc::SetHeaderAlbum(std::string /*album*/) {
-  // does nothing yet
+void CVersettaDoc::SetHeaderAlbum(std::string album) {
+  m_strAlbum = std::move(album);
+  PushHeaderField(IDC_ALBUM, m_strAlbum);
 }
 
 void CVersettaDoc::OnFileOpen() {
-  // does nothing yet
+  const QString chosen = PromptFileName(kOpenFilter, true, QString(), QString(),
+                                        FolderOf(m_strFilePath));
+  // A cancelled dialog leaves the document, its path included, as it was.
+  if (chosen.isEmpty()) return;
+  // Reading replaces the text, so unsaved work is settled first, as before New.
+  if (!SaveModified()) return;
+  SetModifiedFlag(false);
+  ReadLyricsFile(chosen);
 }
 
-void CVersettaDoc::OnFileSave() {
-  // does nothing yet
+bool CVersettaDoc::PathMatchesMode() const {
+  const std::string path = PathBytes(m_strFilePath);
+  return m_bPrecise ? HasKokExtension(path) : HasLrcExtension(path);
 }
 
-void CVersettaDoc::OnFileSaveAs() {
-  // does nothing yet
+bool CVersettaDoc::DoFileSave() {
+  if (CVersettaView* view = GetFirstView(); view != nullptr) m_strLyrics = view->GetWindowText();
+  // A new document, or one whose extension no longer fits the mode, gets a name first.
+  if (m_strFilePath.isEmpty() || !PathMatchesMode()) return DoFileSaveAs();
+  PullHeaderFields();
+  const std::string bytes =
+      FormatHeaderBlock(m_strArtist, m_strTitle, m_strAlbum, m_strEditor) + m_strLyrics;
+  QString reason;
+  if (!LyricsFileWriter().Write(m_strFilePath, bytes, &reason)) {
+    UserPrompts().ShowError(
+        GetMainFrame(), kCaption,
+        QStringLiteral("无法保存歌词文件“%1”：\n%2\n\n原来的文件没有改动。")
+            .arg(ShownPath(m_strFilePath), reason));
+    return false;
+  }
+  SetModifiedFlag(false);
+  return true;
+}
+
+bool CVersettaDoc::DoFileSaveAs() {
+  QString folder;
+  QString name;
+  if (!m_strFilePath.isEmpty() && m_strFilePath.contains(QLatin1Char('/'))) {
+    const QFileInfo info(m_strFilePath);
+    folder = info.path();
+    name = info.fileName();
+    if (const qsizetype dot = name.lastIndexOf(QLatin1Char('.')); dot >= 0) name.truncate(dot);
+  }
+  const QString chosen =
+      PromptFileName(m_bPrecise ? kKokFilter : kLrcFilter, false,
+                     m_bPrecise ? QStringLiteral("kok") : QStringLiteral("lrc"), name, folder);
+  // Cancel is no failure: nothing is written and nothing is reported.
+  if (chosen.isEmpty()) return false;
+  const QString previousPath = m_strFilePath;
+  m_strFilePath = chosen;
+  if (!DoFileSave()) {
+    m_strFilePath = previousPath;
+    return false;
+  }
+  SetTitle(m_strFilePath);
+  SetPathName(m_strFilePath, true);
+  return true;
+}
+
+void CVersettaDoc::OnFileSave() { DoFileSave(); }
+
+void CVersettaDoc::OnFileSaveAs() { DoFileSaveAs(); }
+
+void CVersettaDoc::RewriteAllTags(void (*rewrite)(std::string&)) {
+  // What was typed since the last tag command takes part.
+  if (CVersettaView* view = GetFirstView(); view != nullptr) m_strLyrics = view->GetWindowText();
+  rewrite(m_strLyrics);
+  SetModifiedFlag(true);
+  UpdateAllViews();
 }
 
 void CVersettaDoc::OnTagShiftPlus() {
-  // does nothing yet
+  RewriteAllTags([](std::string& text) { ShiftTimeTags(text, TAG_SHIFT_STEP); });
 }
 
 void CVersettaDoc::OnTagShiftMinus() {
-  // does nothing yet
+  RewriteAllTags([](std::string& text) { ShiftTimeTags(text, -TAG_SHIFT_STEP); });
 }
 
-void CVersettaDoc::OnTagDeleteAll() {
-  // does nothing yet
-}
+void CVersettaDoc::OnTagDeleteAll() { RewriteAllTags(StripTimeTags); }
 
 bool CVersettaDoc::HandlesCommand(int id) const { return MessageMap().Handles(id); }
 

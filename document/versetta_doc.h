@@ -68,6 +68,10 @@ class CVersettaDoc : public QObject, public CCommandTarget {
   bool HandlesCommand(int id) const override;
   bool OnCommand(int id) override;
 
+  // Whether the last Save or Save As wrote the file; cancelled dialogs and errors give false.
+  bool DoFileSave();
+  bool DoFileSaveAs();
+
   std::string m_strArtist;
   std::string m_strTitle;
   std::string m_strAlbum;
@@ -81,6 +85,11 @@ class CVersettaDoc : public QObject, public CCommandTarget {
   void modifiedChanged(bool modified);
 
  private:
+  void PushHeaderField(int id, const std::string& value);
+  std::string PullHeaderField(int id, const std::string& current) const;
+  bool PathMatchesMode() const;
+  void RewriteAllTags(void (*rewrite)(std::string&));
+
   bool m_bModified = false;
   QString m_strDocTitle;
   QString m_strPathName;

@@ -9,14 +9,23 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTextBlock>
+#include <QPainter>
+#include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
+#include <optional>
 
 #include <memory>
 
 #include "app/versetta_app.h"
+#include "core/tag_caret.h"
+#include "core/tag_rewrite.h"
+#include "core/time_tag.h"
 #include "document/versetta_doc.h"
 #include "ui/cmd_ui.h"
 #include "ui/command_ids.h"
+#include "ui/editor_bytes.h"
 #include "ui/font_settings_dlg.h"
 #include "ui/lyrics_text.h"
 #include "ui/message_map.h"
@@ -76,6 +85,8 @@ CVersettaView::CVersettaView(CVersettaDoc* pDocument, QWidget* parent)
   setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   connect(document(), &QTextDocument::contentsChange, this, &CVersettaView::OnContentsChange);
+  connect(document(), &QTextDocument::contentsChange, this, &CVersettaView::ResetTagCaret);
+  connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CVersettaView::ResetTagCaret);
   connect(qApp, &QApplication::focusChanged, this, &CVersettaView::OnFocusChanged);
   m_bClipboardHasText = ClipboardHasText();
   connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
@@ -144,6 +155,12 @@ void CVersettaView::OnFocusChanged(QWidget* /*old*/, QWidget* now) {
 QLineEdit* CVersettaView::EditField() const { return m_pEditField; }
 
 void CVersettaView::keyPressEvent(QKeyEvent* event) {
+  // Any key the editor handles itself brings the tag caret back to the insertion point.
+  const int key = event->key();
+  if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt &&
+      key != Qt::Key_Meta) {
+    ResetTagCaret();
+  }
   // Shift+Enter would put a line separator inside a paragraph, a break that the lyrics have
   // no byte for; it is an ordinary line break here.
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
@@ -191,12 +208,94 @@ void CVersettaView::OnFileOpenAudio() {
   // does nothing yet
 }
 
+std::uint32_t CVersettaView::QueryPlaybackPosition() { return 0; }
+
 void CVersettaView::OnTagAdd() {
-  // does nothing yet
+  // The position is taken before anything else, so the tag holds the moment of the key press.
+  m_nPosition = QueryPlaybackPosition();
+  const std::string tag = FormatTimeTag(m_nPosition);
+  CEditorBytes bytes(*this);
+
+  if (m_pDoc->m_bPrecise) {
+    const int caret = m_nTagCaretPos >= 0 ? m_nTagCaretPos : textCursor().position();
+    const std::size_t c = bytes.IndexFromPosition(caret);
+    bytes.SetSel(c, c);
+    bytes.ReplaceSelNoUndo(tag);
+    m_pDoc->m_strLyrics = GetWindowText();
+    AdvanceTagCaret(c + tag.size());
+    return;
+  }
+
+  const int line = bytes.LineFromChar(bytes.SelectionStart());
+  const std::size_t lineStart = bytes.LineIndex(line).value_or(0);
+  bytes.SetSel(lineStart, lineStart);
+  bytes.ReplaceSelNoUndo(tag);
+  // On the last line the caret stays behind the tag, so a further F1 tags the same line again.
+  if (const std::optional<std::size_t> next = bytes.LineIndex(line + 1)) bytes.SetSel(*next, *next);
+  m_pDoc->m_strLyrics = GetWindowText();
+}
+
+void CVersettaView::AdvanceTagCaret(std::size_t p) {
+  const std::size_t target = TagCaretTarget(m_pDoc->m_strLyrics, p);
+  m_nTagCaretPos = CEditorBytes(*this).PositionFromIndex(target);
+  // The tag caret stands in for the editor's own while it is away from the insertion point.
+  setCursorWidth(m_nTagCaretPos == textCursor().position() ? 1 : 0);
+  if (m_nTagCaretPos == textCursor().position()) m_nTagCaretPos = -1;
+  QTextCursor shown(document());
+  shown.setPosition(m_nTagCaretPos >= 0 ? m_nTagCaretPos : textCursor().position());
+  EnsureVisibleAt(shown);
+  viewport()->update();
+}
+
+void CVersettaView::EnsureVisibleAt(const QTextCursor& cursor) {
+  const QRect rect = cursorRect(cursor);
+  if (!viewport()->rect().contains(rect)) {
+    const QTextCursor saved = textCursor();
+    const bool blocked = blockSignals(true);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    setTextCursor(saved);
+    blockSignals(blocked);
+  }
+}
+
+void CVersettaView::ResetTagCaret() {
+  if (m_nTagCaretPos < 0) return;
+  m_nTagCaretPos = -1;
+  setCursorWidth(1);
+  viewport()->update();
+}
+
+int CVersettaView::TagCaretPosition() const {
+  return m_nTagCaretPos >= 0 ? m_nTagCaretPos : textCursor().position();
 }
 
 void CVersettaView::OnTagDelete() {
-  // does nothing yet
+  CEditorBytes bytes(*this);
+  const int line = bytes.LineFromChar(bytes.SelectionStart());
+  const std::size_t lineStart = bytes.LineIndex(line).value_or(0);
+  std::string text = bytes.LineText(lineStart);
+  const std::size_t length = text.size();
+  StripTimeTags(text);
+  bytes.SetSel(lineStart, lineStart + length);
+  bytes.ReplaceSelNoUndo(text);
+  bytes.SetSel(lineStart, lineStart);
+  m_pDoc->m_strLyrics = GetWindowText();
+}
+
+void CVersettaView::paintEvent(QPaintEvent* event) {
+  QPlainTextEdit::paintEvent(event);
+  if (m_nTagCaretPos < 0) return;
+  QTextCursor cursor(document());
+  cursor.setPosition(std::min(m_nTagCaretPos, document()->characterCount() - 1));
+  const QRect rect = cursorRect(cursor);
+  QPainter painter(viewport());
+  painter.fillRect(QRect(rect.left(), rect.top(), 2, rect.height()), palette().text());
+}
+
+void CVersettaView::mousePressEvent(QMouseEvent* event) {
+  ResetTagCaret();
+  QPlainTextEdit::mousePressEvent(event);
 }
 
 void CVersettaView::OnTagPrecise() { m_pDoc->m_bPrecise = !m_pDoc->m_bPrecise; }

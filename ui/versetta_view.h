@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "ui/command_target.h"
@@ -12,6 +14,7 @@
 class CCmdUI;
 class CVersettaDoc;
 class QLineEdit;
+class QTextCursor;
 
 // The lyrics editor: a word-wrapping plain text editor that fills the main window, the
 // handlers of the tagging and playback commands, and the editing commands of the window.
@@ -50,6 +53,12 @@ class CVersettaView : public QPlainTextEdit, public CCommandTarget {
 
   // Tagging.
   void OnTagAdd();
+  // Shows the tag caret where the next precise-mode tag goes; `p` is the index just after the
+  // tag that was inserted.
+  void AdvanceTagCaret(std::size_t p);
+  // Where the next precise-mode tag goes, as a widget position: the tag caret, or the
+  // insertion point while the two are together.
+  int TagCaretPosition() const;
   void OnTagDelete();
   void OnTagPrecise();
   void OnUpdateTagPrecise(CCmdUI& cmdUI);
@@ -81,14 +90,23 @@ class CVersettaView : public QPlainTextEdit, public CCommandTarget {
 
   // Playback state: Stopped 0, Playing 1, Paused 2.
   int m_nPlayState = 0;
+  // The position the last tag was made from, in milliseconds.
+  std::uint32_t m_nPosition = 0;
   QString m_strMediaPath;
   CVersettaDoc* m_pDoc = nullptr;
   QFont m_font;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The playback position in milliseconds; 0 when nothing is open.
+  std::uint32_t QueryPlaybackPosition();
+  void ResetTagCaret();
+  // Scrolls `cursor` into view without moving the insertion point.
+  void EnsureVisibleAt(const QTextCursor& cursor);
   void ApplyFont();
   void OnFocusChanged(QWidget* old, QWidget* now);
   void OnContentsChange(int position, int charsRemoved, int charsAdded);
@@ -100,4 +118,6 @@ class CVersettaView : public QPlainTextEdit, public CCommandTarget {
   // and on X11 each question may go to another program.
   bool m_bClipboardHasText = false;
   QPointer<QLineEdit> m_pEditField;
+  // Widget position of the tag caret while it stands away from the insertion point, else -1.
+  int m_nTagCaretPos = -1;
 };

@@ -41,29 +41,44 @@ TEST(VersionTest, PrintsTheVersionAndEnds) {
   }
 }
 
-TEST(ShellCommandTest, FirstBareArgumentNamesTheDocument) {
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+TEST(ShellCommandTest, LyricsOnTheCommandLineAreRead) {
   QTemporaryDir dir;
   const QString lyrics = dir.filePath(QStringLiteral("晴天.lrc"));
-  QFile file(lyrics);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("[ar:x]\r\n[00:01.00]line\r\n");
-  file.close();
+  const QString precise = dir.filePath(QStringLiteral("a b.kok"));
+  const QString missing = dir.filePath(QStringLiteral("missing.lrc"));
+  WriteFile(lyrics, "[ar:x]\r\n[00:01.00]line\r\n");
+  WriteFile(precise, "[00:01.00]w[00:01.50]ord");
 
   struct Row {
     const char* name;
     QStringList arguments;
     const char* title;
+    std::string text;
+    QString media;
+    int errors;
   };
   const std::vector<Row> rows = {
-      {"no arguments", {}, "无标题 - Mirelo歌词编辑器"},
-      {"a bare path", {lyrics}, "晴天.lrc - Mirelo歌词编辑器"},
-      {"option values are no document",
-       {"-m", "/music/a b.mp3", "-l", "/x/c.lrc"},
-       "无标题 - Mirelo歌词编辑器"},
-      {"the first bare one counts",
-       {"-m", "/music/song.mp3", "b.lrc", "c.lrc"},
-       "b.lrc - Mirelo歌词编辑器"},
-      {"unknown switches are skipped", {"--geometry-like", "c.kok"}, "c.kok - Mirelo歌词编辑器"},
+      {"no arguments", {}, "无标题 - Mirelo歌词编辑器", "", "", 0},
+      {"a bare path", {lyrics}, "晴天.lrc - Mirelo歌词编辑器", "[00:01.00]line\r\n", "", 0},
+      {"both options, blanks in the paths",
+       {"-m", "/music/a b.mp3", "-l", precise},
+       "a b.kok - Mirelo歌词编辑器",
+       "[00:01.00]w[00:01.50]ord",
+       "/music/a b.mp3",
+       0},
+      {"an option value is no bare path",
+       {"-m", lyrics},
+       "无标题 - Mirelo歌词编辑器",
+       "",
+       lyrics,
+       0},
+      {"a file that cannot be read", {"-l", missing}, "无标题 - Mirelo歌词编辑器", "", "", 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -74,10 +89,10 @@ TEST(ShellCommandTest, FirstBareArgumentNamesTheDocument) {
     CMainFrame* frame = app.GetMainWnd();
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(frame->windowTitle().toStdString(), row.title);
-    // Nothing of a named file is read.
-    EXPECT_TRUE(frame->GetActiveView()->GetWindowText().empty());
-    EXPECT_TRUE(app.GetDocument()->m_strFilePath.isEmpty());
+    EXPECT_EQ(frame->GetActiveView()->GetWindowText(), row.text);
+    EXPECT_EQ(frame->GetActiveView()->m_strMediaPath.toStdString(), row.media.toStdString());
     EXPECT_FALSE(app.GetDocument()->IsModified());
+    EXPECT_EQ(prompts.errors.size(), row.errors);
     EXPECT_TRUE(prompts.questions.isEmpty());
   }
   EXPECT_EQ(CVersettaApp::Instance(), nullptr);
@@ -86,7 +101,9 @@ TEST(ShellCommandTest, FirstBareArgumentNamesTheDocument) {
 TEST(ShellCommandTest, OpenedPathEntersTheRecentListInTheSettings) {
   QTemporaryDir dir;
   const QString lyrics = dir.filePath(QStringLiteral("a.lrc"));
+  WriteFile(lyrics, "[00:01.00]x\r\n");
   {
+    FakePrompts prompts;
     CVersettaApp app;
     ASSERT_TRUE(app.InitInstance({lyrics}));
   }

@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -65,20 +64,28 @@ class ScopedEnv {
   std::optional<std::string> m_old;
 };
 
-// Every file the tests play, made once per run in a private folder.
-struct MediaSet {
-  QTemporaryDir dir;
-  std::map<std::string, std::string> paths;
-  std::map<std::string, std::string> failures;
-
+// The files the tests play, each made in a private folder the first time a test asks for it.
+class MediaSet {
+ public:
   std::string Path(const std::string& name) const {
-    return QDir(dir.path()).filePath(QString::fromStdString(name)).toStdString();
+    return QDir(m_dir.path()).filePath(QString::fromStdString(name)).toStdString();
   }
-};
 
-const MediaSet& Media() {
-  static const std::unique_ptr<MediaSet> media = [] {
-    auto set = std::make_unique<MediaSet>();
+  // The path of a made file; fails the test when it could not be made.
+  std::string Made(const std::string& name) {
+    if (!m_made.contains(name)) {
+      std::string error;
+      if (!Make(name, &error)) {
+        ADD_FAILURE() << "could not make " << name << ": " << error;
+        return {};
+      }
+      m_made[name] = Path(name);
+    }
+    return m_made[name];
+  }
+
+ private:
+  bool Make(const std::string& name, std::string* error) {
     const auto tone = [](std::uint32_t ms) {
       return "audiotestsrc num-buffers=" + std::to_string(ms / 100) +
              " samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=2 ! audioconvert";
@@ -87,64 +94,54 @@ const MediaSet& Media() {
     const std::string video =
         "videotestsrc num-buffers=50 ! video/x-raw,width=352,height=288,framerate=25/1 ! "
         "videoconvert";
-    const auto out = [&set](const std::string& name) {
-      return GstQuoted(set->Path(name));
-    };
-    const std::vector<std::pair<std::string, std::string>> pipelines = {
-        {"tone12.wav", tone(12000) + " ! wavenc ! filesink location=" + out("tone12.wav")},
-        {"tone3.mp3", tone(3000) + " ! lamemp3enc ! filesink location=" + out("tone3.mp3")},
-        {"clip.wav", clip + " ! wavenc ! filesink location=" + out("clip.wav")},
+    const std::string out = "filesink location=" + GstQuoted(Path(name));
+    const std::map<std::string, std::string> pipelines = {
+        {"tone12.wav", tone(12000) + " ! wavenc ! " + out},
+        {"tone3.mp3", tone(3000) + " ! lamemp3enc ! " + out},
+        {"clip.wav", clip + " ! wavenc ! " + out},
         // No Xing header: the length has to be found by reading the frames.
-        {"clip.mp3", clip + " ! lamemp3enc ! filesink location=" + out("clip.mp3")},
-        {"xing.mp3", clip + " ! lamemp3enc ! xingmux ! filesink location=" + out("xing.mp3")},
-        {"clip.wma", clip + " ! avenc_wmav2 ! asfmux ! filesink location=" + out("clip.wma")},
-        {"clip.asf", clip + " ! avenc_wmav2 ! asfmux ! filesink location=" + out("clip.asf")},
-        {"clip.wmv", "asfmux name=m ! filesink location=" + out("clip.wmv") + " " + clip +
-                         " ! avenc_wmav2 ! m. " + video + " ! avenc_wmv2 ! m."},
-        {"clip.avi", "avimux name=m ! filesink location=" + out("clip.avi") + " " + clip +
-                         " ! lamemp3enc ! m. " + video + " ! jpegenc ! m."},
-        {"clip.mpg", "avmux_mpeg name=m ! filesink location=" + out("clip.mpg") + " " + clip +
-                         " ! avenc_mp2 ! m. " + video + " ! mpeg2enc format=0 ! m."},
-        {"clip.mpeg", "avmux_mpeg name=m ! filesink location=" + out("clip.mpeg") + " " + clip +
-                          " ! avenc_mp2 ! m. " + video + " ! mpeg2enc format=0 ! m."},
+        {"clip.mp3", clip + " ! lamemp3enc ! " + out},
+        {"xing.mp3", clip + " ! lamemp3enc ! xingmux ! " + out},
+        {"clip.wma", clip + " ! avenc_wmav2 ! asfmux ! " + out},
+        {"clip.asf", clip + " ! avenc_wmav2 ! asfmux ! " + out},
+        {"clip.wmv", "asfmux name=m ! " + out + " " + clip + " ! avenc_wmav2 ! m. " + video +
+                         " ! avenc_wmv2 ! m."},
+        {"clip.avi", "avimux name=m ! " + out + " " + clip + " ! lamemp3enc ! m. " + video +
+                         " ! jpegenc ! m."},
+        {"clip.mpg", "avmux_mpeg name=m ! " + out + " " + clip + " ! avenc_mp2 ! m. " + video +
+                         " ! mpeg2enc format=0 ! m."},
+        {"clip.mpeg", "avmux_mpeg name=m ! " + out + " " + clip + " ! avenc_mp2 ! m. " + video +
+                          " ! mpeg2enc format=0 ! m."},
     };
-    for (const auto& [name, pipeline] : pipelines) {
-      std::string error;
-      if (RunGstPipeline(pipeline, &error)) {
-        set->paths[name] = set->Path(name);
-      } else {
-        set->failures[name] = error;
-      }
+    if (const auto pipeline = pipelines.find(name); pipeline != pipelines.end()) {
+      return RunGstPipeline(pipeline->second, error);
     }
-    const auto made = [&set](const std::string& name, bool ok) {
-      if (ok) {
-        set->paths[name] = set->Path(name);
-      } else {
-        set->failures[name] = "could not write it";
-      }
-    };
-    made("clip.dat", WriteCdxaFile(set->Path("clip.mpg"), set->Path("clip.dat")));
-    made("clip.mid", WriteMidiFile(set->Path("clip.mid"), 4, kClipMs / 4));
-    made("clip.midi", WriteMidiFile(set->Path("clip.midi"), 4, kClipMs / 4));
-    std::ofstream(set->Path("corrupt.mp3")) << "These are lyrics, not audio.\n";
-    made("corrupt.mp3", true);
-    return set;
-  }();
-  return *media;
+    *error = "could not write it";
+    if (name == "clip.dat") {
+      const std::string program = Made("clip.mpg");
+      return !program.empty() && WriteCdxaFile(program, Path(name));
+    }
+    if (name == "clip.mid" || name == "clip.midi") {
+      return WriteMidiFile(Path(name), 4, kClipMs / 4);
+    }
+    if (name == "corrupt.mp3") {
+      std::ofstream(Path(name)) << "These are lyrics, not audio.\n";
+      return true;
+    }
+    *error = "no recipe";
+    return false;
+  }
+
+  QTemporaryDir m_dir;
+  std::map<std::string, std::string> m_made;
+};
+
+MediaSet& Media() {
+  static MediaSet media;
+  return media;
 }
 
-// The path of a made file; fails the test when it could not be made.
-std::string MediaPath(const std::string& name) {
-  const MediaSet& media = Media();
-  const auto found = media.paths.find(name);
-  if (found == media.paths.end()) {
-    const auto why = media.failures.find(name);
-    ADD_FAILURE() << "could not make " << name << ": "
-                  << (why != media.failures.end() ? why->second : "unknown");
-    return {};
-  }
-  return found->second;
-}
+std::string MediaPath(const std::string& name) { return Media().Made(name); }
 
 // Plays from the start and checks, for `windowMs`, that the position moves with the clock.
 void ExpectPositionFollowsTheClock(CGstMediaDevice& device, std::uint32_t length, int windowMs) {
@@ -183,6 +180,8 @@ struct FormatCase {
   const char* name;
   const char* file;
 };
+
+void PrintTo(const FormatCase& format, std::ostream* os) { *os << format.name; }
 
 class EveryFormat : public ::testing::TestWithParam<FormatCase> {};
 

@@ -12,6 +12,7 @@
 
 #include "tests/ui/app_fixture.h"
 #include "ui/command_ids.h"
+#include "ui/gbk_codec.h"
 #include "ui/header_bar.h"
 
 namespace {
@@ -55,7 +56,11 @@ class FilledDocumentTest : public AppFixture {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
-    doc->SetPathName(QDir::temp().filePath(QStringLiteral("old.kok")));
+    Fill();
+  }
+
+  void Fill() {
+    doc->SetPathName(m_dir.filePath(QStringLiteral("old.kok")));
     doc->m_strFilePath = doc->GetPathName();
     doc->m_strLyrics = "[00:01.00]\xB8\xE8\xB4\xCA";
     doc->m_strArtist = "artist";
@@ -65,15 +70,18 @@ class FilledDocumentTest : public AppFixture {
     frame->m_wndHeaderBar->SetDlgItemText(IDC_EDITOR, QStringLiteral("小明"));
   }
 
-  void ExpectNew() {
+  QTemporaryDir m_dir;
+
+  void ExpectNew(bool saved = false) {
     EXPECT_TRUE(view->GetWindowText().empty());
     EXPECT_TRUE(doc->m_strLyrics.empty());
     EXPECT_TRUE(doc->m_strFilePath.isEmpty());
     EXPECT_TRUE(doc->GetPathName().isEmpty());
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(frame->windowTitle().toStdString(), "无标题 - Mirelo歌词编辑器");
-    // What New does not reset carries over into the next document.
-    EXPECT_EQ(doc->m_strArtist, "artist");
+    // What New does not reset carries over into the next document; a save took the header
+    // bar's artist first.
+    EXPECT_EQ(doc->m_strArtist, saved ? QStringToGbk(QStringLiteral("周杰伦")) : "artist");
     EXPECT_TRUE(doc->m_bPrecise);
     EXPECT_EQ(frame->m_wndHeaderBar->GetDlgItemText(IDC_ARTIST).toStdString(), "周杰伦");
     EXPECT_EQ(frame->m_wndHeaderBar->GetDlgItemText(IDC_EDITOR).toStdString(), "小明");
@@ -98,16 +106,17 @@ TEST_F(FilledDocumentTest, NewWithChangesAsksAndFollowsTheAnswer) {
     const char* name;
     IUserPrompts::Answer answer;
     bool becomesNew;
+    bool saved;
   };
   const std::vector<Row> rows = {
-      {"cancel abandons", IUserPrompts::Answer::Cancel, false},
-      // Yes saves as the Save command does; its dialog is cancelled here, nothing is written
-      // and the flag stays, so New must not throw the text away.
-      {"yes without a save abandons", IUserPrompts::Answer::Yes, false},
-      {"no discards", IUserPrompts::Answer::No, true},
+      {"cancel abandons", IUserPrompts::Answer::Cancel, false, false},
+      {"no discards", IUserPrompts::Answer::No, true, false},
+      // Yes saves to the document's own path as the Save command does, then goes on.
+      {"yes saves first", IUserPrompts::Answer::Yes, true, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    Fill();
     doc->SetModifiedFlag(true);
     prompts.questions.clear();
     prompts.answers = {row.answer};
@@ -115,10 +124,11 @@ TEST_F(FilledDocumentTest, NewWithChangesAsksAndFollowsTheAnswer) {
     ASSERT_EQ(prompts.questions.size(), 1);
     EXPECT_NE(prompts.questions.front().indexOf(QStringLiteral("old.kok")), -1);
     if (row.becomesNew) {
-      ExpectNew();
+      ExpectNew(row.saved);
     } else {
       ExpectKept();
     }
+    EXPECT_EQ(QFile::exists(m_dir.filePath(QStringLiteral("old.kok"))), row.saved);
   }
 }
 

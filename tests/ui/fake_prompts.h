@@ -31,17 +31,21 @@ class FakePrompts : public IUserPrompts {
   void ShowWarning(QWidget* /*parent*/, const QString& caption, const QString& text) override {
     errors << caption + u'|' + text;
   }
-  // Every file dialog is cancelled, so nothing is ever written by a test that does not ask.
-  QString GetOpenFileName(QWidget* /*parent*/, const QString& /*filter*/,
-                          const QString& /*initialFolder*/) override {
+  // A file dialog answers with the next scripted path; with none left it is cancelled, so
+  // nothing is ever written by a test that does not ask.
+  QString GetOpenFileName(QWidget* /*parent*/, const QString& filter,
+                          const QString& initialFolder) override {
     ++fileDialogs;
-    return QString();
+    dialogs << QStringLiteral("open|%1|%2").arg(filter, initialFolder);
+    return NextAnswer(openAnswers);
   }
-  QString GetSaveFileName(QWidget* /*parent*/, const QString& /*filter*/,
-                          const QString& /*defaultSuffix*/, const QString& /*initialFolder*/,
-                          const QString& /*initialName*/) override {
+  QString GetSaveFileName(QWidget* /*parent*/, const QString& filter,
+                          const QString& defaultSuffix, const QString& initialFolder,
+                          const QString& initialName) override {
     ++fileDialogs;
-    return QString();
+    dialogs << QStringLiteral("save|%1|%2|%3|%4").arg(filter, defaultSuffix, initialFolder,
+                                                      initialName);
+    return NextAnswer(saveAnswers);
   }
   bool ChooseFont(QWidget* /*parent*/, const QFont& initial, QFont& chosen) override {
     fontChooserStarts.push_back(initial);
@@ -50,7 +54,18 @@ class FakePrompts : public IUserPrompts {
     return true;
   }
 
+  static QString NextAnswer(std::deque<QString>& answers) {
+    if (answers.empty()) return QString();
+    QString answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+
   std::deque<Answer> answers;
+  std::deque<QString> openAnswers;
+  std::deque<QString> saveAnswers;
+  // "open|filter|folder" or "save|filter|suffix|folder|name", one per dialog shown.
+  QStringList dialogs;
   QStringList questions;
   QStringList errors;
   int fileDialogs = 0;
