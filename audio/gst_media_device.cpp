@@ -114,9 +114,9 @@ void LinkFirstAudioPad(GstElement* /*parsebin*/, GstPad* pad, gpointer sink) {
   if (caps == nullptr) {
     caps = gst_pad_query_caps(pad, nullptr);
   }
-  const bool audio = caps != nullptr && gst_caps_get_size(caps) > 0 &&
-                     g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)),
-                                      "audio/");
+  const bool audio =
+      caps != nullptr && gst_caps_get_size(caps) > 0 &&
+      g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)), "audio/");
   if (caps != nullptr) {
     gst_caps_unref(caps);
   }
@@ -156,11 +156,10 @@ std::uint32_t MeasureLengthByParsing(const std::string& path,
     const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
         deadline - std::chrono::steady_clock::now());
     GstMessage* message =
-        left.count() > 0
-            ? gst_bus_timed_pop_filtered(
-                  bus, static_cast<GstClockTime>(left.count()),
-                  static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))
-            : nullptr;
+        left.count() > 0 ? gst_bus_timed_pop_filtered(
+                               bus, static_cast<GstClockTime>(left.count()),
+                               static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))
+                         : nullptr;
     if (message != nullptr && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
       gint64 duration = 0;
       if (gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration) && duration > 0) {
@@ -289,9 +288,9 @@ MediaDevice::OpenResult CGstMediaDevice::Open(const std::string& path) {
           deadline - std::chrono::steady_clock::now());
       GstMessage* message =
           left.count() > 0
-              ? gst_bus_timed_pop_filtered(m_pBus, static_cast<GstClockTime>(left.count()),
-                                           static_cast<GstMessageType>(GST_MESSAGE_ERROR |
-                                                                       GST_MESSAGE_ASYNC_DONE))
+              ? gst_bus_timed_pop_filtered(
+                    m_pBus, static_cast<GstClockTime>(left.count()),
+                    static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE))
               : nullptr;
       if (message == nullptr) {
         return FailOpen("媒体文件在 " + std::to_string(m_nOpenTimeoutMs / 1000) +
@@ -310,10 +309,16 @@ MediaDevice::OpenResult CGstMediaDevice::Open(const std::string& path) {
     }
   }
 
+  // With video switched off, a file without sound would "play" nothing for no time at all.
+  gint audioStreams = 0;
+  g_object_get(m_pPipeline, "n-audio", &audioStreams, nullptr);
+  if (audioStreams == 0) {
+    return FailOpen("这个媒体文件里没有声音。");
+  }
+
   gint64 duration = 0;
-  m_nLength = gst_element_query_duration(m_pPipeline, GST_FORMAT_TIME, &duration)
-                  ? NsToMs(duration)
-                  : 0;
+  m_nLength =
+      gst_element_query_duration(m_pPipeline, GST_FORMAT_TIME, &duration) ? NsToMs(duration) : 0;
   if (m_nLength == 0) {
     m_nLength = MeasureLengthByParsing(path, deadline);
   }
@@ -389,10 +394,9 @@ std::uint32_t CGstMediaDevice::Status(StatusItem item) {
   if (m_bAtEnd) {
     return m_nStop;
   }
-  // Right after a flushing seek the sinks cannot answer for a few milliseconds; the last
-  // known position (the seek target) stands until they can.
   // Asked of the sink itself: through playbin the query visits every bin on the way, which
-  // costs more than the rest of a poll.
+  // costs more than the rest of a poll. Right after a flushing seek the sink cannot answer
+  // for a few milliseconds; the last known position (the seek target) stands until it can.
   gint64 position = 0;
   GstElement* asked = m_pPositionSink != nullptr ? m_pPositionSink : m_pPipeline;
   if (gst_element_query_position(asked, GST_FORMAT_TIME, &position) && position >= 0) {
@@ -443,8 +447,11 @@ int CGstMediaDevice::PlayFromTo(std::uint32_t from, std::uint32_t to) {
   if (!seeked) {
     return RecordError("无法跳到这个位置。");
   }
-  // An end of stream still queued from before the flush belongs to the old segment.
-  DrainBus();
+  // An end of stream still queued from before the flush belongs to the old segment; an error
+  // is news.
+  if (std::optional<std::string> error = DrainBus()) {
+    return RecordError(error->empty() ? "无法播放这个媒体文件。" : *error);
+  }
   m_bAtEnd = false;
   m_bAtPreroll = false;
   m_nLastPosition = from;

@@ -14,8 +14,7 @@ const char16_t kSilentNote[] = u"没有可用的声音输出，正在无声播�
 
 }  // namespace
 
-CPlaybackController::CPlaybackController(MediaDevice& device, IPlaybackHost& host,
-                                         QObject* parent)
+CPlaybackController::CPlaybackController(MediaDevice& device, IPlaybackHost& host, QObject* parent)
     : QObject(parent), m_device(device), m_host(host) {
   m_timer.setTimerType(Qt::PreciseTimer);
   m_timer.setInterval(kPollIntervalMs);

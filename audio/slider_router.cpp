@@ -34,8 +34,7 @@ CSliderRouter::CSliderRouter(QSlider& slider,
                              std::function<CPlaybackController*()> activeController,
                              QObject* parent)
     : QObject(parent), m_slider(slider), m_activeController(std::move(activeController)) {
-  connect(&m_slider, &QAbstractSlider::actionTriggered, this,
-          &CSliderRouter::OnActionTriggered);
+  connect(&m_slider, &QAbstractSlider::actionTriggered, this, &CSliderRouter::OnActionTriggered);
   connect(&m_slider, &QAbstractSlider::sliderMoved, this,
           [this](int) { OnHScroll(TB_THUMBTRACK); });
   connect(&m_slider, &QAbstractSlider::sliderReleased, this, &CSliderRouter::EndScrolling);
@@ -43,7 +42,8 @@ CSliderRouter::CSliderRouter(QSlider& slider,
 }
 
 CSliderRouter::CSliderRouter(QSlider& slider, CPlaybackController& controller, QObject* parent)
-    : CSliderRouter(slider, [&controller] { return &controller; }, parent) {}
+    : CSliderRouter(
+          slider, [&controller] { return &controller; }, parent) {}
 
 void CSliderRouter::OnSliderReleasedCapture() {
   if (CPlaybackController* controller = m_activeController()) {

@@ -20,6 +20,15 @@
 #include <thread>
 #include <vector>
 
+// Under the leak checker: the MPEG video encoder that makes the .mpg fixtures never frees its
+// frames, and glib keeps its interned strings and what its library constructor allocated for
+// the life of the process. None of it is ours. The full unwinder is needed to tell these apart
+// from a leak of our own that glib allocated for us.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libmpeg2encpp\nleak:libmjpegutils\nleak:_dl_init\nleak:g_intern_string\n";
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -106,8 +115,9 @@ class MediaSet {
         {"clip.asf", clip + " ! avenc_wmav2 ! asfmux ! " + out},
         {"clip.wmv", "asfmux name=m ! " + out + " " + clip + " ! avenc_wmav2 ! m. " + video +
                          " ! avenc_wmv2 ! m."},
-        {"clip.avi", "avimux name=m ! " + out + " " + clip + " ! lamemp3enc ! m. " + video +
-                         " ! jpegenc ! m."},
+        {"clip.avi",
+         "avimux name=m ! " + out + " " + clip + " ! lamemp3enc ! m. " + video + " ! jpegenc ! m."},
+        {"silent.avi", "avimux name=m ! " + out + " " + video + " ! jpegenc ! m."},
         {"clip.mpg", "avmux_mpeg name=m ! " + out + " " + clip + " ! avenc_mp2 ! m. " + video +
                          " ! mpeg2enc format=0 ! m."},
         {"clip.mpeg", "avmux_mpeg name=m ! " + out + " " + clip + " ! avenc_mp2 ! m. " + video +
@@ -220,20 +230,15 @@ TEST_P(EveryFormat, ThePositionFollowsTheClock) {
   ExpectPositionFollowsTheClock(device, device.Status(Item::Length), 500);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, EveryFormat,
-                         ::testing::Values(FormatCase{"wav", "clip.wav"},
-                                           FormatCase{"mp3", "clip.mp3"},
-                                           FormatCase{"mp3_xing", "xing.mp3"},
-                                           FormatCase{"wma", "clip.wma"},
-                                           FormatCase{"asf", "clip.asf"},
-                                           FormatCase{"wmv", "clip.wmv"},
-                                           FormatCase{"avi", "clip.avi"},
-                                           FormatCase{"mpg", "clip.mpg"},
-                                           FormatCase{"mpeg", "clip.mpeg"},
-                                           FormatCase{"dat", "clip.dat"},
-                                           FormatCase{"mid", "clip.mid"},
-                                           FormatCase{"midi", "clip.midi"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Formats, EveryFormat,
+    ::testing::Values(FormatCase{"wav", "clip.wav"}, FormatCase{"mp3", "clip.mp3"},
+                      FormatCase{"mp3_xing", "xing.mp3"}, FormatCase{"wma", "clip.wma"},
+                      FormatCase{"asf", "clip.asf"}, FormatCase{"wmv", "clip.wmv"},
+                      FormatCase{"avi", "clip.avi"}, FormatCase{"mpg", "clip.mpg"},
+                      FormatCase{"mpeg", "clip.mpeg"}, FormatCase{"dat", "clip.dat"},
+                      FormatCase{"mid", "clip.mid"}, FormatCase{"midi", "clip.midi"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GstMediaDevice, PauseHoldsThePositionAndResumeGoesOn) {
   for (const char* file : {"tone12.wav", "tone3.mp3"}) {
@@ -301,6 +306,8 @@ TEST(GstMediaDevice, FailedOpensCarryGStreamersOwnWords) {
        dgettext("gstreamer-1.0", "Resource not found."), false},
       {"text named .mp3", MediaPath("corrupt.mp3"), "fakesink sync=true",
        dgettext("gstreamer-1.0", "Could not determine type of stream."), false},
+      {"video without sound", MediaPath("silent.avi"), "fakesink sync=true",
+       "这个媒体文件里没有声音。", false},
       {"unknown sink", MediaPath("clip.wav"), "nosuchsink", "nosuchsink", true},
   };
   for (const Row& row : rows) {
@@ -375,8 +382,7 @@ class RealPlayback : public ::testing::Test {
     const auto [pos, len, slider] = host.vecShown.back();
     EXPECT_TRUE(slider);
     EXPECT_EQ(len, controller.GetLength());
-    EXPECT_NEAR(static_cast<int>(pos) - static_cast<int>(target), ElapsedMs(since),
-                kClockSlackMs);
+    EXPECT_NEAR(static_cast<int>(pos) - static_cast<int>(target), ElapsedMs(since), kClockSlackMs);
   }
 };
 

@@ -114,8 +114,14 @@ constexpr State Z = CPlaybackController::Paused;
 
 TEST(PlaybackControllerStates, EveryEventInEveryState) {
   const std::vector<TransitionRow> rows = {
-      {"Stopped Play", S, Event::Play, P, {kOpen, "SetTimeFormat", "Length", "Play 0 10000"}, 0,
-       false, {}},
+      {"Stopped Play",
+       S,
+       Event::Play,
+       P,
+       {kOpen, "SetTimeFormat", "Length", "Play 0 10000"},
+       0,
+       false,
+       {}},
       {"Stopped Pause", S, Event::Pause, S, {}, 0, false, {}},
       {"Stopped Stop", S, Event::Stop, S, {}, 0, false, {}},
       {"Stopped Forward", S, Event::Forward, S, {}, 0, false, {}},
@@ -186,10 +192,24 @@ TEST(PlaybackControllerStates, FailedRequestsShowTheDeviceTextAndLandInTheRightS
   const std::vector<FailureRow> rows = {
       {"open fails", S, Event::Play, open, 7, S, {kOpen}, notFound, false},
       {"open fails without text", S, Event::Play, open, 8, S, {kOpen}, kUnknown, false},
-      {"play fails after the open", S, Event::Play, play, 7, S,
-       {kOpen, "SetTimeFormat", "Length", "Play 0 10000"}, notFound, true},
+      {"play fails after the open",
+       S,
+       Event::Play,
+       play,
+       7,
+       S,
+       {kOpen, "SetTimeFormat", "Length", "Play 0 10000"},
+       notFound,
+       true},
       {"resume fails", Z, Event::Play, resume, 7, Z, {"Resume"}, notFound, true},
-      {"forward fails", P, Event::Forward, play, 7, S, {"Play 7000 10000", "Close"}, notFound,
+      {"forward fails",
+       P,
+       Event::Forward,
+       play,
+       7,
+       S,
+       {"Play 7000 10000", "Close"},
+       notFound,
        false},
       {"back fails", P, Event::Back, play, 7, S, {"Play 0 10000", "Close"}, notFound, false},
       {"seek fails", P, Event::Seek50, play, 8, S, {"Play 5000 10000", "Close"}, kUnknown, false},
@@ -330,9 +350,15 @@ TEST(PlaybackController, SkipsCountFromTheLastKnownPositionAndStayInsideTheMediu
     Calls calls;
   };
   const std::vector<Row> rows = {
-      {"two forwards within one poll", 60000, 2000, {Event::Forward, Event::Forward},
+      {"two forwards within one poll",
+       60000,
+       2000,
+       {Event::Forward, Event::Forward},
        {"Play 7000 60000", "Play 12000 60000"}},
-      {"forward then back", 60000, 2000, {Event::Forward, Event::Back},
+      {"forward then back",
+       60000,
+       2000,
+       {Event::Forward, Event::Back},
        {"Play 7000 60000", "Play 2000 60000"}},
       {"forward near the end", 10000, 8000, {Event::Forward}, {"Play 10000 10000"}},
       {"back near the start", 10000, 4999, {Event::Back}, {"Play 0 10000"}},
@@ -361,7 +387,10 @@ TEST(PlaybackController, PercentagesOfTheLengthTruncate) {
     std::uint32_t target;
   };
   const std::vector<Row> rows = {
-      {10001, 33, 3300}, {10000, 100, 10000}, {10000, 0, 0}, {3, 50, 1},
+      {10001, 33, 3300},
+      {10000, 100, 10000},
+      {10000, 0, 0},
+      {3, 50, 1},
       // 99 % of 50,000,000 ms overflows 32 bits on the way; the target must not.
       {50000000, 99, 49500000},
   };

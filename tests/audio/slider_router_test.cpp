@@ -52,11 +52,16 @@ struct SliderRig {
 TEST(SliderRouter, ScrollCodesPreviewSeekOrDoNothing) {
   enum class Does { Preview, Seek, Nothing };
   const std::vector<std::pair<int, Does>> rows = {
-      {CSliderRouter::TB_LINEUP, Does::Preview},     {CSliderRouter::TB_LINEDOWN, Does::Preview},
-      {CSliderRouter::TB_PAGEUP, Does::Preview},     {CSliderRouter::TB_PAGEDOWN, Does::Preview},
-      {CSliderRouter::TB_THUMBPOSITION, Does::Nothing}, {CSliderRouter::TB_THUMBTRACK, Does::Preview},
-      {CSliderRouter::TB_TOP, Does::Preview},        {CSliderRouter::TB_BOTTOM, Does::Preview},
-      {CSliderRouter::TB_ENDTRACK, Does::Seek},      {9, Does::Nothing},
+      {CSliderRouter::TB_LINEUP, Does::Preview},
+      {CSliderRouter::TB_LINEDOWN, Does::Preview},
+      {CSliderRouter::TB_PAGEUP, Does::Preview},
+      {CSliderRouter::TB_PAGEDOWN, Does::Preview},
+      {CSliderRouter::TB_THUMBPOSITION, Does::Nothing},
+      {CSliderRouter::TB_THUMBTRACK, Does::Preview},
+      {CSliderRouter::TB_TOP, Does::Preview},
+      {CSliderRouter::TB_BOTTOM, Does::Preview},
+      {CSliderRouter::TB_ENDTRACK, Does::Seek},
+      {9, Does::Nothing},
       {-1, Does::Nothing},
   };
   for (const auto& [code, does] : rows) {
