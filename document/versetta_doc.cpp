@@ -155,8 +155,9 @@ void CVersettaDoc::ReadLyricsFile(QString path) {
   // A file that cannot be read changes nothing, not even the path: the next Save must not
   // overwrite a file whose contents the user never saw.
   if (!ReadWholeFile(path, &bytes, &reason)) {
-    UserPrompts().ShowError(GetMainFrame(), kCaption,
-                            QStringLiteral("无法读取歌词文件“%1”：\n%2").arg(ShownPath(path), reason));
+    UserPrompts().ShowError(
+        GetMainFrame(), kCaption,
+        QStringLiteral("无法读取歌词文件“%1”：\n%2").arg(ShownPath(path), reason));
     return;
   }
   const LyricsFileContent content =
@@ -231,8 +232,8 @@ void CVersettaDoc::SetHeaderAlbum(std::string album) {
 }
 
 void CVersettaDoc::OnFileOpen() {
-  const QString chosen = PromptFileName(kOpenFilter, true, QString(), QString(),
-                                        FolderOf(m_strFilePath));
+  const QString chosen =
+      PromptFileName(kOpenFilter, true, QString(), QString(), FolderOf(m_strFilePath));
   // A cancelled dialog leaves the document, its path included, as it was.
   if (chosen.isEmpty()) return;
   // Reading replaces the text, so unsaved work is settled first, as before New.
@@ -255,10 +256,9 @@ bool CVersettaDoc::DoFileSave() {
       FormatHeaderBlock(m_strArtist, m_strTitle, m_strAlbum, m_strEditor) + m_strLyrics;
   QString reason;
   if (!LyricsFileWriter().Write(m_strFilePath, bytes, &reason)) {
-    UserPrompts().ShowError(
-        GetMainFrame(), kCaption,
-        QStringLiteral("无法保存歌词文件“%1”：\n%2\n\n原来的文件没有改动。")
-            .arg(ShownPath(m_strFilePath), reason));
+    UserPrompts().ShowError(GetMainFrame(), kCaption,
+                            QStringLiteral("无法保存歌词文件“%1”：\n%2\n\n原来的文件没有改动。")
+                                .arg(ShownPath(m_strFilePath), reason));
     return false;
   }
   SetModifiedFlag(false);

@@ -148,9 +148,7 @@ std::optional<std::size_t> CEditorBytes::LineIndex(int line) const {
   return span.startByte + ByteOffsetOfUnit(text, unit);
 }
 
-std::size_t CEditorBytes::LineLength(std::size_t index) const {
-  return LineText(index).size();
-}
+std::size_t CEditorBytes::LineLength(std::size_t index) const { return LineText(index).size(); }
 
 std::string CEditorBytes::LineText(std::size_t index) const {
   BlockSpan span{};

@@ -31,8 +31,8 @@ std::size_t ValidCharLength(const std::string& gbk, std::size_t i) {
   if (!InRange(third, 0x81, 0xFE) || !InRange(fourth, 0x30, 0x39)) return 0;
   // Four-byte sequences past the end of Unicode have the right shape but no character.
   const QString decoded = DecodeRun(gbk.data() + i, 4);
-  const bool replaced = decoded == QString(QChar::ReplacementCharacter) &&
-                        gbk.compare(i, 4, "\x84\x31\xA4\x37") != 0;
+  const bool replaced =
+      decoded == QString(QChar::ReplacementCharacter) && gbk.compare(i, 4, "\x84\x31\xA4\x37") != 0;
   return replaced ? 0 : 4;
 }
 

@@ -5,11 +5,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTextBlock>
-#include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -157,8 +157,7 @@ QLineEdit* CVersettaView::EditField() const { return m_pEditField; }
 void CVersettaView::keyPressEvent(QKeyEvent* event) {
   // Any key the editor handles itself brings the tag caret back to the insertion point.
   const int key = event->key();
-  if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt &&
-      key != Qt::Key_Meta) {
+  if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta) {
     ResetTagCaret();
   }
   // Shift+Enter would put a line separator inside a paragraph, a break that the lyrics have

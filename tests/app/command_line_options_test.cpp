@@ -30,29 +30,37 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CommandLineCase{"none", {}, "", "", false},
         CommandLineCase{"media_then_lyrics_with_blanks",
-                        {"-m", kSpacedMedia, "-l", kSpacedLyrics}, kSpacedMedia, kSpacedLyrics,
+                        {"-m", kSpacedMedia, "-l", kSpacedLyrics},
+                        kSpacedMedia,
+                        kSpacedLyrics,
                         false},
-        CommandLineCase{"lyrics_then_media", {"-l", "a.lrc", "-m", "b.wav"}, "b.wav", "a.lrc",
-                        false},
+        CommandLineCase{
+            "lyrics_then_media", {"-l", "a.lrc", "-m", "b.wav"}, "b.wav", "a.lrc", false},
         CommandLineCase{"only_lyrics", {"-l", "a.kok"}, "", "a.kok", false},
-        CommandLineCase{"first_occurrence_counts", {"-m", "one.mp3", "-m", "two.mp3"}, "one.mp3",
-                        "", false},
-        CommandLineCase{"empty_first_value_is_still_the_first", {"-m", "", "-m", "two.mp3"}, "",
-                        "", false},
-        CommandLineCase{"option_at_the_end_has_no_value", {"-l", "a.lrc", "-m"}, "", "a.lrc",
-                        false},
+        CommandLineCase{
+            "first_occurrence_counts", {"-m", "one.mp3", "-m", "two.mp3"}, "one.mp3", "", false},
+        CommandLineCase{
+            "empty_first_value_is_still_the_first", {"-m", "", "-m", "two.mp3"}, "", "", false},
+        CommandLineCase{
+            "option_at_the_end_has_no_value", {"-l", "a.lrc", "-m"}, "", "a.lrc", false},
         // A value that looks like another option is still this option's value.
-        CommandLineCase{"value_looks_like_an_option", {"-m", "-l", "-l", "x.lrc"}, "-l", "x.lrc",
-                        false},
+        CommandLineCase{
+            "value_looks_like_an_option", {"-m", "-l", "-l", "x.lrc"}, "-l", "x.lrc", false},
         CommandLineCase{"capital_option_is_not_recognised", {"-M", "a.mp3"}, "", "a.mp3", false},
         CommandLineCase{"bare_path_is_read_as_lyrics", {"song.lrc"}, "", "song.lrc", false},
         // An option's value is never taken for the bare path.
-        CommandLineCase{"option_value_is_not_the_bare_path", {"-m", "song.mp3", "words.lrc"},
-                        "song.mp3", "words.lrc", false},
-        CommandLineCase{"lyrics_option_wins_over_bare_path", {"bare.lrc", "-l", "named.lrc"}, "",
-                        "named.lrc", false},
-        CommandLineCase{"unknown_switches_are_ignored", {"--foo", "-x", "a.kok"}, "", "a.kok",
+        CommandLineCase{"option_value_is_not_the_bare_path",
+                        {"-m", "song.mp3", "words.lrc"},
+                        "song.mp3",
+                        "words.lrc",
                         false},
+        CommandLineCase{"lyrics_option_wins_over_bare_path",
+                        {"bare.lrc", "-l", "named.lrc"},
+                        "",
+                        "named.lrc",
+                        false},
+        CommandLineCase{
+            "unknown_switches_are_ignored", {"--foo", "-x", "a.kok"}, "", "a.kok", false},
         CommandLineCase{"version", {"--version"}, "", "", true}),
     [](const ::testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
 

@@ -271,7 +271,8 @@ TEST_F(LyricsFilesTest, FailedWritesKeepTheOldFile) {
   // The program keeps working: the next save goes through.
   doc->m_strFilePath = path;
   Trigger(ID_FILE_SAVE);
-  EXPECT_EQ(ReadBytes(path).size(), FormatHeaderBlock("a", "b", "c", "d").size() + 3u * 1024 * 1024);
+  EXPECT_EQ(ReadBytes(path).size(),
+            FormatHeaderBlock("a", "b", "c", "d").size() + 3u * 1024 * 1024);
   EXPECT_FALSE(doc->IsModified());
 }
 
@@ -297,7 +298,9 @@ TEST_F(LyricsFilesTest, TagCommandsRewriteTheWholeTextWithWhatWasTyped) {
       // Every group counts as a tag; below zero gives [00:00.00].
       {ID_TAG_SHIFT_PLUS, "typed[00:01.50]a[00:00.70]b\r\n[00:00.50]"},
       {ID_TAG_SHIFT_MINUS, "typed[00:00.50]a[00:00.00]b\r\n[00:00.00]"},
-      {ID_TAG_DELETE_ALL, "typeda\x81\x5B" "b\r\n"},
+      {ID_TAG_DELETE_ALL,
+       "typeda\x81\x5B"
+       "b\r\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.command);

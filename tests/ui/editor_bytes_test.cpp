@@ -53,15 +53,14 @@ TEST_F(EditorBytesTest, MapsByteIndicesToCharactersAndBack) {
     std::size_t readBack;
   };
   const Row rows[] = {
-      {0, 0, 0},  // start of 你
-      {1, 0, 0},  // second byte of 你 stands for its start
-      {2, 1, 2},  // 好
-      {3, 1, 2},
-      {4, 2, 4},  // 'a'
-      {5, 3, 5},  // CR: the end of the first line
-      {6, 3, 5},  // LF of the pair: also the end of the line
-      {7, 4, 7},  // 'b' on the second line
-      {8, 5, 8},  // the end of the text
+      {0, 0, 0},             // start of 你
+      {1, 0, 0},             // second byte of 你 stands for its start
+      {2, 1, 2},             // 好
+      {3, 1, 2}, {4, 2, 4},  // 'a'
+      {5, 3, 5},             // CR: the end of the first line
+      {6, 3, 5},             // LF of the pair: also the end of the line
+      {7, 4, 7},             // 'b' on the second line
+      {8, 5, 8},             // the end of the text
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.index);
@@ -121,7 +120,10 @@ TEST_F(EditorBytesTest, ReplacesASelectionSpanningCharacters) {
 
 TEST_F(EditorBytesTest, BytesThatStartNoCharacterSurviveTheWidget) {
   // A stray 0x80, a lead byte followed by a line break, and 0xFF.
-  const std::string damaged = "a\x80" "b\x81\r\nc\xFF" + kNiHao;
+  const std::string damaged =
+      "a\x80"
+      "b\x81\r\nc\xFF" +
+      kNiHao;
   SetText(damaged);
   EXPECT_TRUE(HasInvalidGbk(damaged));
   EXPECT_EQ(m_bytes.WindowText(), damaged);
