@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -19,9 +21,11 @@
 #include <memory>
 
 #include "app/versetta_app.h"
+#include "audio/mp3_info.h"
 #include "core/tag_caret.h"
 #include "core/tag_rewrite.h"
 #include "core/time_tag.h"
+#include "document/prompt_file_name.h"
 #include "document/versetta_doc.h"
 #include "ui/cmd_ui.h"
 #include "ui/command_ids.h"
@@ -204,7 +208,25 @@ void CVersettaView::OnUpdatePlayPause(CCmdUI& cmdUI) { cmdUI.SetCheck(m_nPlaySta
 void CVersettaView::OnUpdatePlayStop(CCmdUI& cmdUI) { cmdUI.SetCheck(m_nPlayState == 0); }
 
 void CVersettaView::OnFileOpenAudio() {
-  // does nothing yet
+  const QString folder =
+      m_strMediaPath.contains(QLatin1Char('/')) ? QFileInfo(m_strMediaPath).path() : QString();
+  m_strMediaPath = PromptFileName(
+      QStringLiteral("所有支持格式(*.mp3 *.wav *.wma *.mid *.midi *.avi *.asf *.wmv *.mpg *.dat "
+                     "*.mpeg)"),
+      true, QString(), QString(), folder);
+  if (m_strMediaPath.isEmpty()) return;
+
+  // Walking the frames of a long MP3 takes a moment.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  CMp3Info info;
+  if (info.Load(QFile::encodeName(m_strMediaPath).toStdString())) {
+    // What the user typed into the header bar counts as filled.
+    m_pDoc->PullHeaderFields();
+    if (m_pDoc->m_strArtist.empty()) m_pDoc->SetHeaderArtist(info.GetArtist());
+    if (m_pDoc->m_strTitle.empty()) m_pDoc->SetHeaderTitle(info.GetTitle());
+    if (m_pDoc->m_strAlbum.empty()) m_pDoc->SetHeaderAlbum(info.GetAlbum());
+  }
+  QApplication::restoreOverrideCursor();
 }
 
 std::uint32_t CVersettaView::QueryPlaybackPosition() { return 0; }
