@@ -1,5 +1,8 @@
 #include "ui/main_frame.h"
 
+#include "audio/playback_controller.h"
+#include "audio/slider_router.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -206,6 +209,13 @@ void CMainFrame::CreatePlayBarControls() {
   m_wndSlider->setEnabled(false);
   m_wndSlider->setToolTip(CCommandTable::ToolTip(ID_PLAY_SLIDER));
   WatchForPrompt(m_wndSlider, ID_PLAY_SLIDER);
+  // Dragging, paging and the arrow keys preview; letting go seeks.
+  m_pSliderRouter = new CSliderRouter(
+      *m_wndSlider,
+      [this]() -> CPlaybackController* {
+        return m_pView != nullptr ? &m_pView->Playback() : nullptr;
+      },
+      this);
 
   m_wndClock = new QLabel(QString::fromLatin1(kInitialClock), m_wndPlayBar);
   m_wndClock->setObjectName(QStringLiteral("m_wndClock"));
@@ -223,6 +233,10 @@ void CMainFrame::CreateStatusBar() {
   m_wndMessage = new QLabel(IdleText(), m_wndStatusBar);
   m_wndMessage->setObjectName(QStringLiteral("m_wndMessage"));
   m_wndStatusBar->addWidget(m_wndMessage, 1);
+  m_wndPlaybackNote = new QLabel(m_wndStatusBar);
+  m_wndPlaybackNote->setObjectName(QStringLiteral("m_wndPlaybackNote"));
+  m_wndPlaybackNote->hide();
+  m_wndStatusBar->addWidget(m_wndPlaybackNote);
   m_pIndicators = new CStatusIndicators(m_wndStatusBar);
   setStatusBar(m_wndStatusBar);
 }
@@ -288,6 +302,11 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
+}
+
+void CMainFrame::SetPlaybackNote(const QString& text) {
+  m_wndPlaybackNote->setText(text);
+  m_wndPlaybackNote->setVisible(!text.isEmpty());
 }
 
 void CMainFrame::ShowPosition(std::uint32_t dwPos, std::uint32_t dwLen, bool bUpdateSlider) {

@@ -13,6 +13,7 @@
 
 class CCommandTable;
 class CHeaderBar;
+class CSliderRouter;
 class CSliderToolBar;
 class CStatusIndicators;
 class CVersettaDoc;
@@ -48,6 +49,8 @@ class CMainFrame : public QMainWindow, public CCommandTarget {
   void ShowPosition(std::uint32_t dwPos, std::uint32_t dwLen, bool bUpdateSlider);
   // The status bar's message pane.
   void SetMessageText(const QString& text);
+  // A lasting note about playback in the status bar, such as "no sound device"; empty hides it.
+  void SetPlaybackNote(const QString& text);
   QString GetMessageText() const;
 
   // Runs a command along the route; false when nobody handles it. A disabled command does
@@ -111,6 +114,8 @@ class CMainFrame : public QMainWindow, public CCommandTarget {
   std::unique_ptr<CCommandTable> m_pCommands;
   std::vector<QMenu*> m_menus;
   QLabel* m_wndMessage = nullptr;
+  QLabel* m_wndPlaybackNote = nullptr;
+  CSliderRouter* m_pSliderRouter = nullptr;
   CStatusIndicators* m_pIndicators = nullptr;
   QTimer* m_pIdleTimer = nullptr;
   bool m_bUpdatePending = false;

@@ -11,6 +11,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QSlider>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -21,7 +22,9 @@
 #include <memory>
 
 #include "app/versetta_app.h"
+#include "audio/gst_media_device.h"
 #include "audio/mp3_info.h"
+#include "audio/playback_controller.h"
 #include "core/tag_caret.h"
 #include "core/tag_rewrite.h"
 #include "core/time_tag.h"
@@ -32,8 +35,10 @@
 #include "ui/editor_bytes.h"
 #include "ui/font_settings_dlg.h"
 #include "ui/lyrics_text.h"
+#include "ui/main_frame.h"
 #include "ui/message_map.h"
 #include "ui/ui_fonts.h"
+#include "ui/user_prompts.h"
 
 namespace {
 
@@ -92,6 +97,7 @@ CVersettaView::CVersettaView(CVersettaDoc* pDocument, QWidget* parent)
   connect(document(), &QTextDocument::contentsChange, this, &CVersettaView::ResetTagCaret);
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CVersettaView::ResetTagCaret);
   connect(qApp, &QApplication::focusChanged, this, &CVersettaView::OnFocusChanged);
+  CreatePlayback(std::make_unique<CGstMediaDevice>());
   m_bClipboardHasText = ClipboardHasText();
   connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
           [this] { m_bClipboardHasText = ClipboardHasText(); });
@@ -177,28 +183,62 @@ void CVersettaView::keyPressEvent(QKeyEvent* event) {
   QPlainTextEdit::keyPressEvent(event);
 }
 
-void CVersettaView::StopIfActive() {
-  // does nothing yet
+void CVersettaView::CreatePlayback(std::unique_ptr<MediaDevice> device) {
+  m_pPlayback.reset();
+  m_pDevice = std::move(device);
+  IPlaybackHost& host = *this;
+  m_pPlayback = std::make_unique<CPlaybackController>(*m_pDevice, host);
+  m_nPlayState = CPlaybackController::Stopped;
+  connect(m_pPlayback.get(), &CPlaybackController::PlayStateChanged, this,
+          [this](int state) { m_nPlayState = state; });
 }
+
+void CVersettaView::UseMediaDevice(std::unique_ptr<MediaDevice> device) {
+  m_pPlayback->OnPlayStop();
+  CreatePlayback(std::move(device));
+}
+
+void CVersettaView::StopIfActive() { m_pPlayback->StopIfActive(); }
 
 void CVersettaView::OnPlayPlay() {
-  // does nothing yet
+  // A file chosen since the last start is used from the next start on.
+  if (m_pPlayback->GetPlayState() == CPlaybackController::Stopped) {
+    m_pPlayback->SetMediaPath(m_strMediaPath);
+  }
+  m_pPlayback->OnPlayPlay();
 }
 
-void CVersettaView::OnPlayPause() {
-  // does nothing yet
+void CVersettaView::OnPlayPause() { m_pPlayback->OnPlayPause(); }
+
+void CVersettaView::OnPlayStop() { m_pPlayback->OnPlayStop(); }
+
+void CVersettaView::OnPlayForward() { m_pPlayback->OnPlayForward(); }
+
+void CVersettaView::OnPlayBack() { m_pPlayback->OnPlayBack(); }
+
+CMainFrame* CVersettaView::Frame() const { return qobject_cast<CMainFrame*>(window()); }
+
+void CVersettaView::ShowPosition(std::uint32_t pos, std::uint32_t len, bool updateSlider) {
+  if (CMainFrame* frame = Frame()) frame->ShowPosition(pos, len, updateSlider);
 }
 
-void CVersettaView::OnPlayStop() {
-  // does nothing yet
+void CVersettaView::EnableSlider(bool enable) {
+  if (CMainFrame* frame = Frame(); frame != nullptr && frame->m_wndSlider != nullptr) {
+    frame->m_wndSlider->setEnabled(enable);
+  }
 }
 
-void CVersettaView::OnPlayForward() {
-  // does nothing yet
+void CVersettaView::ReportError(const QString& text) {
+  UserPrompts().ShowError(this, QStringLiteral("出错了"), text);
 }
 
-void CVersettaView::OnPlayBack() {
-  // does nothing yet
+void CVersettaView::MoveCaretToTextStart() {
+  moveCursor(QTextCursor::Start);
+  ensureCursorVisible();
+}
+
+void CVersettaView::ShowStatusMessage(const QString& text) {
+  if (CMainFrame* frame = Frame()) frame->SetPlaybackNote(text);
 }
 
 void CVersettaView::OnUpdatePlayPlay(CCmdUI& cmdUI) { cmdUI.SetCheck(m_nPlayState == 1); }
@@ -229,7 +269,7 @@ void CVersettaView::OnFileOpenAudio() {
   QApplication::restoreOverrideCursor();
 }
 
-std::uint32_t CVersettaView::QueryPlaybackPosition() { return 0; }
+std::uint32_t CVersettaView::QueryPlaybackPosition() { return m_pPlayback->ReadPosition(); }
 
 void CVersettaView::OnTagAdd() {
   // The position is taken before anything else, so the tag holds the moment of the key press.

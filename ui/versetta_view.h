@@ -7,18 +7,23 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "audio/playback_host.h"
 #include "ui/command_target.h"
 
 class CCmdUI;
+class CMainFrame;
+class CPlaybackController;
+class MediaDevice;
 class CVersettaDoc;
 class QLineEdit;
 class QTextCursor;
 
 // The lyrics editor: a word-wrapping plain text editor that fills the main window, the
 // handlers of the tagging and playback commands, and the editing commands of the window.
-class CVersettaView : public QPlainTextEdit, public CCommandTarget {
+class CVersettaView : public QPlainTextEdit, public CCommandTarget, private IPlaybackHost {
   Q_OBJECT
 
  public:
@@ -40,6 +45,9 @@ class CVersettaView : public QPlainTextEdit, public CCommandTarget {
   void SetWindowText(const std::string& gbk);
 
   // Playback.
+  CPlaybackController& Playback() { return *m_pPlayback; }
+  // Plays through `device` from now on (tests use a scripted one); playback is stopped first.
+  void UseMediaDevice(std::unique_ptr<MediaDevice> device);
   void StopIfActive();
   void OnPlayPlay();
   void OnPlayPause();
@@ -88,7 +96,7 @@ class CVersettaView : public QPlainTextEdit, public CCommandTarget {
   // The header field that editing commands act on; nullptr while the lyrics have the focus.
   QLineEdit* EditField() const;
 
-  // Playback state: Stopped 0, Playing 1, Paused 2.
+  // Playback state: Stopped 0, Playing 1, Paused 2, as the controller last reported it.
   int m_nPlayState = 0;
   // The position the last tag was made from, in milliseconds.
   std::uint32_t m_nPosition = 0;
@@ -104,6 +112,14 @@ class CVersettaView : public QPlainTextEdit, public CCommandTarget {
  private:
   // The playback position in milliseconds; 0 when nothing is open.
   std::uint32_t QueryPlaybackPosition();
+  void CreatePlayback(std::unique_ptr<MediaDevice> device);
+  CMainFrame* Frame() const;
+  // What playback shows in the window.
+  void ShowPosition(std::uint32_t pos, std::uint32_t len, bool updateSlider) override;
+  void EnableSlider(bool enable) override;
+  void ReportError(const QString& text) override;
+  void MoveCaretToTextStart() override;
+  void ShowStatusMessage(const QString& text) override;
   void ResetTagCaret();
   // Scrolls `cursor` into view without moving the insertion point.
   void EnsureVisibleAt(const QTextCursor& cursor);
@@ -120,4 +136,6 @@ class CVersettaView : public QPlainTextEdit, public CCommandTarget {
   QPointer<QLineEdit> m_pEditField;
   // Widget position of the tag caret while it stands away from the insertion point, else -1.
   int m_nTagCaretPos = -1;
+  std::unique_ptr<MediaDevice> m_pDevice;
+  std::unique_ptr<CPlaybackController> m_pPlayback;
 };
