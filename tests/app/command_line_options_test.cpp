@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct CommandLineCase {
@@ -11,6 +13,9 @@ struct CommandLineCase {
   QString lyrics;
   bool version;
 };
+
+// Names the row instead of dumping its bytes.
+void PrintTo(const CommandLineCase& row, std::ostream* out) { *out << row.name; }
 
 class CommandLineOptionsTest : public ::testing::TestWithParam<CommandLineCase> {};
 

@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""Drives the real editor with xdotool: plays a generated WAV, presses F1 at measured moments,
+saves and quits, then checks the saved lyrics file. Needs an X display; CTest runs it as
+
+    xvfb-run -a -s "-screen 0 1280x800x24" e2e_tagging.py PATH/TO/versetta
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+TOLERANCE_MS = 150
+TAG = re.compile(rb"\[(\d\d):(\d\d)\.(\d\d)\]")
+
+
+def run(*args, **kwargs):
+    return subprocess.run(args, check=True, capture_output=True, text=True, **kwargs)
+
+
+def make_wav(path, seconds):
+    run("gst-launch-1.0", "-q", "audiotestsrc", f"num-buffers={seconds * 100}",
+        "samplesperbuffer=441", "!", "audio/x-raw,rate=44100,channels=1", "!", "wavenc", "!",
+        "filesink", f"location={path}")
+
+
+def tag_ms(match):
+    minutes, seconds, hundredths = (int(g) for g in match.groups())
+    return (minutes * 60 + seconds) * 1000 + hundredths * 10
+
+
+class Editor:
+    """One run of the program in its own X server."""
+
+    def __init__(self, program, args, env):
+        self.env = env
+        self.process = subprocess.Popen([program, *args], env=env, stdout=subprocess.PIPE,
+                                        stderr=subprocess.STDOUT)
+        self.window = subprocess.run(
+            ["xdotool", "search", "--sync", "--onlyvisible", "--name", "Mirelo"],
+            env=env, check=True, capture_output=True, text=True, timeout=30).stdout.split()[0]
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.window], env=env, check=True,
+                       timeout=10)
+        time.sleep(0.5)
+
+    def key(self, name):
+        """Presses a key; gives the moment it was sent."""
+        sent = time.monotonic()
+        subprocess.run(["xdotool", "key", name], env=self.env, check=True, timeout=10)
+        return sent
+
+    def quit(self):
+        # File > Exit through the menu's mnemonics; the document was just saved, so nothing
+        # is asked.
+        self.key("alt+f")
+        time.sleep(0.3)
+        self.key("x")
+        try:
+            self.process.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            raise RuntimeError("the editor did not quit")
+        return self.process.returncode
+
+
+def check_tags(saved, expected_ms, label):
+    values = [tag_ms(m) for m in TAG.finditer(saved)]
+    if len(values) != len(expected_ms):
+        raise AssertionError(f"{label}: {len(values)} tags in {saved!r}, expected {len(expected_ms)}")
+    for i, (got, want) in enumerate(zip(values, expected_ms)):
+        if abs(got - want) > TOLERANCE_MS:
+            raise AssertionError(f"{label}: tag {i + 1} is {got} ms, expected {want} ms "
+                                 f"within {TOLERANCE_MS} ms")
+    print(f"{label}: tags {values} ms, expected {[round(x) for x in expected_ms]} ms")
+
+
+def scenario(program, work, name, body, presses, gap, check_layout):
+    wav = os.path.join(work, "tone.wav")
+    make_wav(wav, 12)
+    lyrics = os.path.join(work, name)
+    with open(lyrics, "wb") as f:
+        f.write(body)
+    env = dict(os.environ, VERSETTA_AUDIO_SINK="fakesink sync=true",
+               XDG_CONFIG_HOME=os.path.join(work, "config"),
+               XDG_RUNTIME_DIR=work)
+    env.pop("QT_QPA_PLATFORM", None)
+    editor = Editor(program, ["-m", wav, "-l", lyrics], env)
+    started = editor.key("F4")
+    expected = []
+    for _ in range(presses):
+        time.sleep(gap)
+        expected.append((editor.key("F1") - started) * 1000)
+    editor.key("ctrl+s")
+    time.sleep(0.5)
+    code = editor.quit()
+    if code != 0:
+        raise AssertionError(f"{name}: the editor ended with {code}")
+    with open(lyrics, "rb") as f:
+        saved = f.read()
+    header = b"[ar:]\r\n[ti:]\r\n[al:]\r\n[by:]\r\n\r\n"
+    if not saved.startswith(header):
+        raise AssertionError(f"{name}: no header block in {saved!r}")
+    saved_body = saved[len(header):]
+    check_tags(saved_body, expected, name)
+    check_layout(TAG.sub(b"<T>", saved_body))
+
+
+def main():
+    program = os.path.abspath(sys.argv[1])
+    if not os.environ.get("DISPLAY"):
+        print("no DISPLAY: run this under xvfb-run", file=sys.stderr)
+        return 1
+    for tool in ("xdotool", "gst-launch-1.0"):
+        if shutil.which(tool) is None:
+            print(f"missing {tool}: run scripts/bootstrap", file=sys.stderr)
+            return 1
+    with tempfile.TemporaryDirectory() as work:
+        def per_line(layout):
+            assert layout == b"<T>one\r\n<T>two\r\n<T>three\r\n", layout
+
+        scenario(program, work, "lines.lrc", b"one\r\ntwo\r\nthree\r\n", 3, 1.0, per_line)
+
+        # 你好，世界 in GBK
+        chinese = b"\xC4\xE3\xBA\xC3\xA3\xAC\xCA\xC0\xBD\xE7"
+
+        def precise(layout):
+            want = (b"<T>Hello <T>big <T>world<T>\r\n"
+                    b"<T>\xC4\xE3<T>\xBA\xC3<T>\xA3\xAC\xCA\xC0<T>\xBD\xE7<T>\r\n")
+            assert layout == want, layout
+
+        scenario(program, work, "words.kok", b"Hello big world\r\n" + chinese + b"\r\n", 9, 0.4,
+                 precise)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
