@@ -109,7 +109,7 @@ void CPlaybackController::OnPlayPlay() {
         return;
       }
       StartPollTimer();
-      EnterPlaying();
+      SetPlayState(Playing);
       // Playback from the start means tagging from the start.
       m_host.MoveCaretToTextStart();
       return;

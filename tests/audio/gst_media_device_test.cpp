@@ -5,6 +5,7 @@
 #include "tests/audio/fake_playback_host.h"
 #include "tests/audio/media_fixtures.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -430,6 +431,16 @@ TEST_F(RealPlayback, TheEndOfTheMediumStopsPlayback) {
     EXPECT_FALSE(host.bSliderEnabled);
     EXPECT_FALSE(device.IsOpen());
   }
+}
+
+TEST_F(RealPlayback, APathWithChineseAndSpacesPlays) {
+  const QString copy = QString::fromStdString(Media().Path("月亮 代表#我的心.wav"));
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(MediaPath("clip.wav")), copy));
+  controller.SetMediaPath(copy);
+  controller.OnPlayPlay();
+  EXPECT_EQ(controller.GetPlayState(), CPlaybackController::Playing)
+      << host.listErrors.join(' ').toStdString();
+  EXPECT_NEAR(static_cast<int>(controller.GetLength()), static_cast<int>(kClipMs), 50);
 }
 
 TEST_F(RealPlayback, AFileThatCannotBeOpenedIsReportedWithGStreamersWords) {
