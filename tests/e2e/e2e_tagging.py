@@ -12,7 +12,7 @@ import sys
 import tempfile
 import time
 
-TOLERANCE_MS = 150
+tolerance_ms = 150
 TAG = re.compile(rb"\[(\d\d):(\d\d)\.(\d\d)\]")
 
 
@@ -70,9 +70,9 @@ def check_tags(saved, expected_ms, label):
     if len(values) != len(expected_ms):
         raise AssertionError(f"{label}: {len(values)} tags in {saved!r}, expected {len(expected_ms)}")
     for i, (got, want) in enumerate(zip(values, expected_ms)):
-        if abs(got - want) > TOLERANCE_MS:
-            raise AssertionError(f"{label}: tag {i + 1} is {got} ms, expected {want} ms "
-                                 f"within {TOLERANCE_MS} ms")
+        if abs(got - want) > tolerance_ms:
+            raise AssertionError(f"{label}: tag {i + 1} is {got} ms, expected {want:.0f} ms "
+                                 f"within {tolerance_ms} ms")
     print(f"{label}: tags {values} ms, expected {[round(x) for x in expected_ms]} ms")
 
 
@@ -96,7 +96,8 @@ def scenario(program, work, name, body, presses, gap, check_layout):
     time.sleep(0.5)
     code = editor.quit()
     if code != 0:
-        raise AssertionError(f"{name}: the editor ended with {code}")
+        output = editor.process.stdout.read().decode(errors="replace")
+        raise AssertionError(f"{name}: the editor ended with {code}:\n{output[-3000:]}")
     with open(lyrics, "rb") as f:
         saved = f.read()
     header = b"[ar:]\r\n[ti:]\r\n[al:]\r\n[by:]\r\n\r\n"
@@ -108,7 +109,10 @@ def scenario(program, work, name, body, presses, gap, check_layout):
 
 
 def main():
+    global tolerance_ms
     program = os.path.abspath(sys.argv[1])
+    if len(sys.argv) > 2:
+        tolerance_ms = int(sys.argv[2])
     if not os.environ.get("DISPLAY"):
         print("no DISPLAY: run this under xvfb-run", file=sys.stderr)
         return 1
