@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -452,3 +453,38 @@ TEST_F(RealPlayback, AFileThatCannotBeOpenedIsReportedWithGStreamersWords) {
 }
 
 }  // namespace
+
+// A file cut off in the middle of its stream, as an interrupted download leaves it: playback
+// ends where the data ends, with no hang and no crash, and the next file plays as usual.
+TEST_F(RealPlayback, AFileCutOffInTheMiddleEndsWhereItsDataEnds) {
+  for (const char* file : {"tone3.mp3", "tone12.wav"}) {
+    SCOPED_TRACE(file);
+    host.Clear();
+    const std::string whole = MediaPath(file);
+    const std::string cut = Media().Path(std::string("cut-") + file);
+    {
+      std::ifstream in(whole, std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      ASSERT_GT(bytes.size(), 4096u);
+      std::ofstream out(cut, std::ios::binary | std::ios::trunc);
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size() * 2 / 3));
+    }
+    controller.SetMediaPath(QString::fromStdString(cut));
+    controller.OnPlayPlay();
+    if (controller.GetPlayState() == CPlaybackController::Playing) {
+      // Jump close to where the data ends; the poll must then stop playback by itself.
+      controller.SeekToPercent(60);
+      EXPECT_TRUE(RunEventLoopUntil(
+          [this] { return controller.GetPlayState() == CPlaybackController::Stopped; }, 8000));
+    } else {
+      // Refusing the file is fine too, as long as the user is told.
+      EXPECT_FALSE(host.listErrors.isEmpty());
+    }
+    EXPECT_FALSE(device.IsOpen());
+
+    host.Clear();
+    Start("clip.wav");
+    controller.OnPlayStop();
+    EXPECT_TRUE(host.listErrors.isEmpty());
+  }
+}
