@@ -47,4 +47,4 @@ fuzz: bootstrap
 	if [ -n "$$failed" ]; then echo "fuzz: crashes in$$failed"; exit 1; fi
 
 clean:
-	@rm -rf $(BUILD_DIR) build-asan
+	@rm -rf $(BUILD_DIR) build-asan build-fuzz
