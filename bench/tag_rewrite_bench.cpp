@@ -69,35 +69,27 @@ const std::string& Corpus() {
   return corpus;
 }
 
-void BM_StripTimeTags(benchmark::State& state) {
+// Each round rewrites a fresh copy of the corpus; only the rewrite itself is timed.
+void RunRewrite(benchmark::State& state, void (*rewrite)(std::string&)) {
   const std::string& corpus = Corpus();
   std::string text;
   for (auto _ : state) {
     state.PauseTiming();
     text = corpus;
     state.ResumeTiming();
-    StripTimeTags(text);
+    rewrite(text);
     benchmark::DoNotOptimize(text.data());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(corpus.size()));
 }
+
+void BM_StripTimeTags(benchmark::State& state) { RunRewrite(state, StripTimeTags); }
 BENCHMARK(BM_StripTimeTags)->Unit(benchmark::kMillisecond);
 
 void BM_ShiftTimeTags(benchmark::State& state) {
-  const std::string& corpus = Corpus();
-  std::string text;
-  for (auto _ : state) {
-    state.PauseTiming();
-    text = corpus;
-    state.ResumeTiming();
-    ShiftTimeTags(text, TAG_SHIFT_STEP);
-    benchmark::DoNotOptimize(text.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(corpus.size()));
+  RunRewrite(state, [](std::string& text) { ShiftTimeTags(text, TAG_SHIFT_STEP); });
 }
 BENCHMARK(BM_ShiftTimeTags)->Unit(benchmark::kMillisecond);
 

@@ -107,14 +107,18 @@ QTextBlock CEditorBytes::BlockForLine(int line, BlockSpan* span) const {
   return QTextBlock();
 }
 
+int CEditorBytes::UnitInBlock(const QTextBlock& block, const BlockSpan& span, std::size_t index) {
+  const QString text = block.text();
+  const std::size_t offset = index - span.startByte;
+  // The CR and LF after the block's text both stand for its end.
+  if (offset >= QStringToGbk(text).size()) return static_cast<int>(text.size());
+  return UnitOfByteOffset(text, offset);
+}
+
 int CEditorBytes::PositionFromIndex(std::size_t index) const {
   BlockSpan span{};
   const QTextBlock block = BlockForIndex(index, &span);
-  const QString text = block.text();
-  const std::string encoded = QStringToGbk(text);
-  const std::size_t offset = index - span.startByte;
-  if (offset >= encoded.size()) return block.position() + static_cast<int>(text.size());
-  return block.position() + UnitOfByteOffset(text, offset);
+  return block.position() + UnitInBlock(block, span, index);
 }
 
 std::size_t CEditorBytes::IndexFromPosition(int position) const {
@@ -132,7 +136,7 @@ int CEditorBytes::LineFromChar(std::size_t index) const {
   BlockSpan span{};
   const QTextBlock block = BlockForIndex(index, &span);
   LineCountOf(block);
-  const int unit = PositionFromIndex(index) - block.position();
+  const int unit = UnitInBlock(block, span, index);
   const QTextLine line = block.layout()->lineForTextPosition(unit);
   return span.firstLine + (line.isValid() ? line.lineNumber() : 0);
 }
@@ -154,7 +158,7 @@ std::string CEditorBytes::LineText(std::size_t index) const {
   BlockSpan span{};
   const QTextBlock block = BlockForIndex(index, &span);
   LineCountOf(block);
-  const int unit = PositionFromIndex(index) - block.position();
+  const int unit = UnitInBlock(block, span, index);
   const QTextLine line = block.layout()->lineForTextPosition(unit);
   if (!line.isValid()) return QStringToGbk(block.text());
   return QStringToGbk(block.text().mid(line.textStart(), line.textLength()));

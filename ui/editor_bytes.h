@@ -48,6 +48,8 @@ class CEditorBytes {
   // The block holding byte `index`, with its first display line and first byte.
   QTextBlock BlockForIndex(std::size_t index, BlockSpan* span) const;
   QTextBlock BlockForLine(int line, BlockSpan* span) const;
+  // The UTF-16 position within `block` of byte `index`, which lies in it or its line break.
+  static int UnitInBlock(const QTextBlock& block, const BlockSpan& span, std::size_t index);
   int LineCountOf(const QTextBlock& block) const;
 
   QPlainTextEdit& m_editor;
