@@ -1,5 +1,6 @@
 #include "app/versetta_app.h"
 
+#include "app/command_bindings.h"
 #include "app/command_line_options.h"
 
 #include <QApplication>
@@ -16,24 +17,11 @@
 #include "ui/about_dlg.h"
 #include "ui/command_ids.h"
 #include "ui/main_frame.h"
-#include "ui/message_map.h"
 #include "ui/versetta_view.h"
 
 namespace {
 
 CVersettaApp* g_pApp = nullptr;
-
-const CMessageMap<CVersettaApp>& MessageMap() {
-  static const CMessageMap<CVersettaApp> map(
-      {
-          {ID_APP_ABOUT, &CVersettaApp::OnAppAbout},
-          {ID_FILE_NEW, &CVersettaApp::OnFileNew},
-          {ID_FILE_PRINT_SETUP, &CVersettaApp::OnFilePrintSetup},
-          {ID_APP_EXIT, &CVersettaApp::OnAppExit},
-      },
-      {});
-  return map;
-}
 
 }  // namespace
 
@@ -86,7 +74,7 @@ bool CVersettaApp::InitInstance(const QStringList& arguments) {
   m_pDocument = std::make_unique<CVersettaDoc>();
   m_pDocument->SetRecentFileList(&m_recentFileList);
   m_pMainWnd = std::make_unique<CMainFrame>(m_pDocument.get());
-  m_pMainWnd->SetAppTarget(this);
+  BindCommands(*this, *m_pMainWnd);
   if (!ProcessShellCommand(arguments)) return false;
   m_pMainWnd->show();
   ApplyCommandLineOptions(arguments);
@@ -146,7 +134,3 @@ QPrinter& CVersettaApp::GetPrinter() {
   if (m_pPrinter == nullptr) m_pPrinter = std::make_unique<QPrinter>();
   return *m_pPrinter;
 }
-
-bool CVersettaApp::HandlesCommand(int id) const { return MessageMap().Handles(id); }
-
-bool CVersettaApp::OnCommand(int id) { return MessageMap().Dispatch(*this, id); }

@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "document/recent_file_list.h"
-#include "ui/command_target.h"
 
 class CMainFrame;
 class CVersettaDoc;
@@ -14,8 +13,9 @@ class QPrinter;
 class QTranslator;
 
 // The application: sets up the settings, creates the one document, main window and view,
-// carries out the command line and handles New, About, Print Setup and Exit.
-class CVersettaApp : public QObject, public CCommandTarget {
+// binds the commands, carries out the command line and handles New, About, Print Setup and
+// Exit.
+class CVersettaApp : public QObject {
   Q_OBJECT
 
  public:
@@ -46,9 +46,6 @@ class CVersettaApp : public QObject, public CCommandTarget {
   void OnAppAbout();
   void OnFilePrintSetup();
   void OnAppExit();
-
-  bool HandlesCommand(int id) const override;
-  bool OnCommand(int id) override;
 
   CMainFrame* GetMainWnd() const { return m_pMainWnd.get(); }
   CVersettaDoc* GetDocument() const { return m_pDocument.get(); }

@@ -1,7 +1,6 @@
 #include "audio/playback_controller.h"
 
 #include "audio/playback_host.h"
-#include "ui/cmd_ui.h"
 
 #include <QFile>
 
@@ -202,16 +201,4 @@ void CPlaybackController::StopIfActive() {
   if (m_nPlayState != Stopped) {
     OnPlayStop();
   }
-}
-
-void CPlaybackController::OnUpdatePlayPlay(CCmdUI& cmdUI) const {
-  cmdUI.SetCheck(m_nPlayState == Playing);
-}
-
-void CPlaybackController::OnUpdatePlayPause(CCmdUI& cmdUI) const {
-  cmdUI.SetCheck(m_nPlayState == Paused);
-}
-
-void CPlaybackController::OnUpdatePlayStop(CCmdUI& cmdUI) const {
-  cmdUI.SetCheck(m_nPlayState == Stopped);
 }

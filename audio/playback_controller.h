@@ -8,7 +8,6 @@
 
 #include <cstdint>
 
-class CCmdUI;
 class IPlaybackHost;
 
 // Plays the one chosen media file for tagging: Play, Pause, Stop and the 5-second skips, a
@@ -34,11 +33,6 @@ class CPlaybackController : public QObject {
   void OnPlayBack();
   void OnTimer(int nEventID);
 
-  // Play, Pause and Stop carry the check mark as a group of three.
-  void OnUpdatePlayPlay(CCmdUI& cmdUI) const;
-  void OnUpdatePlayPause(CCmdUI& cmdUI) const;
-  void OnUpdatePlayStop(CCmdUI& cmdUI) const;
-
   bool OpenAndPlay(const QString& strPath);
   std::uint32_t QueryStatus(MediaDevice::StatusItem item);
   void SeekToPercent(unsigned int nPercent);
@@ -60,8 +54,8 @@ class CPlaybackController : public QObject {
   int GetTimerID() const { return m_nTimerID; }
 
  signals:
-  // Whenever m_nPlayState changes, so that toolbar check marks follow the end of the medium
-  // too, which no command announces.
+  // Whenever the state changes, also when the medium ends by itself, so that the Play, Pause
+  // and Stop marks follow it.
   void PlayStateChanged(int nState);
 
  private:

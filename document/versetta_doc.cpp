@@ -14,27 +14,8 @@
 #include "ui/gbk_codec.h"
 #include "ui/header_bar.h"
 #include "ui/main_frame.h"
-#include "ui/message_map.h"
 #include "ui/user_prompts.h"
 #include "ui/versetta_view.h"
-
-namespace {
-
-const CMessageMap<CVersettaDoc>& MessageMap() {
-  static const CMessageMap<CVersettaDoc> map(
-      {
-          {ID_FILE_SAVE_AS, &CVersettaDoc::OnFileSaveAs},
-          {ID_FILE_SAVE, &CVersettaDoc::OnFileSave},
-          {ID_FILE_OPEN, &CVersettaDoc::OnFileOpen},
-          {ID_TAG_SHIFT_PLUS, &CVersettaDoc::OnTagShiftPlus},
-          {ID_TAG_SHIFT_MINUS, &CVersettaDoc::OnTagShiftMinus},
-          {ID_TAG_DELETE_ALL, &CVersettaDoc::OnTagDeleteAll},
-      },
-      {});
-  return map;
-}
-
-}  // namespace
 
 CVersettaDoc::CVersettaDoc(QObject* parent) : QObject(parent) {}
 
@@ -46,6 +27,12 @@ void CVersettaDoc::SetModifiedFlag(bool bModified) {
   if (m_bModified == bModified) return;
   m_bModified = bModified;
   emit modifiedChanged(m_bModified);
+}
+
+void CVersettaDoc::SetPrecise(bool bPrecise) {
+  if (m_bPrecise == bPrecise) return;
+  m_bPrecise = bPrecise;
+  emit preciseChanged(m_bPrecise);
 }
 
 void CVersettaDoc::SetTitle(const QString& title) {
@@ -173,7 +160,7 @@ void CVersettaDoc::ReadLyricsFile(QString path) {
   PushHeaderField(IDC_TITLE, m_strTitle);
   PushHeaderField(IDC_ALBUM, m_strAlbum);
   PushHeaderField(IDC_EDITOR, m_strEditor);
-  m_bPrecise = !HasLrcExtension(PathBytes(m_strFilePath));
+  SetPrecise(!HasLrcExtension(PathBytes(m_strFilePath)));
   SetTitle(m_strFilePath);
   SetPathName(m_strFilePath, true);
   UpdateAllViews();
@@ -311,7 +298,3 @@ void CVersettaDoc::OnTagShiftMinus() {
 }
 
 void CVersettaDoc::OnTagDeleteAll() { RewriteAllTags(StripTimeTags); }
-
-bool CVersettaDoc::HandlesCommand(int id) const { return MessageMap().Handles(id); }
-
-bool CVersettaDoc::OnCommand(int id) { return MessageMap().Dispatch(*this, id); }

@@ -6,8 +6,6 @@
 
 #include <string>
 
-#include "ui/command_target.h"
-
 class CMainFrame;
 class CRecentFileList;
 class CVersettaView;
@@ -15,7 +13,7 @@ class CVersettaView;
 // The one lyrics document of the run: header fields, precise mode, the body text and the file
 // path, plus the framework part every document has (modified flag, title, path name).
 // All texts are GBK byte strings; only the path is a native QString.
-class CVersettaDoc : public QObject, public CCommandTarget {
+class CVersettaDoc : public QObject {
   Q_OBJECT
 
  public:
@@ -65,9 +63,6 @@ class CVersettaDoc : public QObject, public CCommandTarget {
   void OnTagShiftMinus();
   void OnTagDeleteAll();
 
-  bool HandlesCommand(int id) const override;
-  bool OnCommand(int id) override;
-
   // Whether the last Save or Save As wrote the file; cancelled dialogs and errors give false.
   bool DoFileSave();
   bool DoFileSaveAs();
@@ -77,12 +72,15 @@ class CVersettaDoc : public QObject, public CCommandTarget {
   std::string m_strAlbum;
   std::string m_strEditor;
   bool m_bPrecise = false;
+  // Precise mode changes through here, so that its check mark follows.
+  void SetPrecise(bool bPrecise);
   std::string m_strLyrics;
   QString m_strFilePath;
 
  signals:
   void titleChanged(const QString& title);
   void modifiedChanged(bool modified);
+  void preciseChanged(bool precise);
 
  private:
   void PushHeaderField(int id, const std::string& value);

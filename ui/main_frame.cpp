@@ -29,7 +29,6 @@
 #include "ui/command_table.h"
 #include "ui/header_bar.h"
 #include "ui/menu_builder.h"
-#include "ui/message_map.h"
 #include "ui/slider_tool_bar.h"
 #include "ui/status_indicators.h"
 #include "ui/ui_fonts.h"
@@ -45,20 +44,6 @@ const char* const kAppTitle = "Mirelo歌词编辑器";
 const char* const kInitialClock = "0:00.00/00:00.00";
 constexpr int kSliderWidth = 120;
 constexpr int kClockWidth = 100;
-
-const CMessageMap<CMainFrame>& MessageMap() {
-  static const CMessageMap<CMainFrame> map(
-      {
-          {ID_VIEW_TOOLBAR, &CMainFrame::OnViewToolBar},
-          {ID_VIEW_STATUS_BAR, &CMainFrame::OnViewStatusBar},
-          {ID_HELP_TIPS, &CMainFrame::OnHelpTips},
-      },
-      {
-          {ID_VIEW_TOOLBAR, &CMainFrame::OnUpdateViewToolBar},
-          {ID_VIEW_STATUS_BAR, &CMainFrame::OnUpdateViewStatusBar},
-      });
-  return map;
-}
 
 QString IdleText() { return QStringLiteral("就绪"); }
 
@@ -79,7 +64,6 @@ CMainFrame::~CMainFrame() {
   // call back into it.
   disconnect(qApp, nullptr, this, nullptr);
   disconnect(QApplication::clipboard(), nullptr, this, nullptr);
-  m_pIdleTimer->stop();
   m_pView = nullptr;
   delete takeCentralWidget();
 }
@@ -91,11 +75,6 @@ QString CMainFrame::ComposeTitle(const QString& docTitle) {
 
 CVersettaDoc* CMainFrame::GetActiveDocument() const {
   return m_pView != nullptr ? m_pView->GetDocument() : nullptr;
-}
-
-void CMainFrame::SetAppTarget(CCommandTarget* app) {
-  m_pAppTarget = app;
-  UpdateCommandUI();
 }
 
 void CMainFrame::OnCreate() {
@@ -118,40 +97,19 @@ void CMainFrame::OnCreate() {
   for (const auto& [id, action] : m_pCommands->Actions()) {
     // Keys act anywhere in the window, also while a header field has the focus.
     if (!action->shortcuts().isEmpty()) addAction(action);
-    connect(action, &QAction::triggered, this, [this, id = id] { OnActionTriggered(id); });
   }
+  Action(ID_VIEW_TOOLBAR)->setChecked(true);
+  Action(ID_VIEW_STATUS_BAR)->setChecked(true);
 
   if (CVersettaDoc* doc = GetActiveDocument()) {
     setWindowTitle(ComposeTitle(doc->GetTitle()));
     connect(doc, &CVersettaDoc::titleChanged, this,
             [this](const QString& title) { setWindowTitle(ComposeTitle(title)); });
-    connect(doc, &CVersettaDoc::modifiedChanged, this, &CMainFrame::RequestCommandUIUpdate);
   } else {
     setWindowTitle(ComposeTitle(QString()));
   }
 
-  // Whatever changes what the edit commands can do asks for an update of the commands.
-  connect(m_pView, &QPlainTextEdit::selectionChanged, this, &CMainFrame::RequestCommandUIUpdate);
-  connect(m_pView, &QPlainTextEdit::undoAvailable, this, &CMainFrame::RequestCommandUIUpdate);
-  connect(m_pView, &QPlainTextEdit::textChanged, this, &CMainFrame::RequestCommandUIUpdate);
-  for (const int id : {IDC_ARTIST, IDC_TITLE, IDC_EDITOR, IDC_ALBUM}) {
-    QLineEdit* field = m_wndHeaderBar->GetDlgItem(id);
-    connect(field, &QLineEdit::selectionChanged, this, &CMainFrame::RequestCommandUIUpdate);
-    connect(field, &QLineEdit::textChanged, this, &CMainFrame::RequestCommandUIUpdate);
-  }
-  connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
-          &CMainFrame::RequestCommandUIUpdate);
-  connect(qApp, &QApplication::focusChanged, this, &CMainFrame::RequestCommandUIUpdate);
-
-  // State that changes without telling anyone (playback, for one) still shows within a
-  // moment, as it would when the program is idle.
-  m_pIdleTimer = new QTimer(this);
-  m_pIdleTimer->setInterval(100);
-  connect(m_pIdleTimer, &QTimer::timeout, this, &CMainFrame::UpdateCommandUI);
-  m_pIdleTimer->start();
-
   resize(760, 560);
-  UpdateCommandUI();
 }
 
 void CMainFrame::CreateToolBar() {
@@ -245,7 +203,6 @@ void CMainFrame::ConnectMenus() {
   connect(menuBar(), &QMenuBar::hovered, this, [this] { SetMessageText(QString()); });
   for (QMenu* menu : m_menus) {
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-      UpdateCommandUI();
       SetMessageText(QString());
       // A menu opened from the keyboard highlights its first item without a hover signal.
       QTimer::singleShot(0, menu, [this, menu] {
@@ -333,62 +290,18 @@ QString CMainFrame::GetMessageText() const {
   return m_wndMessage != nullptr ? m_wndMessage->text() : QString();
 }
 
-bool CMainFrame::RouteCommand(int id) {
-  if (!QueryCommand(id).m_bEnabled) return false;
-  CVersettaDoc* doc = GetActiveDocument();
-  CCommandTarget* const route[] = {m_pView, doc, this, m_pAppTarget};
-  for (CCommandTarget* target : route) {
-    if (target != nullptr && target->HandlesCommand(id)) return target->OnCommand(id);
-  }
-  return false;
-}
-
-CCmdUI CMainFrame::QueryCommand(int id) {
-  CCmdUI cmdUI(id);
-  // An update handler that leaves the mark alone keeps it as it is.
-  if (const QAction* action = Action(id)) cmdUI.m_bChecked = action->isChecked();
-  CVersettaDoc* doc = GetActiveDocument();
-  CCommandTarget* const route[] = {m_pView, doc, this, m_pAppTarget};
-  for (CCommandTarget* target : route) {
-    if (target != nullptr && target->OnUpdateCommand(id, cmdUI)) return cmdUI;
-  }
-  // Without an update handler a command is enabled exactly when somebody handles it.
-  cmdUI.Enable(std::any_of(std::begin(route), std::end(route), [id](CCommandTarget* target) {
-    return target != nullptr && target->HandlesCommand(id);
-  }));
-  return cmdUI;
-}
-
-void CMainFrame::UpdateCommandUI() {
-  m_bUpdatePending = false;
-  for (const auto& [id, action] : m_pCommands->Actions()) {
-    const CCmdUI cmdUI = QueryCommand(id);
-    action->setEnabled(cmdUI.m_bEnabled);
-    if (action->isCheckable()) action->setChecked(cmdUI.m_bChecked);
-  }
-}
-
-void CMainFrame::RequestCommandUIUpdate() {
-  if (m_bUpdatePending) return;
-  m_bUpdatePending = true;
-  QTimer::singleShot(0, this, &CMainFrame::UpdateCommandUI);
-}
-
 QAction* CMainFrame::Action(int id) const { return m_pCommands->Action(id); }
 
-void CMainFrame::OnActionTriggered(int id) {
-  RouteCommand(id);
-  UpdateCommandUI();
+// The marks say whether the bar is meant to show, which holds while the window itself is
+// hidden too.
+void CMainFrame::OnViewToolBar() {
+  m_wndToolBar->setHidden(!m_wndToolBar->isHidden());
+  Action(ID_VIEW_TOOLBAR)->setChecked(!m_wndToolBar->isHidden());
 }
 
-void CMainFrame::OnViewToolBar() { m_wndToolBar->setHidden(!m_wndToolBar->isHidden()); }
-
-void CMainFrame::OnUpdateViewToolBar(CCmdUI& cmdUI) { cmdUI.SetCheck(!m_wndToolBar->isHidden()); }
-
-void CMainFrame::OnViewStatusBar() { m_wndStatusBar->setHidden(!m_wndStatusBar->isHidden()); }
-
-void CMainFrame::OnUpdateViewStatusBar(CCmdUI& cmdUI) {
-  cmdUI.SetCheck(!m_wndStatusBar->isHidden());
+void CMainFrame::OnViewStatusBar() {
+  m_wndStatusBar->setHidden(!m_wndStatusBar->isHidden());
+  Action(ID_VIEW_STATUS_BAR)->setChecked(!m_wndStatusBar->isHidden());
 }
 
 void CMainFrame::OnHelpTips() {
@@ -396,12 +309,4 @@ void CMainFrame::OnHelpTips() {
   const QString path =
       QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Readme.txt"));
   QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
-bool CMainFrame::HandlesCommand(int id) const { return MessageMap().Handles(id); }
-
-bool CMainFrame::OnCommand(int id) { return MessageMap().Dispatch(*this, id); }
-
-bool CMainFrame::OnUpdateCommand(int id, CCmdUI& cmdUI) {
-  return MessageMap().DispatchUpdate(*this, id, cmdUI);
 }

@@ -30,54 +30,15 @@
 #include "core/time_tag.h"
 #include "document/prompt_file_name.h"
 #include "document/versetta_doc.h"
-#include "ui/cmd_ui.h"
 #include "ui/command_ids.h"
 #include "ui/editor_bytes.h"
 #include "ui/font_settings_dlg.h"
 #include "ui/lyrics_text.h"
 #include "ui/main_frame.h"
-#include "ui/message_map.h"
 #include "ui/ui_fonts.h"
 #include "ui/user_prompts.h"
 
 namespace {
-
-const CMessageMap<CVersettaView>& MessageMap() {
-  static const CMessageMap<CVersettaView> map(
-      {
-          {ID_PLAY_PAUSE, &CVersettaView::OnPlayPause},
-          {ID_PLAY_PLAY, &CVersettaView::OnPlayPlay},
-          {ID_PLAY_STOP, &CVersettaView::OnPlayStop},
-          {ID_EDIT_FONT, &CVersettaView::OnEditFont},
-          {ID_PLAY_BACK, &CVersettaView::OnPlayBack},
-          {ID_PLAY_FORWARD, &CVersettaView::OnPlayForward},
-          {ID_TAG_DELETE, &CVersettaView::OnTagDelete},
-          {ID_TAG_ADD, &CVersettaView::OnTagAdd},
-          {ID_VIEW_LYRIC_TIME, &CVersettaView::OnViewLyricTime},
-          {ID_FILE_OPEN_AUDIO, &CVersettaView::OnFileOpenAudio},
-          {ID_TAG_PRECISE, &CVersettaView::OnTagPrecise},
-          {ID_FILE_PRINT, &CVersettaView::OnFilePrint},
-          {ID_FILE_PRINT_DIRECT, &CVersettaView::OnFilePrintDirect},
-          {ID_FILE_PRINT_PREVIEW, &CVersettaView::OnFilePrintPreview},
-          {ID_EDIT_UNDO, &CVersettaView::OnEditUndo},
-          {ID_EDIT_CUT, &CVersettaView::OnEditCut},
-          {ID_EDIT_COPY, &CVersettaView::OnEditCopy},
-          {ID_EDIT_PASTE, &CVersettaView::OnEditPaste},
-      },
-      {
-          {ID_PLAY_PAUSE, &CVersettaView::OnUpdatePlayPause},
-          {ID_PLAY_PLAY, &CVersettaView::OnUpdatePlayPlay},
-          {ID_PLAY_STOP, &CVersettaView::OnUpdatePlayStop},
-          {ID_VIEW_LYRIC_TIME, &CVersettaView::OnUpdateDisabled},
-          {ID_TAG_PRECISE, &CVersettaView::OnUpdateTagPrecise},
-          {ID_EDIT_FONT, &CVersettaView::OnUpdateDisabled},
-          {ID_EDIT_UNDO, &CVersettaView::OnUpdateEditUndo},
-          {ID_EDIT_CUT, &CVersettaView::OnUpdateNeedSel},
-          {ID_EDIT_COPY, &CVersettaView::OnUpdateNeedSel},
-          {ID_EDIT_PASTE, &CVersettaView::OnUpdateNeedClip},
-      });
-  return map;
-}
 
 bool ClipboardHasText() {
   const QMimeData* data = QApplication::clipboard()->mimeData();
@@ -99,8 +60,12 @@ CVersettaView::CVersettaView(CVersettaDoc* pDocument, QWidget* parent)
   connect(qApp, &QApplication::focusChanged, this, &CVersettaView::OnFocusChanged);
   CreatePlayback(std::make_unique<CGstMediaDevice>());
   m_bClipboardHasText = ClipboardHasText();
-  connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
-          [this] { m_bClipboardHasText = ClipboardHasText(); });
+  connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+    m_bClipboardHasText = ClipboardHasText();
+    emit editStateChanged();
+  });
+  connect(this, &QPlainTextEdit::undoAvailable, this, &CVersettaView::editStateChanged);
+  connect(this, &QPlainTextEdit::selectionChanged, this, &CVersettaView::editStateChanged);
 }
 
 CVersettaView::~CVersettaView() {
@@ -154,12 +119,22 @@ void CVersettaView::OnContentsChange(int /*position*/, int charsRemoved, int cha
 
 void CVersettaView::OnFocusChanged(QWidget* /*old*/, QWidget* now) {
   if (now == nullptr || now->window() != window()) return;
+  QLineEdit* target = m_pEditField;
   if (now == this) {
-    m_pEditField = nullptr;
+    target = nullptr;
   } else if (auto* field = qobject_cast<QLineEdit*>(now)) {
-    m_pEditField = field;
+    target = field;
   }
   // Anything else (a toolbar button, a menu) leaves the target where the user was typing.
+  if (target == m_pEditField) return;
+  if (m_pEditField != nullptr) disconnect(m_pEditField, nullptr, this, nullptr);
+  m_pEditField = target;
+  if (m_pEditField != nullptr) {
+    // A line edit says nothing when its undo history changes; every edit may change it.
+    connect(m_pEditField, &QLineEdit::textChanged, this, &CVersettaView::editStateChanged);
+    connect(m_pEditField, &QLineEdit::selectionChanged, this, &CVersettaView::editStateChanged);
+  }
+  emit editStateChanged();
 }
 
 QLineEdit* CVersettaView::EditField() const { return m_pEditField; }
@@ -188,14 +163,6 @@ void CVersettaView::CreatePlayback(std::unique_ptr<MediaDevice> device) {
   m_pDevice = std::move(device);
   IPlaybackHost& host = *this;
   m_pPlayback = std::make_unique<CPlaybackController>(*m_pDevice, host);
-  m_nPlayState = CPlaybackController::Stopped;
-  connect(m_pPlayback.get(), &CPlaybackController::PlayStateChanged, this,
-          [this](int state) { m_nPlayState = state; });
-}
-
-void CVersettaView::UseMediaDevice(std::unique_ptr<MediaDevice> device) {
-  m_pPlayback->OnPlayStop();
-  CreatePlayback(std::move(device));
 }
 
 void CVersettaView::StopIfActive() { m_pPlayback->StopIfActive(); }
@@ -240,12 +207,6 @@ void CVersettaView::MoveCaretToTextStart() {
 void CVersettaView::ShowStatusMessage(const QString& text) {
   if (CMainFrame* frame = Frame()) frame->SetPlaybackNote(text);
 }
-
-void CVersettaView::OnUpdatePlayPlay(CCmdUI& cmdUI) { cmdUI.SetCheck(m_nPlayState == 1); }
-
-void CVersettaView::OnUpdatePlayPause(CCmdUI& cmdUI) { cmdUI.SetCheck(m_nPlayState == 2); }
-
-void CVersettaView::OnUpdatePlayStop(CCmdUI& cmdUI) { cmdUI.SetCheck(m_nPlayState == 0); }
 
 void CVersettaView::OnFileOpenAudio() {
   const QString folder =
@@ -359,11 +320,7 @@ void CVersettaView::mousePressEvent(QMouseEvent* event) {
   QPlainTextEdit::mousePressEvent(event);
 }
 
-void CVersettaView::OnTagPrecise() { m_pDoc->m_bPrecise = !m_pDoc->m_bPrecise; }
-
-void CVersettaView::OnUpdateTagPrecise(CCmdUI& cmdUI) {
-  if (m_pDoc != nullptr) cmdUI.SetCheck(m_pDoc->m_bPrecise);
-}
+void CVersettaView::OnTagPrecise() { m_pDoc->SetPrecise(!m_pDoc->m_bPrecise); }
 
 void CVersettaView::OnEditFont() {
   CFontSettingsDlg dlg(m_font, this);
@@ -371,10 +328,6 @@ void CVersettaView::OnEditFont() {
   m_font = dlg.m_font;
   ApplyFont();
 }
-
-void CVersettaView::OnViewLyricTime() {}
-
-void CVersettaView::OnUpdateDisabled(CCmdUI& cmdUI) { cmdUI.Enable(false); }
 
 void CVersettaView::OnEditUndo() {
   if (m_pEditField != nullptr) {
@@ -408,17 +361,13 @@ void CVersettaView::OnEditPaste() {
   }
 }
 
-void CVersettaView::OnUpdateEditUndo(CCmdUI& cmdUI) {
-  cmdUI.Enable(m_pEditField != nullptr ? m_pEditField->isUndoAvailable()
-                                       : document()->isUndoAvailable());
+bool CVersettaView::CanUndo() const {
+  return m_pEditField != nullptr ? m_pEditField->isUndoAvailable() : document()->isUndoAvailable();
 }
 
-void CVersettaView::OnUpdateNeedSel(CCmdUI& cmdUI) {
-  cmdUI.Enable(m_pEditField != nullptr ? m_pEditField->hasSelectedText()
-                                       : textCursor().hasSelection());
+bool CVersettaView::HasSelection() const {
+  return m_pEditField != nullptr ? m_pEditField->hasSelectedText() : textCursor().hasSelection();
 }
-
-void CVersettaView::OnUpdateNeedClip(CCmdUI& cmdUI) { cmdUI.Enable(m_bClipboardHasText); }
 
 namespace {
 
@@ -452,12 +401,4 @@ void CVersettaView::OnFilePrintPreview() {
   connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
           [this](QPrinter* target) { print(target); });
   dialog.exec();
-}
-
-bool CVersettaView::HandlesCommand(int id) const { return MessageMap().Handles(id); }
-
-bool CVersettaView::OnCommand(int id) { return MessageMap().Dispatch(*this, id); }
-
-bool CVersettaView::OnUpdateCommand(int id, CCmdUI& cmdUI) {
-  return MessageMap().DispatchUpdate(*this, id, cmdUI);
 }

@@ -11,9 +11,7 @@
 #include <string>
 
 #include "audio/playback_host.h"
-#include "ui/command_target.h"
 
-class CCmdUI;
 class CMainFrame;
 class CPlaybackController;
 class MediaDevice;
@@ -23,7 +21,7 @@ class QTextCursor;
 
 // The lyrics editor: a word-wrapping plain text editor that fills the main window, the
 // handlers of the tagging and playback commands, and the editing commands of the window.
-class CVersettaView : public QPlainTextEdit, public CCommandTarget, private IPlaybackHost {
+class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   Q_OBJECT
 
  public:
@@ -46,17 +44,12 @@ class CVersettaView : public QPlainTextEdit, public CCommandTarget, private IPla
 
   // Playback.
   CPlaybackController& Playback() { return *m_pPlayback; }
-  // Plays through `device` from now on (tests use a scripted one); playback is stopped first.
-  void UseMediaDevice(std::unique_ptr<MediaDevice> device);
   void StopIfActive();
   void OnPlayPlay();
   void OnPlayPause();
   void OnPlayStop();
   void OnPlayForward();
   void OnPlayBack();
-  void OnUpdatePlayPlay(CCmdUI& cmdUI);
-  void OnUpdatePlayPause(CCmdUI& cmdUI);
-  void OnUpdatePlayStop(CCmdUI& cmdUI);
   void OnFileOpenAudio();
 
   // Tagging.
@@ -69,11 +62,8 @@ class CVersettaView : public QPlainTextEdit, public CCommandTarget, private IPla
   int TagCaretPosition() const;
   void OnTagDelete();
   void OnTagPrecise();
-  void OnUpdateTagPrecise(CCmdUI& cmdUI);
 
   void OnEditFont();
-  void OnViewLyricTime();
-  void OnUpdateDisabled(CCmdUI& cmdUI);
 
   // Undo, cut, copy and paste act on the header field the user is typing in, if any, and
   // otherwise on the lyrics.
@@ -81,28 +71,27 @@ class CVersettaView : public QPlainTextEdit, public CCommandTarget, private IPla
   void OnEditCut();
   void OnEditCopy();
   void OnEditPaste();
-  void OnUpdateEditUndo(CCmdUI& cmdUI);
-  void OnUpdateNeedSel(CCmdUI& cmdUI);
-  void OnUpdateNeedClip(CCmdUI& cmdUI);
+  // What the editing commands can do right now, for the field or the lyrics as above;
+  // editStateChanged() tells when any of it may have changed.
+  bool CanUndo() const;
+  bool HasSelection() const;
+  bool CanPaste() const { return m_bClipboardHasText; }
 
   void OnFilePrint();
   void OnFilePrintDirect();
   void OnFilePrintPreview();
 
-  bool HandlesCommand(int id) const override;
-  bool OnCommand(int id) override;
-  bool OnUpdateCommand(int id, CCmdUI& cmdUI) override;
-
   // The header field that editing commands act on; nullptr while the lyrics have the focus.
   QLineEdit* EditField() const;
 
-  // Playback state: Stopped 0, Playing 1, Paused 2, as the controller last reported it.
-  int m_nPlayState = 0;
   // The position the last tag was made from, in milliseconds.
   std::uint32_t m_nPosition = 0;
   QString m_strMediaPath;
   CVersettaDoc* m_pDoc = nullptr;
   QFont m_font;
+
+ signals:
+  void editStateChanged();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -3,7 +3,6 @@
 #include "tests/audio/event_loop_wait.h"
 #include "tests/audio/fake_media_device.h"
 #include "tests/audio/fake_playback_host.h"
-#include "ui/cmd_ui.h"
 
 #include <gtest/gtest.h>
 
@@ -423,19 +422,21 @@ TEST(PlaybackController, StopKeepsThePositionAndTheNextPlayReadsTheLengthAnew) {
   EXPECT_EQ(rig.device.vecCalls.back(), "Play 0 20000");
 }
 
-TEST(PlaybackController, CheckMarksFollowTheState) {
-  for (const State state : {S, P, Z}) {
+TEST(PlaybackController, EveryStateChangeIsAnnounced) {
+  // The window's Play, Pause and Stop marks listen to nothing else.
+  for (const State state : {P, Z}) {
     SCOPED_TRACE(StateName(state));
     Rig rig;
+    std::vector<int> announced;
+    QObject::connect(&rig.controller, &CPlaybackController::PlayStateChanged,
+                     [&announced](int nState) { announced.push_back(nState); });
     rig.Enter(state);
-    CCmdUI play(0), pause(0), stop(0);
-    rig.controller.OnUpdatePlayPlay(play);
-    rig.controller.OnUpdatePlayPause(pause);
-    rig.controller.OnUpdatePlayStop(stop);
-    EXPECT_EQ(play.m_bChecked, state == P);
-    EXPECT_EQ(pause.m_bChecked, state == Z);
-    EXPECT_EQ(stop.m_bChecked, state == S);
-    EXPECT_TRUE(play.m_bEnabled && pause.m_bEnabled && stop.m_bEnabled);
+    rig.controller.OnPlayStop();
+    std::vector<int> expected = {P};
+    if (state == Z) expected.push_back(Z);
+    expected.push_back(S);
+    EXPECT_EQ(announced, expected);
+    EXPECT_EQ(rig.controller.GetPlayState(), S);
   }
 }
 

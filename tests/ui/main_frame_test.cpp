@@ -197,64 +197,41 @@ TEST_F(MainFrameTest, PreciseToggleCarriesCheckMarkAndPressedButton) {
     EXPECT_EQ(view->GetWindowText(), "abc");
   }
   // The mark follows the document, whoever changed it.
-  doc->m_bPrecise = false;
-  frame->UpdateCommandUI();
+  doc->SetPrecise(false);
   EXPECT_FALSE(precise->isChecked());
   EXPECT_FALSE(button->isChecked());
 }
 
-TEST_F(MainFrameTest, PlayStopPauseMarksFollowThePlayState) {
-  struct Row {
-    int state;
-    bool play, pause, stop;
-  };
-  for (const Row& row :
-       {Row{1, true, false, false}, Row{2, false, true, false}, Row{0, false, false, true}}) {
-    SCOPED_TRACE(row.state);
-    view->m_nPlayState = row.state;
-    frame->UpdateCommandUI();
-    EXPECT_EQ(frame->Action(ID_PLAY_PLAY)->isChecked(), row.play);
-    EXPECT_EQ(frame->Action(ID_PLAY_PAUSE)->isChecked(), row.pause);
-    EXPECT_EQ(frame->Action(ID_PLAY_STOP)->isChecked(), row.stop);
-    EXPECT_TRUE(frame->Action(ID_PLAY_PLAY)->isEnabled());
-    EXPECT_TRUE(frame->Action(ID_PLAY_FORWARD)->isEnabled());
-  }
-}
-
-TEST_F(MainFrameTest, FontAndLyricTimeStayDisabledInEveryState) {
+TEST_F(MainFrameTest, FontAndLyricTimeStayDisabledWhateverTheText) {
   bool dialogOpened = false;
-  for (const int state : {0, 1, 2}) {
-    for (const char* text : {"", "歌词"}) {
-      SCOPED_TRACE(std::to_string(state) + text);
-      view->m_nPlayState = state;
-      view->setPlainText(QString::fromUtf8(text));
-      frame->UpdateCommandUI();
-      for (const int id : {ID_EDIT_FONT, ID_VIEW_LYRIC_TIME}) {
-        EXPECT_FALSE(frame->Action(id)->isEnabled()) << id;
-        EXPECT_FALSE(frame->m_wndToolBar->widgetForAction(frame->Action(id))->isEnabled()) << id;
-        // A modal dialog would block here; close it and remember that it came up.
-        QTimer::singleShot(0, [&dialogOpened] {
-          if (QWidget* modal = QApplication::activeModalWidget()) {
-            dialogOpened = true;
-            modal->close();
-          }
-        });
-        EXPECT_FALSE(frame->RouteCommand(id)) << id;
-        QCoreApplication::processEvents();
-      }
+  for (const char* text : {"", "歌词"}) {
+    SCOPED_TRACE(text);
+    view->setPlainText(QString::fromUtf8(text));
+    view->selectAll();
+    for (const int id : {ID_EDIT_FONT, ID_VIEW_LYRIC_TIME}) {
+      EXPECT_FALSE(frame->Action(id)->isEnabled()) << id;
+      EXPECT_FALSE(frame->m_wndToolBar->widgetForAction(frame->Action(id))->isEnabled()) << id;
+      // A modal dialog would block here; close it and remember that it came up.
+      QTimer::singleShot(0, [&dialogOpened] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+          dialogOpened = true;
+          modal->close();
+        }
+      });
+      frame->Action(id)->trigger();
+      QCoreApplication::processEvents();
     }
   }
   EXPECT_FALSE(dialogOpened);
 }
 
-TEST_F(MainFrameTest, CommandsNobodyHandlesAreDisabled) {
-  for (const int id : {ID_PLAY_CLOCK, ID_FILE_CLOSE, ID_EDIT_FIND, ID_WINDOW_SPLIT}) {
+TEST_F(MainFrameTest, OnlyCommandsWithAnOwnerAreEnabled) {
+  for (const int id : {ID_PLAY_CLOCK, ID_PLAY_SLIDER}) {
     SCOPED_TRACE(id);
-    EXPECT_FALSE(frame->QueryCommand(id).m_bEnabled);
     EXPECT_FALSE(frame->Action(id)->isEnabled());
-    EXPECT_FALSE(frame->RouteCommand(id));
   }
-  for (const int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_TAG_ADD, ID_HELP_TIPS}) {
+  for (const int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_TAG_ADD, ID_HELP_TIPS,
+                       ID_TAG_SHIFT_PLUS, ID_APP_ABOUT, ID_VIEW_TOOLBAR}) {
     SCOPED_TRACE(id);
     EXPECT_TRUE(frame->Action(id)->isEnabled());
   }
@@ -380,7 +357,6 @@ TEST_F(FocusedFieldTest, UndoKeysAndMenuCommandsActOnTheField) {
   EXPECT_TRUE(field->text().isEmpty());
 
   QTest::keyClicks(field, "xyz");
-  frame->UpdateCommandUI();
   EXPECT_TRUE(frame->Action(ID_EDIT_UNDO)->isEnabled());
   frame->Action(ID_EDIT_UNDO)->trigger();
   EXPECT_TRUE(field->text().isEmpty());
@@ -388,7 +364,6 @@ TEST_F(FocusedFieldTest, UndoKeysAndMenuCommandsActOnTheField) {
   field->setText(QStringLiteral("演唱者"));
   field->selectAll();
   QApplication::clipboard()->clear();
-  frame->UpdateCommandUI();
   EXPECT_TRUE(frame->Action(ID_EDIT_COPY)->isEnabled());
   frame->Action(ID_EDIT_COPY)->trigger();
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "演唱者");
@@ -398,24 +373,20 @@ TEST_F(FocusedFieldTest, UndoKeysAndMenuCommandsActOnTheField) {
 TEST_F(MainFrameTest, EditCommandsFollowTheLyricsWhenTheyHaveTheFocus) {
   view->setFocus();
   view->SetWindowText("abc");
-  frame->UpdateCommandUI();
   EXPECT_FALSE(frame->Action(ID_EDIT_COPY)->isEnabled());
   EXPECT_FALSE(frame->Action(ID_EDIT_CUT)->isEnabled());
   EXPECT_FALSE(frame->Action(ID_EDIT_UNDO)->isEnabled());
   view->selectAll();
-  frame->UpdateCommandUI();
   EXPECT_TRUE(frame->Action(ID_EDIT_CUT)->isEnabled());
   frame->Action(ID_EDIT_CUT)->trigger();
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "abc");
   EXPECT_EQ(view->GetWindowText(), "");
   EXPECT_TRUE(doc->IsModified());
-  frame->UpdateCommandUI();
   EXPECT_TRUE(frame->Action(ID_EDIT_PASTE)->isEnabled());
   frame->Action(ID_EDIT_PASTE)->trigger();
   frame->Action(ID_EDIT_PASTE)->trigger();
   EXPECT_EQ(view->GetWindowText(), "abcabc");
   QApplication::clipboard()->clear();
-  frame->UpdateCommandUI();
   EXPECT_FALSE(frame->Action(ID_EDIT_PASTE)->isEnabled());
 }
 

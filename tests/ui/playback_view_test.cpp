@@ -83,7 +83,29 @@ TEST_F(PlaybackViewTest, F1TagsThePositionOfTheKeyPress) {
   EXPECT_EQ(frame->m_wndSlider->value(), 100);
   EXPECT_EQ(frame->findChild<QLabel*>(QStringLiteral("m_wndClock"))->text().toStdString(),
             "0:01.00/0:01.00");
-  EXPECT_EQ(view->m_nPlayState, CPlaybackController::Stopped);
+  // The medium ended by itself, and the marks followed at once.
+  EXPECT_TRUE(frame->Action(ID_PLAY_STOP)->isChecked());
+  EXPECT_FALSE(frame->Action(ID_PLAY_PLAY)->isChecked());
+}
+
+TEST_F(PlaybackViewTest, PlayPauseAndStopCarryOneMarkBetweenThem) {
+  view->m_strMediaPath = QString::fromStdString(m_song);
+  struct Row {
+    int command;
+    int play, pause, stop;
+  };
+  // F4 while playing and F5 while paused change nothing, and the marks must stay.
+  for (const Row& row :
+       {Row{ID_PLAY_PLAY, 1, 0, 0}, Row{ID_PLAY_PLAY, 1, 0, 0}, Row{ID_PLAY_PAUSE, 0, 1, 0},
+        Row{ID_PLAY_PAUSE, 0, 1, 0}, Row{ID_PLAY_PLAY, 1, 0, 0}, Row{ID_PLAY_STOP, 0, 0, 1},
+        Row{ID_PLAY_STOP, 0, 0, 1}}) {
+    SCOPED_TRACE(frame->Action(row.command)->objectName().toStdString());
+    Trigger(row.command);
+    EXPECT_EQ(frame->Action(ID_PLAY_PLAY)->isChecked(), row.play == 1);
+    EXPECT_EQ(frame->Action(ID_PLAY_PAUSE)->isChecked(), row.pause == 1);
+    EXPECT_EQ(frame->Action(ID_PLAY_STOP)->isChecked(), row.stop == 1);
+  }
+  EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
 }
 
 TEST_F(PlaybackViewTest, FailedOpenShowsTheDevicesWordsAndClosingStopsPlayback) {
