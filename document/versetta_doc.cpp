@@ -11,7 +11,7 @@
 
 #include "document/recent_file_list.h"
 #include "ui/command_ids.h"
-#include "ui/gbk_codec.h"
+#include "text/gbk_codec.h"
 #include "ui/header_bar.h"
 #include "ui/main_frame.h"
 #include "ui/user_prompts.h"

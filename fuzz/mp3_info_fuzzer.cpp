@@ -18,7 +18,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "audio/mp3_info.h"
+#include "core/mp3_info.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/gbk_walk.h"
 

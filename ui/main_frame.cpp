@@ -1,7 +1,7 @@
 #include "ui/main_frame.h"
 
 #include "audio/playback_controller.h"
-#include "audio/slider_router.h"
+#include "ui/slider_router.h"
 
 #include <QAction>
 #include <QApplication>

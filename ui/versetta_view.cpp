@@ -23,7 +23,7 @@
 
 #include "app/versetta_app.h"
 #include "audio/gst_media_device.h"
-#include "audio/mp3_info.h"
+#include "core/mp3_info.h"
 #include "audio/playback_controller.h"
 #include "core/tag_caret.h"
 #include "core/tag_rewrite.h"
@@ -33,7 +33,7 @@
 #include "ui/command_ids.h"
 #include "ui/editor_bytes.h"
 #include "ui/font_settings_dlg.h"
-#include "ui/lyrics_text.h"
+#include "text/lyrics_text.h"
 #include "ui/main_frame.h"
 #include "ui/ui_fonts.h"
 #include "ui/user_prompts.h"

@@ -8,7 +8,7 @@
 
 #include "tests/ui/app_fixture.h"
 #include "ui/command_ids.h"
-#include "ui/gbk_codec.h"
+#include "text/gbk_codec.h"
 #include "ui/header_bar.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "tests/ui/app_fixture.h"
 #include "ui/command_ids.h"
-#include "ui/lyrics_text.h"
+#include "text/lyrics_text.h"
 #include "ui/ui_fonts.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/gbk_codec.h"
+#include "text/gbk_codec.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

@@ -1,4 +1,4 @@
-#include "audio/slider_router.h"
+#include "ui/slider_router.h"
 
 #include "audio/playback_controller.h"
 

@@ -1,4 +1,4 @@
-#include "audio/mp3_info.h"
+#include "core/mp3_info.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,7 @@
 #include <system_error>
 #include <vector>
 
-#include "audio/mp3_sync_reader.h"
+#include "core/mp3_sync_reader.h"
 #include "core/mbcs.h"
 
 namespace {

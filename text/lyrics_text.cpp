@@ -1,6 +1,6 @@
-#include "ui/lyrics_text.h"
+#include "text/lyrics_text.h"
 
-#include "ui/gbk_codec.h"
+#include "text/gbk_codec.h"
 
 QString LyricsToWidgetText(const std::string& gbk) {
   std::string lf;
