@@ -103,15 +103,6 @@ bool CVersettaApp::NewDocument() {
   return true;
 }
 
-bool CVersettaApp::OpenDocumentFile(const QString& path) {
-  if (!m_pDocument->SaveModified()) return false;
-  m_pDocument->SetModifiedFlag(false);
-  if (!m_pDocument->OnOpenDocument(path)) return false;
-  m_pDocument->SetPathName(path);
-  m_pMainWnd->GetActiveView()->OnInitialUpdate();
-  return true;
-}
-
 void CVersettaApp::OnFileNew() {
   if (!m_pDocument->SaveModified()) return;
   NewDocument();

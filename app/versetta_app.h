@@ -39,8 +39,6 @@ class CVersettaApp : public QObject {
 
   // The framework's New, without the question about unsaved changes.
   bool NewDocument();
-  // The framework's own open path: nothing is read, the path becomes the document's name.
-  bool OpenDocumentFile(const QString& path);
 
   void OnFileNew();
   void OnAppAbout();

@@ -23,7 +23,6 @@ class CGstMediaDevice : public MediaDevice {
   CGstMediaDevice& operator=(const CGstMediaDevice&) = delete;
 
   OpenResult Open(const std::string& path) override;
-  void SetTimeFormatMilliseconds() override {}
   std::uint32_t Status(StatusItem item) override;
   int PlayFromTo(std::uint32_t from, std::uint32_t to) override;
   int Resume() override;

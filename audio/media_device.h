@@ -23,9 +23,6 @@ class MediaDevice {
   // failed. Whatever was open before is closed first.
   virtual OpenResult Open(const std::string& path) = 0;
 
-  // Times are milliseconds already; kept so that callers can ask for it as they always did.
-  virtual void SetTimeFormatMilliseconds() = 0;
-
   // The length or the current position in milliseconds; 0 when nothing is open or the value
   // cannot be had. At the end of the medium the position equals the length exactly.
   virtual std::uint32_t Status(StatusItem item) = 0;

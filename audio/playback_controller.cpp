@@ -85,7 +85,6 @@ bool CPlaybackController::OpenAndPlay(const QString& strPath) {
     return false;
   }
   m_bDeviceOpen = true;
-  m_device.SetTimeFormatMilliseconds();
   m_nLength = QueryStatus(MediaDevice::StatusItem::Length);
   if (const int error = m_device.PlayFromTo(0, m_nLength); error != 0) {
     ReportMciError(error);

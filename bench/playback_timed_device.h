@@ -14,7 +14,6 @@ class CPlaybackTimedDevice : public MediaDevice {
   explicit CPlaybackTimedDevice(MediaDevice& device) : m_device(device) {}
 
   OpenResult Open(const std::string& path) override { return m_device.Open(path); }
-  void SetTimeFormatMilliseconds() override { m_device.SetTimeFormatMilliseconds(); }
   std::uint32_t Status(StatusItem item) override {
     if (item != StatusItem::Position) {
       return m_device.Status(item);

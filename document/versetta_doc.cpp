@@ -57,8 +57,6 @@ bool CVersettaDoc::OnNewDocument() {
   return true;
 }
 
-bool CVersettaDoc::OnOpenDocument(const QString& /*path*/) { return true; }
-
 bool CVersettaDoc::SaveModified() {
   if (!IsModified()) return true;
   const QString name = m_strDocTitle.isEmpty() ? DefaultTitle() : m_strDocTitle;

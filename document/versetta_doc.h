@@ -35,8 +35,6 @@ class CVersettaDoc : public QObject {
 
   // Empties the body, the path and the view; the header fields and precise mode carry over.
   bool OnNewDocument();
-  // Reads nothing: only ReadLyricsFile reads lyrics files.
-  bool OnOpenDocument(const QString& path);
   // Asks whether to save unsaved changes. False when the user cancelled or the save did not
   // go through, so the caller must not go on.
   bool SaveModified();

@@ -76,12 +76,6 @@ void CSliderRouter::OnHScroll(int nScrollCode) {
   }
 }
 
-void CSliderRouter::OnClose() {
-  if (CPlaybackController* controller = m_activeController()) {
-    controller->StopIfActive();
-  }
-}
-
 void CSliderRouter::EndScrolling() {
   OnHScroll(TB_ENDTRACK);
   OnSliderReleasedCapture();

@@ -35,8 +35,6 @@ class CSliderRouter : public QObject {
   // The user let go of the slider after clicking or dragging on it.
   void OnSliderReleasedCapture();
   void OnHScroll(int nScrollCode);
-  // For the frame's close request, before it asks about unsaved changes.
-  void OnClose();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -34,7 +34,6 @@ class CFakeMediaDevice : public MediaDevice {
     bOpen = true;
     return OpenResult{};
   }
-  void SetTimeFormatMilliseconds() override { vecCalls.push_back("SetTimeFormat"); }
   std::uint32_t Status(StatusItem item) override {
     vecCalls.push_back(item == StatusItem::Length ? "Length" : "Position");
     if (!bOpen) {

@@ -117,7 +117,7 @@ TEST(PlaybackControllerStates, EveryEventInEveryState) {
        S,
        Event::Play,
        P,
-       {kOpen, "SetTimeFormat", "Length", "Play 0 10000"},
+       {kOpen, "Length", "Play 0 10000"},
        0,
        false,
        {}},
@@ -197,7 +197,7 @@ TEST(PlaybackControllerStates, FailedRequestsShowTheDeviceTextAndLandInTheRightS
        play,
        7,
        S,
-       {kOpen, "SetTimeFormat", "Length", "Play 0 10000"},
+       {kOpen, "Length", "Play 0 10000"},
        notFound,
        true},
       {"resume fails", Z, Event::Play, resume, 7, Z, {"Resume"}, notFound, true},
@@ -282,7 +282,7 @@ TEST(PlaybackController, ADeviceLeftOpenByAFailedPlayIsClosedByStopOrByTheNextPl
     } else {
       rig.controller.OnPlayPlay();
       EXPECT_EQ(rig.device.vecCalls,
-                (Calls{"Close", kOpen, "SetTimeFormat", "Length", "Play 0 10000"}));
+                (Calls{"Close", kOpen, "Length", "Play 0 10000"}));
       EXPECT_EQ(rig.controller.GetPlayState(), CPlaybackController::Playing);
     }
   }
@@ -293,7 +293,7 @@ TEST(PlaybackController, OpenAndPlayWhilePlayingStopsFirst) {
   rig.Enter(CPlaybackController::Playing);
   EXPECT_TRUE(rig.controller.OpenAndPlay(QStringLiteral("/music/other.wav")));
   EXPECT_EQ(rig.device.vecCalls,
-            (Calls{"Close", "Open /music/other.wav", "SetTimeFormat", "Length", "Play 0 10000"}));
+            (Calls{"Close", "Open /music/other.wav", "Length", "Play 0 10000"}));
   EXPECT_EQ(rig.controller.GetPlayState(), CPlaybackController::Playing);
 }
 

@@ -147,23 +147,4 @@ TEST_F(DocumentTest, SetPathNameTitlesAndRemembersTheFile) {
             QDir::cleanPath(dir.filePath(QStringLiteral("晴天.lrc"))));
 }
 
-TEST_F(DocumentTest, OpeningThroughTheFrameworkReadsNothing) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("song.lrc"));
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("[ar:x]\r\n[00:01.00]line\r\n");
-  file.close();
-  doc->m_strLyrics = "kept";
-  doc->SetModifiedFlag(false);
-
-  ASSERT_TRUE(app->OpenDocumentFile(path));
-  EXPECT_EQ(frame->windowTitle().toStdString(), "song.lrc - Mirelo歌词编辑器");
-  EXPECT_EQ(doc->GetPathName(), path);
-  EXPECT_TRUE(doc->m_strFilePath.isEmpty());
-  EXPECT_TRUE(doc->m_strArtist.empty());
-  EXPECT_EQ(view->GetWindowText(), "kept");
-  EXPECT_FALSE(doc->IsModified());
-}
-
 }  // namespace

@@ -168,13 +168,13 @@ TEST(SliderRouter, WithoutAnActiveViewNothingIsCalled) {
   router.OnHScroll(CSliderRouter::TB_THUMBTRACK);
   router.OnHScroll(CSliderRouter::TB_ENDTRACK);
   router.OnSliderReleasedCapture();
-  router.OnClose();
   EXPECT_TRUE(device.vecCalls.empty());
   EXPECT_TRUE(host.vecShown.empty());
   EXPECT_EQ(controller.GetPlayState(), CPlaybackController::Playing);
 }
 
-TEST(SliderRouter, ClosingStopsPlaybackOnlyWhenItIsActive) {
+// What the window does before it closes.
+TEST(SliderRouter, StopIfActiveStopsOnlyAnActiveMedium) {
   for (const bool paused : {false, true}) {
     SCOPED_TRACE(paused ? "paused" : "playing");
     SliderRig rig;
@@ -182,11 +182,11 @@ TEST(SliderRouter, ClosingStopsPlaybackOnlyWhenItIsActive) {
       rig.controller.OnPlayPause();
       rig.device.vecCalls.clear();
     }
-    rig.router.OnClose();
+    rig.controller.StopIfActive();
     EXPECT_EQ(rig.controller.GetPlayState(), CPlaybackController::Stopped);
     EXPECT_EQ(rig.device.vecCalls, Calls{"Close"});
     rig.device.vecCalls.clear();
-    rig.router.OnClose();
+    rig.controller.StopIfActive();
     EXPECT_TRUE(rig.device.vecCalls.empty());
   }
 }
