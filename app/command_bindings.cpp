@@ -100,6 +100,6 @@ void BindCommands(CVersettaApp& app, CMainFrame& frame) {
   QAction* precise = frame.Action(ID_TAG_PRECISE);
   QObject::connect(doc, &CVersettaDoc::preciseChanged, precise, &QAction::setChecked);
   QObject::connect(precise, &QAction::triggered, precise,
-                   [precise, doc] { precise->setChecked(doc->m_bPrecise); });
-  precise->setChecked(doc->m_bPrecise);
+                   [precise, doc] { precise->setChecked(doc->IsPrecise()); });
+  precise->setChecked(doc->IsPrecise());
 }

@@ -13,11 +13,15 @@
 
 #include <cstdio>
 
+#include "audio/gst_media_device.h"
+#include "document/lyrics_file_writer.h"
 #include "document/versetta_doc.h"
 #include "ui/about_dlg.h"
-#include "ui/command_ids.h"
+#include "ui/dialog_prompts.h"
 #include "ui/main_frame.h"
+#include "ui/printer_settings.h"
 #include "ui/versetta_view.h"
+#include "ui/view_services.h"
 
 namespace {
 
@@ -25,7 +29,22 @@ CVersettaApp* g_pApp = nullptr;
 
 }  // namespace
 
-CVersettaApp::CVersettaApp() { g_pApp = this; }
+CVersettaApp::CVersettaApp(CAppServices services)
+    : m_pDevice(std::move(services.device)),
+      m_pPrompts(services.prompts),
+      m_pWriter(services.writer),
+      m_pPrinter(std::make_unique<CPrinterSettings>()) {
+  g_pApp = this;
+  if (m_pDevice == nullptr) m_pDevice = std::make_unique<CGstMediaDevice>();
+  if (m_pPrompts == nullptr) {
+    m_pOwnPrompts = std::make_unique<CDialogPrompts>();
+    m_pPrompts = m_pOwnPrompts.get();
+  }
+  if (m_pWriter == nullptr) {
+    m_pOwnWriter = std::make_unique<CLyricsFileWriter>();
+    m_pWriter = m_pOwnWriter.get();
+  }
+}
 
 CVersettaApp::~CVersettaApp() {
   // The window goes before the document it shows.
@@ -71,9 +90,10 @@ bool CVersettaApp::InitInstance(const QStringList& arguments) {
   }
 
   m_recentFileList.ReadList();
-  m_pDocument = std::make_unique<CVersettaDoc>();
+  m_pDocument = std::make_unique<CVersettaDoc>(*m_pPrompts, *m_pWriter);
   m_pDocument->SetRecentFileList(&m_recentFileList);
-  m_pMainWnd = std::make_unique<CMainFrame>(m_pDocument.get());
+  m_pMainWnd = std::make_unique<CMainFrame>(
+      m_pDocument.get(), CViewServices{*m_pDevice, *m_pPrompts, *m_pPrinter});
   BindCommands(*this, *m_pMainWnd);
   if (!ProcessShellCommand(arguments)) return false;
   m_pMainWnd->show();
@@ -91,7 +111,7 @@ void CVersettaApp::ApplyCommandLineOptions(const QStringList& arguments) {
   const CCommandLineOptions options = CCommandLineOptions::Parse(arguments);
   CVersettaView* view = m_pMainWnd->GetActiveView();
   if (!options.m_strMediaPath.isEmpty() && view != nullptr) {
-    view->m_strMediaPath = options.m_strMediaPath;
+    view->SetMediaPath(options.m_strMediaPath);
   }
   if (!options.m_strLyricsPath.isEmpty()) m_pDocument->ReadLyricsFile(options.m_strLyricsPath);
 }
@@ -114,14 +134,8 @@ void CVersettaApp::OnAppAbout() {
 }
 
 void CVersettaApp::OnFilePrintSetup() {
-  QPageSetupDialog dlg(&GetPrinter(), m_pMainWnd.get());
+  QPageSetupDialog dlg(&m_pPrinter->Printer(), m_pMainWnd.get());
   dlg.exec();
 }
 
 void CVersettaApp::OnAppExit() { m_pMainWnd->close(); }
-
-QPrinter& CVersettaApp::GetPrinter() {
-  // Made on first use: looking for printers takes a moment that start-up need not wait for.
-  if (m_pPrinter == nullptr) m_pPrinter = std::make_unique<QPrinter>();
-  return *m_pPrinter;
-}

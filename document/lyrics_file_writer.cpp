@@ -6,16 +6,8 @@
 #include <algorithm>
 
 namespace {
-CLyricsFileWriter* g_writer = nullptr;
 constexpr qint64 kChunkSize = 1 << 20;
 }  // namespace
-
-CLyricsFileWriter& LyricsFileWriter() {
-  static CLyricsFileWriter realWriter;
-  return g_writer != nullptr ? *g_writer : realWriter;
-}
-
-void SetLyricsFileWriter(CLyricsFileWriter* writer) { g_writer = writer; }
 
 bool CLyricsFileWriter::Write(const QString& path, const std::string& bytes, QString* error) {
   // Replacing the file by a rename would get past a file the user made read-only.

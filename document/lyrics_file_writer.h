@@ -20,7 +20,3 @@ class CLyricsFileWriter {
   // One piece of the file; tests override it to fail part-way through.
   virtual bool WriteChunk(QSaveFile& file, const char* data, qint64 size);
 };
-
-// The writer in use: the real one unless a test has put its own in place.
-CLyricsFileWriter& LyricsFileWriter();
-void SetLyricsFileWriter(CLyricsFileWriter* writer);

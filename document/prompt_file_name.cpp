@@ -1,12 +1,10 @@
 #include "document/prompt_file_name.h"
 
-#include <QApplication>
+#include "document/user_prompts.h"
 
-#include "ui/user_prompts.h"
-
-QString PromptFileName(const QString& filter, bool bOpenFileDialog, const QString& defaultExt,
-                       const QString& initialName, const QString& initialFolder) {
-  QWidget* owner = QApplication::activeWindow();
-  if (bOpenFileDialog) return UserPrompts().GetOpenFileName(owner, filter, initialFolder);
-  return UserPrompts().GetSaveFileName(owner, filter, defaultExt, initialFolder, initialName);
+QString PromptFileName(IUserPrompts& prompts, QWidget* parent, const QString& filter,
+                       bool bOpenFileDialog, const QString& defaultExt, const QString& initialName,
+                       const QString& initialFolder) {
+  if (bOpenFileDialog) return prompts.GetOpenFileName(parent, filter, initialFolder);
+  return prompts.GetSaveFileName(parent, filter, defaultExt, initialFolder, initialName);
 }

@@ -10,14 +10,11 @@
 #include "document/prompt_file_name.h"
 
 #include "document/recent_file_list.h"
-#include "ui/command_ids.h"
+#include "document/user_prompts.h"
 #include "text/gbk_codec.h"
-#include "ui/header_bar.h"
-#include "ui/main_frame.h"
-#include "ui/user_prompts.h"
-#include "ui/versetta_view.h"
 
-CVersettaDoc::CVersettaDoc(QObject* parent) : QObject(parent) {}
+CVersettaDoc::CVersettaDoc(IUserPrompts& prompts, CLyricsFileWriter& writer, QObject* parent)
+    : QObject(parent), m_prompts(prompts), m_writer(writer) {}
 
 CVersettaDoc::~CVersettaDoc() = default;
 
@@ -53,7 +50,7 @@ bool CVersettaDoc::OnNewDocument() {
   m_strLyrics.clear();
   // Without a file path the next Save asks for a name.
   m_strFilePath.clear();
-  if (m_pView != nullptr) m_pView->SetWindowText(std::string());
+  if (m_pHost != nullptr) m_pHost->ShowLyrics(std::string());
   return true;
 }
 
@@ -61,7 +58,7 @@ bool CVersettaDoc::SaveModified() {
   if (!IsModified()) return true;
   const QString name = m_strDocTitle.isEmpty() ? DefaultTitle() : m_strDocTitle;
   const auto answer =
-      UserPrompts().AskYesNoCancel(GetMainFrame(), QStringLiteral("Versetta"),
+      m_prompts.AskYesNoCancel(DialogParent(), QStringLiteral("Versetta"),
                                    QStringLiteral("是否保存对“%1”的修改？").arg(name));
   switch (answer) {
     case IUserPrompts::Answer::Yes:
@@ -77,13 +74,15 @@ bool CVersettaDoc::SaveModified() {
 }
 
 void CVersettaDoc::UpdateAllViews() {
-  if (m_pView != nullptr) m_pView->OnUpdate();
+  if (m_pHost != nullptr) m_pHost->ShowLyrics(m_strLyrics);
 }
 
-void CVersettaDoc::AddView(CVersettaView* view) { m_pView = view; }
+void CVersettaDoc::PullLyrics() {
+  if (m_pHost != nullptr) m_strLyrics = m_pHost->LyricsText();
+}
 
-CMainFrame* CVersettaDoc::GetMainFrame() const {
-  return m_pView != nullptr ? qobject_cast<CMainFrame*>(m_pView->window()) : nullptr;
+QWidget* CVersettaDoc::DialogParent() const {
+  return m_pHost != nullptr ? m_pHost->DialogParent() : nullptr;
 }
 
 namespace {
@@ -140,8 +139,8 @@ void CVersettaDoc::ReadLyricsFile(QString path) {
   // A file that cannot be read changes nothing, not even the path: the next Save must not
   // overwrite a file whose contents the user never saw.
   if (!ReadWholeFile(path, &bytes, &reason)) {
-    UserPrompts().ShowError(
-        GetMainFrame(), kCaption,
+    m_prompts.ShowError(
+        DialogParent(), kCaption,
         QStringLiteral("无法读取歌词文件“%1”：\n%2").arg(ShownPath(path), reason));
     return;
   }
@@ -154,10 +153,10 @@ void CVersettaDoc::ReadLyricsFile(QString path) {
   if (content.title) m_strTitle = *content.title;
   if (content.album) m_strAlbum = *content.album;
   if (content.editor) m_strEditor = *content.editor;
-  PushHeaderField(IDC_ARTIST, m_strArtist);
-  PushHeaderField(IDC_TITLE, m_strTitle);
-  PushHeaderField(IDC_ALBUM, m_strAlbum);
-  PushHeaderField(IDC_EDITOR, m_strEditor);
+  PushHeaderField(HeaderField::Artist, m_strArtist);
+  PushHeaderField(HeaderField::Title, m_strTitle);
+  PushHeaderField(HeaderField::Album, m_strAlbum);
+  PushHeaderField(HeaderField::Editor, m_strEditor);
   SetPrecise(!HasLrcExtension(PathBytes(m_strFilePath)));
   SetTitle(m_strFilePath);
   SetPathName(m_strFilePath, true);
@@ -167,58 +166,56 @@ void CVersettaDoc::ReadLyricsFile(QString path) {
     // The editor cannot hold what follows a NUL byte. Forgetting the path makes the next Save
     // ask for a name, so the file on disk keeps its full contents.
     m_strFilePath.clear();
-    UserPrompts().ShowWarning(
-        GetMainFrame(), kCaption,
+    m_prompts.ShowWarning(
+        DialogParent(), kCaption,
         QStringLiteral("歌词文件“%1”含有空字符（NUL），从第 %2 个字节起的内容没有读入。\n"
                        "为了不覆盖原文件，保存时会询问新的文件名。")
             .arg(ShownPath(path))
             .arg(content.body.size() + 1));
   } else if (HasInvalidGbk(content.body)) {
-    UserPrompts().ShowWarning(
-        GetMainFrame(), kCaption,
+    m_prompts.ShowWarning(
+        DialogParent(), kCaption,
         QStringLiteral("歌词文件“%1”含有不是 GBK 编码的字节，它们显示为方框。\n"
                        "这些字节保存时按原样写回。")
             .arg(ShownPath(path)));
   }
 }
 
-void CVersettaDoc::PushHeaderField(int id, const std::string& value) {
-  if (CMainFrame* frame = GetMainFrame(); frame != nullptr && frame->m_wndHeaderBar != nullptr) {
-    frame->m_wndHeaderBar->SetDlgItemText(id, GbkToQString(value));
-  }
+void CVersettaDoc::PushHeaderField(HeaderField field, const std::string& value) {
+  if (m_pHost != nullptr) m_pHost->SetHeaderFieldText(field, GbkToQString(value));
 }
 
-std::string CVersettaDoc::PullHeaderField(int id, const std::string& current) const {
-  const CMainFrame* frame = GetMainFrame();
-  if (frame == nullptr || frame->m_wndHeaderBar == nullptr) return current;
-  return QStringToGbk(frame->m_wndHeaderBar->GetDlgItemText(id));
+std::string CVersettaDoc::PullHeaderField(HeaderField field, const std::string& current) const {
+  if (m_pHost == nullptr) return current;
+  return QStringToGbk(m_pHost->HeaderFieldText(field));
 }
 
 void CVersettaDoc::PullHeaderFields() {
-  m_strArtist = PullHeaderField(IDC_ARTIST, m_strArtist);
-  m_strTitle = PullHeaderField(IDC_TITLE, m_strTitle);
-  m_strAlbum = PullHeaderField(IDC_ALBUM, m_strAlbum);
-  m_strEditor = PullHeaderField(IDC_EDITOR, m_strEditor);
+  m_strArtist = PullHeaderField(HeaderField::Artist, m_strArtist);
+  m_strTitle = PullHeaderField(HeaderField::Title, m_strTitle);
+  m_strAlbum = PullHeaderField(HeaderField::Album, m_strAlbum);
+  m_strEditor = PullHeaderField(HeaderField::Editor, m_strEditor);
 }
 
 void CVersettaDoc::SetHeaderArtist(std::string artist) {
   m_strArtist = std::move(artist);
-  PushHeaderField(IDC_ARTIST, m_strArtist);
+  PushHeaderField(HeaderField::Artist, m_strArtist);
 }
 
 void CVersettaDoc::SetHeaderTitle(std::string title) {
   m_strTitle = std::move(title);
-  PushHeaderField(IDC_TITLE, m_strTitle);
+  PushHeaderField(HeaderField::Title, m_strTitle);
 }
 
 void CVersettaDoc::SetHeaderAlbum(std::string album) {
   m_strAlbum = std::move(album);
-  PushHeaderField(IDC_ALBUM, m_strAlbum);
+  PushHeaderField(HeaderField::Album, m_strAlbum);
 }
 
 void CVersettaDoc::OnFileOpen() {
   const QString chosen =
-      PromptFileName(kOpenFilter, true, QString(), QString(), FolderOf(m_strFilePath));
+      PromptFileName(m_prompts, DialogParent(), kOpenFilter, true, QString(), QString(),
+                     FolderOf(m_strFilePath));
   // A cancelled dialog leaves the document, its path included, as it was.
   if (chosen.isEmpty()) return;
   // Reading replaces the text, so unsaved work is settled first, as before New.
@@ -233,15 +230,15 @@ bool CVersettaDoc::PathMatchesMode() const {
 }
 
 bool CVersettaDoc::DoFileSave() {
-  if (CVersettaView* view = GetFirstView(); view != nullptr) m_strLyrics = view->GetWindowText();
+  PullLyrics();
   // A new document, or one whose extension no longer fits the mode, gets a name first.
   if (m_strFilePath.isEmpty() || !PathMatchesMode()) return DoFileSaveAs();
   PullHeaderFields();
   const std::string bytes =
       FormatHeaderBlock(m_strArtist, m_strTitle, m_strAlbum, m_strEditor) + m_strLyrics;
   QString reason;
-  if (!LyricsFileWriter().Write(m_strFilePath, bytes, &reason)) {
-    UserPrompts().ShowError(GetMainFrame(), kCaption,
+  if (!m_writer.Write(m_strFilePath, bytes, &reason)) {
+    m_prompts.ShowError(DialogParent(), kCaption,
                             QStringLiteral("无法保存歌词文件“%1”：\n%2\n\n原来的文件没有改动。")
                                 .arg(ShownPath(m_strFilePath), reason));
     return false;
@@ -260,7 +257,7 @@ bool CVersettaDoc::DoFileSaveAs() {
     if (const qsizetype dot = name.lastIndexOf(QLatin1Char('.')); dot >= 0) name.truncate(dot);
   }
   const QString chosen =
-      PromptFileName(m_bPrecise ? kKokFilter : kLrcFilter, false,
+      PromptFileName(m_prompts, DialogParent(), m_bPrecise ? kKokFilter : kLrcFilter, false,
                      m_bPrecise ? QStringLiteral("kok") : QStringLiteral("lrc"), name, folder);
   // Cancel is no failure: nothing is written and nothing is reported.
   if (chosen.isEmpty()) return false;
@@ -281,7 +278,7 @@ void CVersettaDoc::OnFileSaveAs() { DoFileSaveAs(); }
 
 void CVersettaDoc::RewriteAllTags(void (*rewrite)(std::string&)) {
   // What was typed since the last tag command takes part.
-  if (CVersettaView* view = GetFirstView(); view != nullptr) m_strLyrics = view->GetWindowText();
+  PullLyrics();
   rewrite(m_strLyrics);
   SetModifiedFlag(true);
   UpdateAllViews();

@@ -5,17 +5,6 @@
 #include <QFontDialog>
 #include <QMessageBox>
 
-namespace {
-IUserPrompts* g_prompts = nullptr;
-}  // namespace
-
-IUserPrompts& UserPrompts() {
-  static CDialogPrompts realDialogs;
-  return g_prompts != nullptr ? *g_prompts : realDialogs;
-}
-
-void SetUserPrompts(IUserPrompts* prompts) { g_prompts = prompts; }
-
 IUserPrompts::Answer CDialogPrompts::AskYesNoCancel(QWidget* parent, const QString& caption,
                                                     const QString& text) {
   const auto button =

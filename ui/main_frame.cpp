@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QSlider>
 #include <QStatusBar>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -49,13 +50,15 @@ QString IdleText() { return QStringLiteral("就绪"); }
 
 }  // namespace
 
-CMainFrame::CMainFrame(CVersettaDoc* pDocument, QWidget* parent)
-    : QMainWindow(parent), m_pCommands(std::make_unique<CCommandTable>(this)) {
+CMainFrame::CMainFrame(CVersettaDoc* pDocument, const CViewServices& services, QWidget* parent)
+    : QMainWindow(parent),
+      m_pDocument(pDocument),
+      m_pCommands(std::make_unique<CCommandTable>(this)) {
   InitVersettaResources();
   setObjectName(QStringLiteral("CMainFrame"));
-  m_pView = new CVersettaView(pDocument);
-  if (pDocument != nullptr) pDocument->AddView(m_pView);
+  m_pView = new CVersettaView(pDocument, services);
   OnCreate();
+  m_pDocument->SetHost(this);
 }
 
 CMainFrame::~CMainFrame() {
@@ -64,6 +67,7 @@ CMainFrame::~CMainFrame() {
   // call back into it.
   disconnect(qApp, nullptr, this, nullptr);
   disconnect(QApplication::clipboard(), nullptr, this, nullptr);
+  m_pDocument->SetHost(nullptr);
   m_pView = nullptr;
   delete takeCentralWidget();
 }
@@ -73,9 +77,42 @@ QString CMainFrame::ComposeTitle(const QString& docTitle) {
   return title + QStringLiteral(" - ") + QString::fromUtf8(kAppTitle);
 }
 
-CVersettaDoc* CMainFrame::GetActiveDocument() const {
-  return m_pView != nullptr ? m_pView->GetDocument() : nullptr;
+CVersettaDoc* CMainFrame::GetActiveDocument() const { return m_pDocument; }
+
+std::string CMainFrame::LyricsText() const { return m_pView->GetWindowText(); }
+
+void CMainFrame::ShowLyrics(const std::string& lyrics) {
+  m_pView->SetWindowText(lyrics);
+  m_pView->moveCursor(QTextCursor::Start);
 }
+
+namespace {
+
+int HeaderFieldId(HeaderField field) {
+  switch (field) {
+    case HeaderField::Artist:
+      return IDC_ARTIST;
+    case HeaderField::Title:
+      return IDC_TITLE;
+    case HeaderField::Album:
+      return IDC_ALBUM;
+    case HeaderField::Editor:
+      break;
+  }
+  return IDC_EDITOR;
+}
+
+}  // namespace
+
+QString CMainFrame::HeaderFieldText(HeaderField field) const {
+  return m_wndHeaderBar->GetDlgItemText(HeaderFieldId(field));
+}
+
+void CMainFrame::SetHeaderFieldText(HeaderField field, const QString& text) {
+  m_wndHeaderBar->SetDlgItemText(HeaderFieldId(field), text);
+}
+
+QWidget* CMainFrame::DialogParent() const { return const_cast<CMainFrame*>(this); }
 
 void CMainFrame::OnCreate() {
   // The header bar sits under the lyrics, across the whole width; only the toolbars dock.
@@ -101,13 +138,9 @@ void CMainFrame::OnCreate() {
   Action(ID_VIEW_TOOLBAR)->setChecked(true);
   Action(ID_VIEW_STATUS_BAR)->setChecked(true);
 
-  if (CVersettaDoc* doc = GetActiveDocument()) {
-    setWindowTitle(ComposeTitle(doc->GetTitle()));
-    connect(doc, &CVersettaDoc::titleChanged, this,
-            [this](const QString& title) { setWindowTitle(ComposeTitle(title)); });
-  } else {
-    setWindowTitle(ComposeTitle(QString()));
-  }
+  setWindowTitle(ComposeTitle(m_pDocument->GetTitle()));
+  connect(m_pDocument, &CVersettaDoc::titleChanged, this,
+          [this](const QString& title) { setWindowTitle(ComposeTitle(title)); });
 
   resize(760, 560);
 }
@@ -253,8 +286,7 @@ QMenu* CMainFrame::createPopupMenu() { return nullptr; }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
   if (m_pView != nullptr) m_pView->StopIfActive();
-  CVersettaDoc* doc = GetActiveDocument();
-  if (doc != nullptr && !doc->SaveModified()) {
+  if (!m_pDocument->SaveModified()) {
     event->ignore();
     return;
   }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "document/document_host.h"
+
 class CCommandTable;
 class CHeaderBar;
 class CSliderRouter;
@@ -15,6 +17,7 @@ class CSliderToolBar;
 class CStatusIndicators;
 class CVersettaDoc;
 class CVersettaView;
+struct CViewServices;
 class QAction;
 class QLabel;
 class QMenu;
@@ -24,11 +27,12 @@ class QToolBar;
 
 // The main window: menu, the two toolbars, the lyrics view, the header bar and the status bar.
 // It creates one action per command; whoever owns a command connects the action to its slot.
-class CMainFrame : public QMainWindow {
+// The document sees the window only as its host.
+class CMainFrame : public QMainWindow, public IDocumentHost {
   Q_OBJECT
 
  public:
-  explicit CMainFrame(CVersettaDoc* pDocument, QWidget* parent = nullptr);
+  CMainFrame(CVersettaDoc* pDocument, const CViewServices& services, QWidget* parent = nullptr);
   ~CMainFrame() override;
 
   // "<title> - Mirelo歌词编辑器"; a document without a title is called untitled.
@@ -54,6 +58,12 @@ class CMainFrame : public QMainWindow {
   void OnViewToolBar();
   void OnViewStatusBar();
   void OnHelpTips();
+
+  std::string LyricsText() const override;
+  void ShowLyrics(const std::string& lyrics) override;
+  QString HeaderFieldText(HeaderField field) const override;
+  void SetHeaderFieldText(HeaderField field, const QString& text) override;
+  QWidget* DialogParent() const override;
 
   // No menu to hide the bars: the View menu is the one place for that.
   QMenu* createPopupMenu() override;
@@ -85,6 +95,7 @@ class CMainFrame : public QMainWindow {
   void WatchForPrompt(QWidget* widget, int id);
   void OnMenuClosed();
 
+  CVersettaDoc* m_pDocument = nullptr;
   CVersettaView* m_pView = nullptr;
   std::unique_ptr<CCommandTable> m_pCommands;
   std::vector<QMenu*> m_menus;

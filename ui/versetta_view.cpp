@@ -21,8 +21,6 @@
 
 #include <memory>
 
-#include "app/versetta_app.h"
-#include "audio/gst_media_device.h"
 #include "core/mp3_info.h"
 #include "audio/playback_controller.h"
 #include "core/tag_caret.h"
@@ -35,8 +33,10 @@
 #include "ui/font_settings_dlg.h"
 #include "text/lyrics_text.h"
 #include "ui/main_frame.h"
+#include "ui/printer_settings.h"
+#include "ui/view_services.h"
 #include "ui/ui_fonts.h"
-#include "ui/user_prompts.h"
+#include "document/user_prompts.h"
 
 namespace {
 
@@ -47,8 +47,12 @@ bool ClipboardHasText() {
 
 }  // namespace
 
-CVersettaView::CVersettaView(CVersettaDoc* pDocument, QWidget* parent)
-    : QPlainTextEdit(parent), m_pDocument(pDocument) {
+CVersettaView::CVersettaView(CVersettaDoc* pDocument, const CViewServices& services,
+                             QWidget* parent)
+    : QPlainTextEdit(parent),
+      m_pDocument(pDocument),
+      m_prompts(services.prompts),
+      m_printer(services.printer) {
   setObjectName(QStringLiteral("CVersettaView"));
   // Long lines wrap at the right edge, so there is never anything to scroll sideways to.
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -58,7 +62,8 @@ CVersettaView::CVersettaView(CVersettaDoc* pDocument, QWidget* parent)
   connect(document(), &QTextDocument::contentsChange, this, &CVersettaView::ResetTagCaret);
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CVersettaView::ResetTagCaret);
   connect(qApp, &QApplication::focusChanged, this, &CVersettaView::OnFocusChanged);
-  CreatePlayback(std::make_unique<CGstMediaDevice>());
+  IPlaybackHost& host = *this;
+  m_pPlayback = std::make_unique<CPlaybackController>(services.device, host);
   m_bClipboardHasText = ClipboardHasText();
   connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
     m_bClipboardHasText = ClipboardHasText();
@@ -77,14 +82,12 @@ CVersettaView::~CVersettaView() {
 
 void CVersettaView::OnInitialUpdate() {
   OnUpdate();
-  m_pDoc = m_pDocument;
   m_font = SongtiFont(10, logicalDpiY());
   ApplyFont();
 }
 
 void CVersettaView::OnUpdate() {
-  if (m_pDoc == nullptr) return;
-  SetWindowText(m_pDoc->m_strLyrics);
+  SetWindowText(m_pDocument->GetLyrics());
   moveCursor(QTextCursor::Start);
 }
 
@@ -114,7 +117,7 @@ void CVersettaView::ApplyFont() {
 
 void CVersettaView::OnContentsChange(int /*position*/, int charsRemoved, int charsAdded) {
   if (m_bInternalChange || (charsRemoved == 0 && charsAdded == 0)) return;
-  if (m_pDocument != nullptr) m_pDocument->SetModifiedFlag(true);
+  m_pDocument->SetModifiedFlag(true);
 }
 
 void CVersettaView::OnFocusChanged(QWidget* /*old*/, QWidget* now) {
@@ -158,22 +161,13 @@ void CVersettaView::keyPressEvent(QKeyEvent* event) {
   QPlainTextEdit::keyPressEvent(event);
 }
 
-void CVersettaView::CreatePlayback(std::unique_ptr<MediaDevice> device) {
-  m_pPlayback.reset();
-  m_pDevice = std::move(device);
-  IPlaybackHost& host = *this;
-  m_pPlayback = std::make_unique<CPlaybackController>(*m_pDevice, host);
-}
-
 void CVersettaView::StopIfActive() { m_pPlayback->StopIfActive(); }
 
-void CVersettaView::OnPlayPlay() {
-  // A file chosen since the last start is used from the next start on.
-  if (m_pPlayback->GetPlayState() == CPlaybackController::Stopped) {
-    m_pPlayback->SetMediaPath(m_strMediaPath);
-  }
-  m_pPlayback->OnPlayPlay();
-}
+void CVersettaView::SetMediaPath(const QString& path) { m_pPlayback->SetMediaPath(path); }
+
+const QString& CVersettaView::MediaPath() const { return m_pPlayback->MediaPath(); }
+
+void CVersettaView::OnPlayPlay() { m_pPlayback->OnPlayPlay(); }
 
 void CVersettaView::OnPlayPause() { m_pPlayback->OnPlayPause(); }
 
@@ -196,7 +190,7 @@ void CVersettaView::EnableSlider(bool enable) {
 }
 
 void CVersettaView::ReportError(const QString& text) {
-  UserPrompts().ShowError(this, QStringLiteral("出错了"), text);
+  m_prompts.ShowError(this, QStringLiteral("出错了"), text);
 }
 
 void CVersettaView::MoveCaretToTextStart() {
@@ -209,23 +203,27 @@ void CVersettaView::ShowStatusMessage(const QString& text) {
 }
 
 void CVersettaView::OnFileOpenAudio() {
+  const QString previous = MediaPath();
   const QString folder =
-      m_strMediaPath.contains(QLatin1Char('/')) ? QFileInfo(m_strMediaPath).path() : QString();
-  m_strMediaPath = PromptFileName(
+      previous.contains(QLatin1Char('/')) ? QFileInfo(previous).path() : QString();
+  // A cancelled dialog leaves no file chosen, as it always has.
+  SetMediaPath(PromptFileName(
+      m_prompts, window(),
       QStringLiteral("所有支持格式(*.mp3 *.wav *.wma *.mid *.midi *.avi *.asf *.wmv *.mpg *.dat "
                      "*.mpeg)"),
-      true, QString(), QString(), folder);
-  if (m_strMediaPath.isEmpty()) return;
+      true, QString(), QString(), folder));
+  const QString chosen = MediaPath();
+  if (chosen.isEmpty()) return;
 
   // Walking the frames of a long MP3 takes a moment.
   QApplication::setOverrideCursor(Qt::WaitCursor);
   CMp3Info info;
-  if (info.Load(QFile::encodeName(m_strMediaPath).toStdString())) {
+  if (info.Load(QFile::encodeName(chosen).toStdString())) {
     // What the user typed into the header bar counts as filled.
-    m_pDoc->PullHeaderFields();
-    if (m_pDoc->m_strArtist.empty()) m_pDoc->SetHeaderArtist(info.GetArtist());
-    if (m_pDoc->m_strTitle.empty()) m_pDoc->SetHeaderTitle(info.GetTitle());
-    if (m_pDoc->m_strAlbum.empty()) m_pDoc->SetHeaderAlbum(info.GetAlbum());
+    m_pDocument->PullHeaderFields();
+    if (m_pDocument->GetHeaderArtist().empty()) m_pDocument->SetHeaderArtist(info.GetArtist());
+    if (m_pDocument->GetHeaderTitle().empty()) m_pDocument->SetHeaderTitle(info.GetTitle());
+    if (m_pDocument->GetHeaderAlbum().empty()) m_pDocument->SetHeaderAlbum(info.GetAlbum());
   }
   QApplication::restoreOverrideCursor();
 }
@@ -238,12 +236,12 @@ void CVersettaView::OnTagAdd() {
   const std::string tag = FormatTimeTag(m_nPosition);
   CEditorBytes bytes(*this);
 
-  if (m_pDoc->m_bPrecise) {
+  if (m_pDocument->IsPrecise()) {
     const int caret = m_nTagCaretPos >= 0 ? m_nTagCaretPos : textCursor().position();
     const std::size_t c = bytes.IndexFromPosition(caret);
     bytes.SetSel(c, c);
     bytes.ReplaceSelNoUndo(tag);
-    m_pDoc->m_strLyrics = GetWindowText();
+    m_pDocument->SetLyrics(GetWindowText());
     AdvanceTagCaret(c + tag.size());
     return;
   }
@@ -254,11 +252,11 @@ void CVersettaView::OnTagAdd() {
   bytes.ReplaceSelNoUndo(tag);
   // On the last line the caret stays behind the tag, so a further F1 tags the same line again.
   if (const std::optional<std::size_t> next = bytes.LineIndex(line + 1)) bytes.SetSel(*next, *next);
-  m_pDoc->m_strLyrics = GetWindowText();
+  m_pDocument->SetLyrics(GetWindowText());
 }
 
 void CVersettaView::AdvanceTagCaret(std::size_t p) {
-  const std::size_t target = TagCaretTarget(m_pDoc->m_strLyrics, p);
+  const std::size_t target = TagCaretTarget(m_pDocument->GetLyrics(), p);
   m_nTagCaretPos = CEditorBytes(*this).PositionFromIndex(target);
   // The tag caret stands in for the editor's own while it is away from the insertion point.
   setCursorWidth(m_nTagCaretPos == textCursor().position() ? 1 : 0);
@@ -302,7 +300,7 @@ void CVersettaView::OnTagDelete() {
   bytes.SetSel(lineStart, lineStart + length);
   bytes.ReplaceSelNoUndo(text);
   bytes.SetSel(lineStart, lineStart);
-  m_pDoc->m_strLyrics = GetWindowText();
+  m_pDocument->SetLyrics(GetWindowText());
 }
 
 void CVersettaView::paintEvent(QPaintEvent* event) {
@@ -320,10 +318,10 @@ void CVersettaView::mousePressEvent(QMouseEvent* event) {
   QPlainTextEdit::mousePressEvent(event);
 }
 
-void CVersettaView::OnTagPrecise() { m_pDoc->SetPrecise(!m_pDoc->m_bPrecise); }
+void CVersettaView::OnTagPrecise() { m_pDocument->SetPrecise(!m_pDocument->IsPrecise()); }
 
 void CVersettaView::OnEditFont() {
-  CFontSettingsDlg dlg(m_font, this);
+  CFontSettingsDlg dlg(m_font, m_prompts, this);
   if (dlg.exec() != QDialog::Accepted) return;
   m_font = dlg.m_font;
   ApplyFont();
@@ -369,21 +367,8 @@ bool CVersettaView::HasSelection() const {
   return m_pEditField != nullptr ? m_pEditField->hasSelectedText() : textCursor().hasSelection();
 }
 
-namespace {
-
-// The application keeps the printer settings of the run; a view without one prints with the
-// defaults.
-QPrinter& PrinterFor(std::unique_ptr<QPrinter>& fallback) {
-  if (CVersettaApp* app = CVersettaApp::Instance()) return app->GetPrinter();
-  fallback = std::make_unique<QPrinter>();
-  return *fallback;
-}
-
-}  // namespace
-
 void CVersettaView::OnFilePrint() {
-  std::unique_ptr<QPrinter> fallback;
-  QPrinter& printer = PrinterFor(fallback);
+  QPrinter& printer = m_printer.Printer();
   QPrintDialog dialog(&printer, this);
   if (textCursor().hasSelection()) dialog.setOption(QAbstractPrintDialog::PrintSelection);
   if (dialog.exec() != QDialog::Accepted) return;
@@ -391,13 +376,11 @@ void CVersettaView::OnFilePrint() {
 }
 
 void CVersettaView::OnFilePrintDirect() {
-  std::unique_ptr<QPrinter> fallback;
-  print(&PrinterFor(fallback));
+  print(&m_printer.Printer());
 }
 
 void CVersettaView::OnFilePrintPreview() {
-  std::unique_ptr<QPrinter> fallback;
-  QPrintPreviewDialog dialog(&PrinterFor(fallback), this);
+  QPrintPreviewDialog dialog(&m_printer.Printer(), this);
   connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
           [this](QPrinter* target) { print(target); });
   dialog.exec();

@@ -14,8 +14,11 @@
 
 class CMainFrame;
 class CPlaybackController;
-class MediaDevice;
+class CPrinterSettings;
 class CVersettaDoc;
+class IUserPrompts;
+class MediaDevice;
+struct CViewServices;
 class QLineEdit;
 class QTextCursor;
 
@@ -25,10 +28,9 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   Q_OBJECT
 
  public:
-  explicit CVersettaView(CVersettaDoc* pDocument, QWidget* parent = nullptr);
+  CVersettaView(CVersettaDoc* pDocument, const CViewServices& services, QWidget* parent = nullptr);
   ~CVersettaView() override;
 
-  // The document the view was created for (the route goes on to it).
   CVersettaDoc* GetDocument() const { return m_pDocument; }
 
   // Runs for every new document: shows its text and sets the default font again.
@@ -44,6 +46,9 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
 
   // Playback.
   CPlaybackController& Playback() { return *m_pPlayback; }
+  // The audio file the next start from Stopped plays; the one playing, if any, goes on.
+  void SetMediaPath(const QString& path);
+  const QString& MediaPath() const;
   void StopIfActive();
   void OnPlayPlay();
   void OnPlayPause();
@@ -86,8 +91,6 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
 
   // The position the last tag was made from, in milliseconds.
   std::uint32_t m_nPosition = 0;
-  QString m_strMediaPath;
-  CVersettaDoc* m_pDoc = nullptr;
   QFont m_font;
 
  signals:
@@ -101,7 +104,6 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
  private:
   // The playback position in milliseconds; 0 when nothing is open.
   std::uint32_t QueryPlaybackPosition();
-  void CreatePlayback(std::unique_ptr<MediaDevice> device);
   CMainFrame* Frame() const;
   // What playback shows in the window.
   void ShowPosition(std::uint32_t pos, std::uint32_t len, bool updateSlider) override;
@@ -125,6 +127,7 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   QPointer<QLineEdit> m_pEditField;
   // Widget position of the tag caret while it stands away from the insertion point, else -1.
   int m_nTagCaretPos = -1;
-  std::unique_ptr<MediaDevice> m_pDevice;
+  IUserPrompts& m_prompts;
+  CPrinterSettings& m_printer;
   std::unique_ptr<CPlaybackController> m_pPlayback;
 };

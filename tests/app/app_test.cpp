@@ -83,14 +83,14 @@ TEST(ShellCommandTest, LyricsOnTheCommandLineAreRead) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     FakePrompts prompts;
-    CVersettaApp app;
+    CVersettaApp app(CAppServices{.prompts = &prompts});
     ASSERT_TRUE(app.InitInstance(row.arguments));
     EXPECT_EQ(CVersettaApp::Instance(), &app);
     CMainFrame* frame = app.GetMainWnd();
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(frame->windowTitle().toStdString(), row.title);
     EXPECT_EQ(frame->GetActiveView()->GetWindowText(), row.text);
-    EXPECT_EQ(frame->GetActiveView()->m_strMediaPath.toStdString(), row.media.toStdString());
+    EXPECT_EQ(frame->GetActiveView()->MediaPath().toStdString(), row.media.toStdString());
     EXPECT_FALSE(app.GetDocument()->IsModified());
     EXPECT_EQ(prompts.errors.size(), row.errors);
     EXPECT_TRUE(prompts.questions.isEmpty());
@@ -104,7 +104,7 @@ TEST(ShellCommandTest, OpenedPathEntersTheRecentListInTheSettings) {
   WriteFile(lyrics, "[00:01.00]x\r\n");
   {
     FakePrompts prompts;
-    CVersettaApp app;
+    CVersettaApp app(CAppServices{.prompts = &prompts});
     ASSERT_TRUE(app.InitInstance({lyrics}));
   }
   QSettings settings;
@@ -121,7 +121,7 @@ TEST(ShellCommandTest, OpenedPathEntersTheRecentListInTheSettings) {
 
 TEST(AppCommandTest, AboutAndExit) {
   FakePrompts prompts;
-  CVersettaApp app;
+  CVersettaApp app(CAppServices{.prompts = &prompts});
   ASSERT_TRUE(app.InitInstance({}));
   CMainFrame* frame = app.GetMainWnd();
 

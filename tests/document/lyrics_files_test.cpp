@@ -76,24 +76,23 @@ TEST_F(LyricsFilesTest, ReadingSetsFieldsModeTitleAndKeepsTheFlag) {
   };
   const std::vector<Row> rows = {
       {"song.lrc", false}, {"song.kok", true}, {"song.LRC", true}, {"song.txt", true}};
-  frame->m_wndHeaderBar->SetDlgItemText(IDC_ALBUM, QStringLiteral("旧专辑"));
-  doc->m_strAlbum = QStringToGbk(QStringLiteral("旧专辑"));
+  doc->SetHeaderAlbum(QStringToGbk(QStringLiteral("旧专辑")));
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const QString path = PathIn(QString::fromLatin1(row.name));
     // No album line: the album of the previous document stays.
     WriteBytes(path, "[ar:" + kNiHao + "]\r\n[ TI :a:b]\r\n[by:]\r\n\r\nbody\r\n");
-    doc->m_bPrecise = !row.precise;
+    doc->SetPrecise(!row.precise);
     doc->SetModifiedFlag(true);
     doc->ReadLyricsFile(path);
-    EXPECT_EQ(doc->m_bPrecise, row.precise);
+    EXPECT_EQ(doc->IsPrecise(), row.precise);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(view->GetWindowText(), "body\r\n");
     EXPECT_EQ(HeaderText(IDC_ARTIST).toStdString(), "你好");
     EXPECT_EQ(HeaderText(IDC_TITLE).toStdString(), "a:b");
     EXPECT_EQ(HeaderText(IDC_EDITOR).toStdString(), "");
     EXPECT_EQ(HeaderText(IDC_ALBUM).toStdString(), "旧专辑");
-    EXPECT_EQ(doc->m_strFilePath, path);
+    EXPECT_EQ(doc->GetFilePath(), path);
     EXPECT_EQ(frame->windowTitle(), QString::fromLatin1(row.name) + " - Mirelo歌词编辑器");
     EXPECT_EQ(app->GetRecentFileList().Entries().value(0), path);
   }
@@ -114,7 +113,7 @@ TEST_F(LyricsFilesTest, FilesThatCannotBeReadChangeNothing) {
     EXPECT_NE(prompts.errors.front().indexOf(QDir::toNativeSeparators(path)), -1)
         << prompts.errors.front().toStdString();
     EXPECT_EQ(view->GetWindowText(), "[00:01.00]kept");
-    EXPECT_EQ(doc->m_strFilePath, good);
+    EXPECT_EQ(doc->GetFilePath(), good);
   }
 }
 
@@ -147,14 +146,14 @@ TEST_F(LyricsFilesTest, OpenCommandUsesTheDialog) {
   prompts.openAnswers = {first};
   Trigger(ID_FILE_OPEN);
   EXPECT_EQ(view->GetWindowText(), "[00:01.00]one");
-  EXPECT_TRUE(doc->m_bPrecise);
+  EXPECT_TRUE(doc->IsPrecise());
   EXPECT_EQ(prompts.dialogs.last().toStdString(), "open|歌词文件(*.lrc *.kok)|");
 
   // A cancelled dialog leaves everything as it was, the path too; the dialog starts in the
   // folder of the current file.
   Trigger(ID_FILE_OPEN);
   EXPECT_EQ(prompts.dialogs.last(), "open|歌词文件(*.lrc *.kok)|" + QFileInfo(first).path());
-  EXPECT_EQ(doc->m_strFilePath, first);
+  EXPECT_EQ(doc->GetFilePath(), first);
   EXPECT_EQ(view->GetWindowText(), "[00:01.00]one");
 
   // Unsaved changes are settled before another file replaces them.
@@ -186,8 +185,8 @@ TEST_F(LyricsFilesTest, SaveAsAsksWithTheModesFilterAndName) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     doc->OnNewDocument();
-    doc->m_bPrecise = row.precise;
-    if (*row.existing != '\0') doc->m_strFilePath = PathIn(QString::fromUtf8(row.existing));
+    doc->SetPrecise(row.precise);
+    if (*row.existing != '\0') doc->SetFilePath(PathIn(QString::fromUtf8(row.existing)));
     view->insertPlainText(QStringLiteral("你好"));
     frame->m_wndHeaderBar->SetDlgItemText(IDC_ARTIST, QStringLiteral(" 周杰伦 "));
     const QString chosen = PathIn(QString::fromUtf8(row.chosen));
@@ -201,7 +200,7 @@ TEST_F(LyricsFilesTest, SaveAsAsksWithTheModesFilterAndName) {
     // The header bar's texts are saved as they stand, blanks included.
     EXPECT_EQ(ReadBytes(chosen),
               "[ar: \xD6\xDC\xBD\xDC\xC2\xD7 ]\r\n[ti:]\r\n[al:]\r\n[by:]\r\n\r\n" + kNiHao);
-    EXPECT_EQ(doc->m_strFilePath, chosen);
+    EXPECT_EQ(doc->GetFilePath(), chosen);
     EXPECT_EQ(frame->windowTitle(), QFileInfo(chosen).fileName() + " - Mirelo歌词编辑器");
     EXPECT_FALSE(doc->IsModified());
   }
@@ -213,7 +212,7 @@ TEST_F(LyricsFilesTest, CancelledSaveWritesNothingAndReportsNothing) {
   EXPECT_EQ(prompts.fileDialogs, 1);
   EXPECT_TRUE(prompts.errors.isEmpty());
   EXPECT_TRUE(doc->IsModified());
-  EXPECT_TRUE(doc->m_strFilePath.isEmpty());
+  EXPECT_TRUE(doc->GetFilePath().isEmpty());
 
   // The question on New saves the same way; a cancelled name dialog abandons the New.
   prompts.answers = {IUserPrompts::Answer::Yes};
@@ -224,18 +223,6 @@ TEST_F(LyricsFilesTest, CancelledSaveWritesNothingAndReportsNothing) {
   EXPECT_TRUE(doc->IsModified());
   EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 0);
 }
-
-// Fails after the first piece has gone to disk, as a full disk would.
-class FailingWriter : public CLyricsFileWriter {
- protected:
-  bool WriteChunk(QSaveFile& file, const char* data, qint64 size) override {
-    if (m_chunks++ == 0) return CLyricsFileWriter::WriteChunk(file, data, size / 2);
-    return false;
-  }
-
- private:
-  int m_chunks = 0;
-};
 
 TEST_F(LyricsFilesTest, FailedWritesKeepTheOldFile) {
   const QString path = PathIn(QStringLiteral("keep.lrc"));
@@ -248,10 +235,9 @@ TEST_F(LyricsFilesTest, FailedWritesKeepTheOldFile) {
   view->setPlainText(line.repeated(3 * 1024 * 1024 / 64));
   doc->SetModifiedFlag(true);
 
-  FailingWriter failing;
-  SetLyricsFileWriter(&failing);
+  writer.failPartWay = true;
   Trigger(ID_FILE_SAVE);
-  SetLyricsFileWriter(nullptr);
+  writer.failPartWay = false;
   EXPECT_EQ(ReadBytes(path), old);
   ASSERT_EQ(prompts.errors.size(), 1);
   EXPECT_NE(prompts.errors.front().indexOf(QDir::toNativeSeparators(path)), -1);
@@ -260,16 +246,16 @@ TEST_F(LyricsFilesTest, FailedWritesKeepTheOldFile) {
   // A folder that has vanished: the error names the file, the document keeps its path.
   prompts.errors.clear();
   const QString gone = m_dir.filePath(QStringLiteral("gone/x.lrc"));
-  doc->m_strFilePath = gone;
+  doc->SetFilePath(gone);
   Trigger(ID_FILE_SAVE);
   ASSERT_EQ(prompts.errors.size(), 1);
   EXPECT_NE(prompts.errors.front().indexOf(QDir::toNativeSeparators(gone)), -1);
   EXPECT_TRUE(doc->IsModified());
-  EXPECT_EQ(doc->m_strFilePath, gone);
+  EXPECT_EQ(doc->GetFilePath(), gone);
   EXPECT_FALSE(QFile::exists(gone));
 
   // The program keeps working: the next save goes through.
-  doc->m_strFilePath = path;
+  doc->SetFilePath(path);
   Trigger(ID_FILE_SAVE);
   EXPECT_EQ(ReadBytes(path).size(),
             FormatHeaderBlock("a", "b", "c", "d").size() + 3u * 1024 * 1024);
@@ -277,16 +263,16 @@ TEST_F(LyricsFilesTest, FailedWritesKeepTheOldFile) {
 }
 
 TEST_F(LyricsFilesTest, HeaderSettersTouchOnlyTheirField) {
+  doc->SetHeaderTitle("old");
   frame->m_wndHeaderBar->SetDlgItemText(IDC_TITLE, QStringLiteral("typed"));
-  doc->m_strTitle = "old";
   doc->SetHeaderArtist(kNiHao);
   EXPECT_EQ(HeaderText(IDC_ARTIST).toStdString(), "你好");
   EXPECT_EQ(HeaderText(IDC_TITLE).toStdString(), "typed");
-  EXPECT_EQ(doc->m_strTitle, "old");
+  EXPECT_EQ(doc->GetHeaderTitle(), "old");
   EXPECT_FALSE(doc->IsModified());
   doc->PullHeaderFields();
-  EXPECT_EQ(doc->m_strTitle, "typed");
-  EXPECT_EQ(doc->m_strArtist, kNiHao);
+  EXPECT_EQ(doc->GetHeaderTitle(), "typed");
+  EXPECT_EQ(doc->GetHeaderArtist(), kNiHao);
 }
 
 TEST_F(LyricsFilesTest, TagCommandsRewriteTheWholeTextWithWhatWasTyped) {
@@ -304,18 +290,18 @@ TEST_F(LyricsFilesTest, TagCommandsRewriteTheWholeTextWithWhatWasTyped) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.command);
-    doc->m_strLyrics = "[00:01.00]a[00:00.20]b\r\n[ar:x]";
-    if (row.command == ID_TAG_DELETE_ALL) doc->m_strLyrics = "[00:01.00]a\x81\x5B[x]b\r\n[y]";
+    doc->SetLyrics("[00:01.00]a[00:00.20]b\r\n[ar:x]");
+    if (row.command == ID_TAG_DELETE_ALL) doc->SetLyrics("[00:01.00]a\x81\x5B[x]b\r\n[y]");
     doc->UpdateAllViews();
     doc->SetModifiedFlag(false);
     view->insertPlainText(QStringLiteral("typed"));
     Trigger(row.command);
     EXPECT_EQ(view->GetWindowText(), row.expected);
-    EXPECT_EQ(doc->m_strLyrics, row.expected);
+    EXPECT_EQ(doc->GetLyrics(), row.expected);
     EXPECT_TRUE(doc->IsModified());
   }
   // A text without any tag still counts as changed.
-  doc->m_strLyrics = "plain";
+  doc->SetLyrics("plain");
   doc->UpdateAllViews();
   doc->SetModifiedFlag(false);
   Trigger(ID_TAG_DELETE_ALL);

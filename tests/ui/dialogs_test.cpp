@@ -19,7 +19,8 @@
 namespace {
 
 TEST(FontSettingsDlgTest, ControlsHaveTheirTextsAndStates) {
-  const CFontSettingsDlg dlg(QFont(QStringLiteral("DejaVu Sans"), 12));
+  FakePrompts prompts;
+  const CFontSettingsDlg dlg(QFont(QStringLiteral("DejaVu Sans"), 12), prompts);
   EXPECT_EQ(dlg.windowTitle().toStdString(), "字体设置");
   struct Row {
     int id;
@@ -56,7 +57,7 @@ TEST(FontSettingsDlgTest, ControlsHaveTheirTextsAndStates) {
 TEST(FontSettingsDlgTest, EachChoiceStartsFromTheLastAndCancelKeepsIt) {
   FakePrompts prompts;
   const QFont start(QStringLiteral("DejaVu Sans"), 12);
-  CFontSettingsDlg dlg(start);
+  CFontSettingsDlg dlg(start, prompts);
 
   QFont underlined(QStringLiteral("DejaVu Serif"), 14);
   underlined.setUnderline(true);

@@ -7,14 +7,13 @@
 #include <deque>
 #include <optional>
 
-#include "ui/user_prompts.h"
+#include "document/user_prompts.h"
 
-// Answers the editor's questions from a script and remembers what was asked. Installed for
-// the life of the object.
+// Answers the editor's questions from a script and remembers what was asked. The application
+// is given it in place of the real dialogs.
 class FakePrompts : public IUserPrompts {
  public:
-  FakePrompts() { SetUserPrompts(this); }
-  ~FakePrompts() override { SetUserPrompts(nullptr); }
+  FakePrompts() = default;
   FakePrompts(const FakePrompts&) = delete;
   FakePrompts& operator=(const FakePrompts&) = delete;
 

@@ -190,7 +190,7 @@ TEST_F(MainFrameTest, PreciseToggleCarriesCheckMarkAndPressedButton) {
   for (const bool expected : {true, false, true}) {
     SCOPED_TRACE(expected);
     precise->trigger();
-    EXPECT_EQ(doc->m_bPrecise, expected);
+    EXPECT_EQ(doc->IsPrecise(), expected);
     EXPECT_EQ(precise->isChecked(), expected);
     EXPECT_EQ(button->isChecked(), expected);
     EXPECT_FALSE(doc->IsModified());

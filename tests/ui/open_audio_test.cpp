@@ -61,15 +61,12 @@ TEST_F(OpenAudioTest, FillsOnlyTheEmptyHeaderFields) {
     SCOPED_TRACE(row.name);
     WriteTaggedMp3(song, QStringToGbk(QStringLiteral("晴天")), row.tagArtist,
                    QStringToGbk(QStringLiteral("叶惠美")));
-    doc->m_strArtist.clear();
-    doc->m_strTitle.clear();
-    doc->m_strAlbum.clear();
     SetHeader(IDC_ARTIST, row.typedArtist);
     SetHeader(IDC_TITLE, row.typedTitle);
     SetHeader(IDC_ALBUM, row.typedAlbum);
     SetHeader(IDC_EDITOR, QString());
     Choose(song);
-    EXPECT_EQ(view->m_strMediaPath, song);
+    EXPECT_EQ(view->MediaPath(), song);
     EXPECT_EQ(Header(IDC_ARTIST), row.artist);
     EXPECT_EQ(Header(IDC_TITLE), row.title);
     EXPECT_EQ(Header(IDC_ALBUM), row.album);
@@ -81,13 +78,13 @@ TEST_F(OpenAudioTest, FillsOnlyTheEmptyHeaderFields) {
 TEST_F(OpenAudioTest, DialogStartsInTheLastFolderAndCancelClearsTheChoice) {
   const QString song = m_dir.filePath(QStringLiteral("a.wav"));
   Choose(song);
-  EXPECT_EQ(view->m_strMediaPath, song);
+  EXPECT_EQ(view->MediaPath(), song);
   EXPECT_TRUE(prompts.dialogs.last().startsWith(QStringLiteral("open|所有支持格式(*.mp3 ")));
   EXPECT_TRUE(prompts.dialogs.last().endsWith(QStringLiteral("|")));
 
   Choose(QString());
   EXPECT_TRUE(prompts.dialogs.last().endsWith(u'|' + m_dir.path()));
-  EXPECT_TRUE(view->m_strMediaPath.isEmpty());
+  EXPECT_TRUE(view->MediaPath().isEmpty());
 }
 
 }  // namespace

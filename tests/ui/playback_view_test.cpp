@@ -45,10 +45,10 @@ class PlaybackViewTest : public AppFixture {
 };
 
 TEST_F(PlaybackViewTest, F1TagsThePositionOfTheKeyPress) {
-  doc->m_strLyrics = "one\r\ntwo\r\nthree";
+  doc->SetLyrics("one\r\ntwo\r\nthree");
   doc->UpdateAllViews();
   CEditorBytes(*view).SetSel(8, 8);
-  view->m_strMediaPath = QString::fromStdString(m_song);
+  view->SetMediaPath(QString::fromStdString(m_song));
   Trigger(ID_PLAY_PLAY);
   ASSERT_EQ(Playback().GetPlayState(), CPlaybackController::Playing);
   EXPECT_TRUE(frame->m_wndSlider->isEnabled());
@@ -89,7 +89,7 @@ TEST_F(PlaybackViewTest, F1TagsThePositionOfTheKeyPress) {
 }
 
 TEST_F(PlaybackViewTest, PlayPauseAndStopCarryOneMarkBetweenThem) {
-  view->m_strMediaPath = QString::fromStdString(m_song);
+  view->SetMediaPath(QString::fromStdString(m_song));
   struct Row {
     int command;
     int play, pause, stop;
@@ -109,13 +109,13 @@ TEST_F(PlaybackViewTest, PlayPauseAndStopCarryOneMarkBetweenThem) {
 }
 
 TEST_F(PlaybackViewTest, FailedOpenShowsTheDevicesWordsAndClosingStopsPlayback) {
-  view->m_strMediaPath = m_dir.filePath(QStringLiteral("missing.mp3"));
+  view->SetMediaPath(m_dir.filePath(QStringLiteral("missing.mp3")));
   Trigger(ID_PLAY_PLAY);
   ASSERT_EQ(prompts.errors.size(), 1);
   EXPECT_TRUE(prompts.errors.front().startsWith(QStringLiteral("出错了|")));
   EXPECT_EQ(Playback().GetPlayState(), CPlaybackController::Stopped);
 
-  view->m_strMediaPath = QString::fromStdString(m_song);
+  view->SetMediaPath(QString::fromStdString(m_song));
   Trigger(ID_PLAY_PLAY);
   ASSERT_EQ(Playback().GetPlayState(), CPlaybackController::Playing);
   // Closing stops playback first, even when the close is then cancelled.

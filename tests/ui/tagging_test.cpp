@@ -26,7 +26,7 @@ const std::string kTag = "[00:00.00]";
 class TaggingTest : public AppFixture {
  protected:
   void SetText(const std::string& gbk) {
-    doc->m_strLyrics = gbk;
+    doc->SetLyrics(gbk);
     doc->UpdateAllViews();
     QApplication::processEvents();
   }
@@ -55,7 +55,7 @@ void Walk(const std::vector<WalkStep>& steps, const std::function<void()>& press
 }
 
 TEST_F(TaggingTest, PreciseModeWalksAChineseLine) {
-  doc->m_bPrecise = true;
+  doc->SetPrecise(true);
   SetText(kNi + kHao + kComma + kShi + kJie + "\r\nnext");
   const std::string t = kTag;
   Walk(
@@ -73,11 +73,11 @@ TEST_F(TaggingTest, PreciseModeWalksAChineseLine) {
       },
       [this] { PressF1(); }, [this] { return view->GetWindowText(); },
       [this] { return TagCaretIndex(); });
-  EXPECT_EQ(doc->m_strLyrics, view->GetWindowText());
+  EXPECT_EQ(doc->GetLyrics(), view->GetWindowText());
 }
 
 TEST_F(TaggingTest, PreciseModeWalksAnEnglishLine) {
-  doc->m_bPrecise = true;
+  doc->SetPrecise(true);
   SetText("Hello big world\r\nnext");
   const std::string t = kTag;
   Walk(
@@ -92,7 +92,7 @@ TEST_F(TaggingTest, PreciseModeWalksAnEnglishLine) {
 }
 
 TEST_F(TaggingTest, PreciseModeTagsAtTheInsertionPointAfterAClickOrTyping) {
-  doc->m_bPrecise = true;
+  doc->SetPrecise(true);
   SetText("ab cd");
   PressF1();
   ASSERT_EQ(TagCaretIndex(), 13u);   // in front of "cd"
@@ -120,7 +120,7 @@ TEST_F(TaggingTest, PerLineModeTagsLineStartsAndMovesDown) {
   PressF1();
   EXPECT_EQ(view->GetWindowText(), "one\r\n" + kTag + "two\r\n" + kTag + kTag + "three");
   EXPECT_TRUE(doc->IsModified());
-  EXPECT_EQ(doc->m_strLyrics, view->GetWindowText());
+  EXPECT_EQ(doc->GetLyrics(), view->GetWindowText());
 }
 
 TEST_F(TaggingTest, PerLineModeWorksOnTheLinesTheWindowShows) {
@@ -161,7 +161,7 @@ TEST_F(TaggingTest, DeleteTagsOfTheCaretLine) {
   frame->Action(ID_TAG_DELETE)->trigger();
   EXPECT_EQ(view->GetWindowText(), "[00:00.50]first\r\nHello world\r\n[00:02.00]last");
   EXPECT_EQ(InsertionIndex(), 17u);
-  EXPECT_EQ(doc->m_strLyrics, view->GetWindowText());
+  EXPECT_EQ(doc->GetLyrics(), view->GetWindowText());
   EXPECT_TRUE(doc->IsModified());
 }
 

@@ -62,10 +62,10 @@ TEST_F(ViewTest, WidgetLineSeparatorsBecomeCrLf) {
 }
 
 TEST_F(ViewTest, LoadingIsNoEditButTypingIs) {
-  doc->m_strLyrics = "\xB5\xDA\xD2\xBB\xD0\xD0\r\nsecond";
+  doc->SetLyrics("\xB5\xDA\xD2\xBB\xD0\xD0\r\nsecond");
   doc->UpdateAllViews();
   EXPECT_FALSE(doc->IsModified());
-  EXPECT_EQ(view->GetWindowText(), doc->m_strLyrics);
+  EXPECT_EQ(view->GetWindowText(), doc->GetLyrics());
   EXPECT_EQ(view->textCursor().position(), 0);
   // The loaded text is where undo starts.
   EXPECT_FALSE(view->document()->isUndoAvailable());
@@ -79,7 +79,7 @@ TEST_F(ViewTest, LoadingIsNoEditButTypingIs) {
   QTest::keyClicks(view, "x");
   EXPECT_TRUE(doc->IsModified());
   // The document takes the text only when it needs it.
-  EXPECT_EQ(doc->m_strLyrics, "\xB5\xDA\xD2\xBB\xD0\xD0\r\nsecond");
+  EXPECT_EQ(doc->GetLyrics(), "\xB5\xDA\xD2\xBB\xD0\xD0\r\nsecond");
 }
 
 TEST_F(ViewTest, UndoOfAnEditAlsoCountsAsAnEdit) {
@@ -118,7 +118,6 @@ TEST_F(ViewTest, InitialUpdateSetsTheDefaultFontEveryTime) {
   EXPECT_EQ(view->m_font.pixelSize(), FontPixelHeight(10, dpi));
   EXPECT_EQ(view->m_font.families().value(0).toStdString(), "宋体");
   EXPECT_EQ(view->font().pixelSize(), FontPixelHeight(10, dpi));
-  EXPECT_EQ(view->m_pDoc, doc);
 
   view->m_font = QFont(QStringLiteral("DejaVu Sans"), 20);
   view->setFont(view->m_font);

@@ -36,8 +36,3 @@ class IUserPrompts {
     return false;
   }
 };
-
-// The prompts in use: the real dialogs unless a test has put its own in place.
-IUserPrompts& UserPrompts();
-// Replaces the prompts (a test's answering object); nullptr goes back to the real dialogs.
-void SetUserPrompts(IUserPrompts* prompts);
