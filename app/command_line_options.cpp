@@ -23,7 +23,7 @@ CCommandLineOptions CCommandLineOptions::Parse(const QStringList& arguments) {
     } else if (argument == QLatin1String("--version")) {
       options.m_bShowVersion = true;
     } else if (argument.startsWith(QLatin1Char('-'))) {
-      // Unknown switches are ignored, as they always were.
+      // Unknown switches are ignored, so a launcher's extra options do no harm.
     } else if (barePath.isEmpty()) {
       barePath = argument;
     }

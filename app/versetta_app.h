@@ -48,7 +48,7 @@ class CVersettaApp : public QObject {
   // The program's own options, applied once the window shows.
   void ApplyCommandLineOptions(const QStringList& arguments);
 
-  // The framework's New, without the question about unsaved changes.
+  // Starts a new document, without the question about unsaved changes.
   bool NewDocument();
 
   void OnFileNew();

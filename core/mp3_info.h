@@ -49,6 +49,6 @@ class CMp3Info {
   void ReadTag(std::istream& file);
 };
 
-// Also at namespace scope, where callers of the original interface look for them.
+// The flags also at namespace scope, so that callers can test Load's result without the class.
 inline constexpr std::uint32_t MP3_HAS_TAG = CMp3Info::MP3_HAS_TAG;
 inline constexpr std::uint32_t MP3_HAS_FRAMES = CMp3Info::MP3_HAS_FRAMES;

@@ -12,7 +12,7 @@ class CRecentFileList;
 class IUserPrompts;
 
 // The one lyrics document of the run: header fields, precise mode, the body text and the file
-// path, plus the framework part every document has (modified flag, title, path name).
+// path, plus what every document has (modified flag, title, path name).
 // All texts are GBK byte strings; only the paths are native QStrings. It shows itself through
 // an IDocumentHost, asks and tells the user through `prompts` and writes through `writer`.
 class CVersettaDoc : public QObject {

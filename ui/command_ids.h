@@ -29,7 +29,7 @@ inline constexpr int ID_TAG_SHIFT_MINUS = 32793;
 inline constexpr int ID_TAG_DELETE_ALL = 32794;
 inline constexpr int ID_HELP_TIPS = 32795;
 
-// the framework's commands
+// the standard commands
 inline constexpr int ID_FILE_NEW = 57600;
 inline constexpr int ID_FILE_OPEN = 57601;
 inline constexpr int ID_FILE_SAVE = 57603;

@@ -133,7 +133,7 @@ CCommandTable::CCommandTable(QObject* owner) {
     action->setEnabled(false);
     const QString icon = IconPath(row);
     if (QFile::exists(icon)) action->setIcon(QIcon(icon));
-    // The menus show text only, as they always have; the pictures are for the toolbars.
+    // The menus show text only; the pictures are for the toolbars.
     action->setIconVisibleInMenu(false);
     m_actions.emplace(row.id, action);
   }

@@ -181,8 +181,8 @@ void CEditorBytes::ReplaceSelNoUndo(const std::string& gbk) {
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   QTextDocument* document = m_editor.document();
   QTextCursor cursor = m_editor.textCursor();
-  // Switching the undo stack off for one edit empties it, the way an edit control forgets its
-  // undo buffer on a replacement that cannot be undone.
+  // A tag must not be undone by Ctrl+Z: switching the undo stack off for the edit empties it,
+  // so the user cannot take the tag back with the typing around it.
   document->setUndoRedoEnabled(false);
   cursor.insertText(text);
   document->setUndoRedoEnabled(true);

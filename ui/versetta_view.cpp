@@ -206,7 +206,8 @@ void CVersettaView::OnFileOpenAudio() {
   const QString previous = MediaPath();
   const QString folder =
       previous.contains(QLatin1Char('/')) ? QFileInfo(previous).path() : QString();
-  // A cancelled dialog leaves no file chosen, as it always has.
+  // A cancelled dialog leaves no file chosen: the next F4 plays nothing rather than a file
+  // the user just turned away from.
   SetMediaPath(PromptFileName(
       m_prompts, window(),
       QStringLiteral("所有支持格式(*.mp3 *.wav *.wma *.mid *.midi *.avi *.asf *.wmv *.mpg *.dat "
