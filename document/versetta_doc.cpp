@@ -149,7 +149,7 @@ bool ReadWholeFile(const QString& path, QByteArray* bytes, QString* reason) {
 
 }  // namespace
 
-void CVersettaDoc::ReadLyricsFile(QString path) {
+bool CVersettaDoc::ReadLyricsFile(QString path) {
   QByteArray bytes;
   QString reason;
   // A file that cannot be read changes nothing, not even the path: the next Save must not
@@ -158,7 +158,7 @@ void CVersettaDoc::ReadLyricsFile(QString path) {
     UserPrompts().ShowError(
         GetMainFrame(), kCaption,
         QStringLiteral("无法读取歌词文件“%1”：\n%2").arg(ShownPath(path), reason));
-    return;
+    return false;
   }
   const LyricsFileContent content =
       ParseLyricsFile(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
@@ -195,6 +195,7 @@ void CVersettaDoc::ReadLyricsFile(QString path) {
                        "这些字节保存时按原样写回。")
             .arg(ShownPath(path)));
   }
+  return true;
 }
 
 void CVersettaDoc::PushHeaderField(int id, const std::string& value) {
@@ -238,8 +239,8 @@ void CVersettaDoc::OnFileOpen() {
   if (chosen.isEmpty()) return;
   // Reading replaces the text, so unsaved work is settled first, as before New.
   if (!SaveModified()) return;
-  SetModifiedFlag(false);
-  ReadLyricsFile(chosen);
+  // The text the user chose not to save is still there when the file cannot be read.
+  if (ReadLyricsFile(chosen)) SetModifiedFlag(false);
 }
 
 bool CVersettaDoc::PathMatchesMode() const {

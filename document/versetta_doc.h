@@ -51,7 +51,8 @@ class CVersettaDoc : public QObject, public CCommandTarget {
   void SetRecentFileList(CRecentFileList* list) { m_pRecentFileList = list; }
 
   // Lyrics files and the header bar.
-  void ReadLyricsFile(QString path);
+  // False when the file could not be read; the user has been told and nothing changed.
+  bool ReadLyricsFile(QString path);
   void PullHeaderFields();
   void SetHeaderArtist(std::string artist);
   void SetHeaderTitle(std::string title);

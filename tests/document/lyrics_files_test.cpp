@@ -118,6 +118,32 @@ TEST_F(LyricsFilesTest, FilesThatCannotBeReadChangeNothing) {
   }
 }
 
+// Whatever the user chose not to save stays, and so does the question on closing.
+TEST_F(LyricsFilesTest, AFailedOpenKeepsTheModifiedFlag) {
+  const QString folder = PathIn(QString());
+  for (const QString& path : {PathIn(QStringLiteral("missing.lrc")), folder}) {
+    SCOPED_TRACE(path.toStdString());
+    doc->OnNewDocument();
+    view->insertPlainText(QStringLiteral("typed"));
+    ASSERT_TRUE(doc->IsModified());
+    prompts.errors.clear();
+    prompts.openAnswers = {path};
+    prompts.answers = {IUserPrompts::Answer::No};
+    Trigger(ID_FILE_OPEN);
+    EXPECT_EQ(prompts.errors.size(), 1);
+    EXPECT_EQ(view->GetWindowText(), "typed");
+    EXPECT_TRUE(doc->IsModified());
+  }
+  // A file that is read replaces the unsaved text, which the user gave up.
+  const QString good = PathIn(QStringLiteral("good.lrc"));
+  WriteBytes(good, "[00:01.00]read");
+  prompts.openAnswers = {good};
+  prompts.answers = {IUserPrompts::Answer::No};
+  Trigger(ID_FILE_OPEN);
+  EXPECT_EQ(view->GetWindowText(), "[00:01.00]read");
+  EXPECT_FALSE(doc->IsModified());
+}
+
 TEST_F(LyricsFilesTest, DamagedBytesAndNulLoseNothingOnDisk) {
   // Bytes that start no GBK character come back on save exactly as they were.
   const QString damaged = PathIn(QStringLiteral("damaged.lrc"));
