@@ -8,8 +8,7 @@
 std::string FormatHeaderBlock(const std::string& artist, const std::string& title,
                               const std::string& album, const std::string& editor);
 
-// What a lyrics file holds. A header field the file does not set stays empty (std::nullopt),
-// so that the document keeps the value it had.
+// What a lyrics file holds. A header field the file does not set is std::nullopt.
 struct LyricsFileContent {
   std::optional<std::string> artist, title, album, editor;
   std::string body;

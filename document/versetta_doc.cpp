@@ -165,10 +165,11 @@ bool CVersettaDoc::ReadLyricsFile(QString path) {
 
   m_strFilePath = path;
   m_strLyrics = content.body;
-  if (content.artist) m_strArtist = *content.artist;
-  if (content.title) m_strTitle = *content.title;
-  if (content.album) m_strAlbum = *content.album;
-  if (content.editor) m_strEditor = *content.editor;
+  // A field the file does not set is empty: another song's album must not end up in this file.
+  m_strArtist = content.artist.value_or(std::string());
+  m_strTitle = content.title.value_or(std::string());
+  m_strAlbum = content.album.value_or(std::string());
+  m_strEditor = content.editor.value_or(std::string());
   PushHeaderField(IDC_ARTIST, m_strArtist);
   PushHeaderField(IDC_TITLE, m_strTitle);
   PushHeaderField(IDC_ALBUM, m_strAlbum);

@@ -77,11 +77,11 @@ TEST_F(LyricsFilesTest, ReadingSetsFieldsModeTitleAndKeepsTheFlag) {
   const std::vector<Row> rows = {
       {"song.lrc", false}, {"song.kok", true}, {"song.LRC", true}, {"song.txt", true}};
   frame->m_wndHeaderBar->SetDlgItemText(IDC_ALBUM, QStringLiteral("旧专辑"));
-  doc->m_strAlbum = QStringToGbk(QStringLiteral("旧专辑"));
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    // The previous document's album must not stay when this file has no album line.
+    doc->m_strAlbum = QStringToGbk(QStringLiteral("旧专辑"));
     const QString path = PathIn(QString::fromLatin1(row.name));
-    // No album line: the album of the previous document stays.
     WriteBytes(path, "[ar:" + kNiHao + "]\r\n[ TI :a:b]\r\n[by:]\r\n\r\nbody\r\n");
     doc->m_bPrecise = !row.precise;
     doc->SetModifiedFlag(true);
@@ -92,7 +92,8 @@ TEST_F(LyricsFilesTest, ReadingSetsFieldsModeTitleAndKeepsTheFlag) {
     EXPECT_EQ(HeaderText(IDC_ARTIST).toStdString(), "你好");
     EXPECT_EQ(HeaderText(IDC_TITLE).toStdString(), "a:b");
     EXPECT_EQ(HeaderText(IDC_EDITOR).toStdString(), "");
-    EXPECT_EQ(HeaderText(IDC_ALBUM).toStdString(), "旧专辑");
+    EXPECT_EQ(HeaderText(IDC_ALBUM).toStdString(), "");
+    EXPECT_EQ(doc->m_strAlbum, "");
     EXPECT_EQ(doc->m_strFilePath, path);
     EXPECT_EQ(frame->windowTitle(), QString::fromLatin1(row.name) + " - Mirelo歌词编辑器");
     EXPECT_EQ(app->GetRecentFileList().Entries().value(0), path);
