@@ -69,6 +69,48 @@ TEST_F(LyricsFilesTest, OpenAndSaveGiveBackTheSameBytes) {
   }
 }
 
+// Files this program did not write: every line end counts, and Save writes back every line
+// the editor showed, behind the header block.
+TEST_F(LyricsFilesTest, OpenAndSaveLoseNoLine) {
+  struct Row {
+    const char* name;
+    std::string file;
+    std::string shown;
+    std::string saved;
+  };
+  const std::vector<Row> rows = {
+      {"lines ending in a lone CR",
+       "[ti:Song]\r[ar:Singer]\r\r[00:01.00]first line\r[00:02.00]second line\r",
+       "[00:01.00]first line\r\n[00:02.00]second line\r\n",
+       "[ar:Singer]\r\n[ti:Song]\r\n[al:]\r\n[by:]\r\n\r\n"
+       "[00:01.00]first line\r\n[00:02.00]second line\r\n"},
+      {"one line without a line end", "[ti:Song][00:01.00]only lyric line",
+       "[ti:Song][00:01.00]only lyric line",
+       "[ar:]\r\n[ti:Song]\r\n[al:]\r\n[by:]\r\n\r\n[ti:Song][00:01.00]only lyric line"},
+      {"lines ending in LF", "[ar:A]\n\n[00:01.00]la\nli\n", "[00:01.00]la\r\nli\r\n",
+       "[ar:A]\r\n[ti:]\r\n[al:]\r\n[by:]\r\n\r\n[00:01.00]la\r\nli\r\n"},
+      {"a key repeated at the top", "[by:A]\r\n[by:B]\r\n\r\n[00:01.00]la",
+       "[by:B]\r\n\r\n[00:01.00]la",
+       "[ar:]\r\n[ti:]\r\n[al:]\r\n[by:A]\r\n\r\n[by:B]\r\n\r\n[00:01.00]la"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    frame->m_wndHeaderBar->SetDlgItemText(IDC_ALBUM, QStringLiteral("旧专辑"));
+    const QString path = PathIn(QStringLiteral("song.lrc"));
+    WriteBytes(path, row.file);
+    ASSERT_TRUE(doc->ReadLyricsFile(path));
+    EXPECT_EQ(view->GetWindowText(), row.shown);
+    Trigger(ID_FILE_SAVE);
+    EXPECT_EQ(ReadBytes(path), row.saved);
+    // What Save wrote reads back as it stands.
+    ASSERT_TRUE(doc->ReadLyricsFile(path));
+    Trigger(ID_FILE_SAVE);
+    EXPECT_EQ(ReadBytes(path), row.saved);
+  }
+  EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+  EXPECT_EQ(prompts.fileDialogs, 0);
+}
+
 TEST_F(LyricsFilesTest, ReadingSetsFieldsModeTitleAndKeepsTheFlag) {
   struct Row {
     const char* name;
