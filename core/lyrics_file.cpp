@@ -74,8 +74,9 @@ LineSpan NextLine(std::string_view bytes, std::size_t start) {
   return {end, end + (crlf ? 2 : 1)};
 }
 
-bool EndsWith(std::string_view path, std::string_view ending) {
-  return path.size() >= ending.size() && path.substr(path.size() - ending.size()) == ending;
+bool EndsWithIgnoringCase(std::string_view path, std::string_view ending) {
+  return path.size() >= ending.size() &&
+         mbcs::EqualsIgnoreAsciiCase(path.substr(path.size() - ending.size()), ending);
 }
 
 }  // namespace
@@ -136,6 +137,6 @@ LyricsFileContent ParseLyricsFile(const std::string& fileBytes) {
   return content;
 }
 
-bool HasLrcExtension(std::string_view path) { return EndsWith(path, "lrc"); }
+bool HasLrcExtension(std::string_view path) { return EndsWithIgnoringCase(path, "lrc"); }
 
-bool HasKokExtension(std::string_view path) { return EndsWith(path, "kok"); }
+bool HasKokExtension(std::string_view path) { return EndsWithIgnoringCase(path, "kok"); }

@@ -28,6 +28,6 @@ struct LyricsFileContent {
 // body ends before it, no header line after it is taken, and cutAtNul is set.
 LyricsFileContent ParseLyricsFile(const std::string& fileBytes);
 
-// Extension tests on the last three bytes of a path, case-sensitive, no dot required.
+// Extension tests on the last three bytes of a path, ignoring ASCII case, no dot required.
 bool HasLrcExtension(std::string_view path);
 bool HasKokExtension(std::string_view path);

@@ -201,16 +201,17 @@ TEST(ParseLyricsFileTest, ReadsBackWhatSaveWrites) {
   }
 }
 
-TEST(LyricsExtensionTest, LooksAtTheLastThreeBytes) {
+TEST(LyricsExtensionTest, LooksAtTheLastThreeBytesIgnoringCase) {
   struct Row {
     std::string path;
     bool lrc, kok;
   };
   const std::vector<Row> rows = {
-      {"song.lrc", true, false},   {"song.kok", false, true},  {"song.LRC", false, false},
-      {"song.Kok", false, false},  {"song.txt", false, false}, {"songlrc", true, false},
-      {"lrc", true, false},        {"rc", false, false},       {"", false, false},
-      {"song.lrc ", false, false}, {"a.kok.lrc", true, false},
+      {"song.lrc", true, false},  {"song.kok", false, true},  {"song.LRC", true, false},
+      {"song.Kok", false, true},  {"song.txt", false, false}, {"songlrc", true, false},
+      {"SONG.KOK", false, true},  {"a.lRc", true, false},     {"lrc", true, false},
+      {"rc", false, false},       {"", false, false},         {"song.lrc ", false, false},
+      {"a.kok.lrc", true, false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.path);

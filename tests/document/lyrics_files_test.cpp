@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -116,12 +117,15 @@ TEST_F(LyricsFilesTest, ReadingSetsFieldsModeTitleAndKeepsTheFlag) {
     const char* name;
     bool precise;
   };
-  const std::vector<Row> rows = {
-      {"song.lrc", false}, {"song.kok", true}, {"song.LRC", true}, {"song.txt", true}};
-  frame->m_wndHeaderBar->SetDlgItemText(IDC_ALBUM, QStringLiteral("旧专辑"));
+  const std::vector<Row> rows = {{"song.lrc", false},
+                                 {"song.kok", true},
+                                 {"song.LRC", false},
+                                 {"SONG.KOK", true},
+                                 {"song.txt", true}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     // The previous document's album must not stay when this file has no album line.
+    frame->m_wndHeaderBar->SetDlgItemText(IDC_ALBUM, QStringLiteral("旧专辑"));
     doc->m_strAlbum = QStringToGbk(QStringLiteral("旧专辑"));
     const QString path = PathIn(QString::fromLatin1(row.name));
     WriteBytes(path, "[ar:" + kNiHao + "]\r\n[ TI :a:b]\r\n[by:]\r\n\r\nbody\r\n");
@@ -185,6 +189,29 @@ TEST_F(LyricsFilesTest, AFailedOpenKeepsTheModifiedFlag) {
   Trigger(ID_FILE_OPEN);
   EXPECT_EQ(view->GetWindowText(), "[00:01.00]read");
   EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(LyricsFilesTest, UpperCaseExtensionsSaveInPlace) {
+  struct Row {
+    const char* name;
+    bool precise;
+  };
+  const std::vector<Row> rows = {
+      {"SONG.LRC", false}, {"SONG.KOK", true}, {"Song.Lrc", false}, {"song.kOk", true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QString path = PathIn(QString::fromLatin1(row.name));
+    WriteBytes(path, FormatHeaderBlock("a", "t", "l", "e") + "old");
+    doc->m_bPrecise = !row.precise;
+    ASSERT_TRUE(doc->ReadLyricsFile(path));
+    EXPECT_EQ(doc->m_bPrecise, row.precise);
+    view->moveCursor(QTextCursor::End);
+    view->insertPlainText(QStringLiteral(" new"));
+    Trigger(ID_FILE_SAVE);
+    EXPECT_EQ(prompts.fileDialogs, 0);
+    EXPECT_EQ(ReadBytes(path), FormatHeaderBlock("a", "t", "l", "e") + "old new");
+    EXPECT_FALSE(doc->IsModified());
+  }
 }
 
 TEST_F(LyricsFilesTest, DamagedBytesAndNulLoseNothingOnDisk) {
