@@ -257,10 +257,15 @@ bool CVersettaDoc::DoFileSave() {
   const std::string bytes =
       FormatHeaderBlock(m_strArtist, m_strTitle, m_strAlbum, m_strEditor) + m_strLyrics;
   QString reason;
+  const bool existed = QFileInfo::exists(m_strFilePath);
   if (!LyricsFileWriter().Write(m_strFilePath, bytes, &reason)) {
-    UserPrompts().ShowError(GetMainFrame(), kCaption,
-                            QStringLiteral("无法保存歌词文件“%1”：\n%2\n\n原来的文件没有改动。")
-                                .arg(ShownPath(m_strFilePath), reason));
+    const QString kept =
+        existed ? QStringLiteral("原来的文件“%1”保持原样，没有改动。").arg(ShownPath(m_strFilePath))
+                : QStringLiteral("没有写入任何文件。");
+    UserPrompts().ShowError(
+        GetMainFrame(), kCaption,
+        QStringLiteral("无法保存歌词文件“%1”：\n%2\n\n%3\n编辑器中的内容仍然保留。")
+            .arg(ShownPath(m_strFilePath), reason, kept));
     return false;
   }
   SetModifiedFlag(false);

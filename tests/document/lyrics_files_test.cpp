@@ -3,8 +3,12 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -321,12 +325,12 @@ TEST_F(LyricsFilesTest, CancelledSaveWritesNothingAndReportsNothing) {
   EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 0);
 }
 
-// Fails after the first piece has gone to disk, as a full disk would.
+// Fails after the first piece has gone to disk, as a full disk does.
 class FailingWriter : public CLyricsFileWriter {
  protected:
-  bool WriteChunk(QSaveFile& file, const char* data, qint64 size) override {
+  int WriteChunk(QSaveFile& file, const char* data, qint64 size) override {
     if (m_chunks++ == 0) return CLyricsFileWriter::WriteChunk(file, data, size / 2);
-    return false;
+    return ENOSPC;
   }
 
  private:
@@ -350,7 +354,13 @@ TEST_F(LyricsFilesTest, FailedWritesKeepTheOldFile) {
   SetLyricsFileWriter(nullptr);
   EXPECT_EQ(ReadBytes(path), old);
   ASSERT_EQ(prompts.errors.size(), 1);
-  EXPECT_NE(prompts.errors.front().indexOf(QDir::toNativeSeparators(path)), -1);
+  // The user learns why, and which file still holds the old text.
+  EXPECT_NE(prompts.errors.front().indexOf(QStringLiteral("磁盘已满")), -1)
+      << prompts.errors.front().toStdString();
+  EXPECT_NE(prompts.errors.front().indexOf(
+                QStringLiteral("原来的文件“%1”保持原样").arg(QDir::toNativeSeparators(path))),
+            -1)
+      << prompts.errors.front().toStdString();
   EXPECT_TRUE(doc->IsModified());
 
   // A folder that has vanished: the error names the file, the document keeps its path.
@@ -360,6 +370,9 @@ TEST_F(LyricsFilesTest, FailedWritesKeepTheOldFile) {
   Trigger(ID_FILE_SAVE);
   ASSERT_EQ(prompts.errors.size(), 1);
   EXPECT_NE(prompts.errors.front().indexOf(QDir::toNativeSeparators(gone)), -1);
+  EXPECT_NE(prompts.errors.front().indexOf(QStringLiteral("文件或文件夹不存在")), -1)
+      << prompts.errors.front().toStdString();
+  EXPECT_NE(prompts.errors.front().indexOf(QStringLiteral("没有写入任何文件")), -1);
   EXPECT_TRUE(doc->IsModified());
   EXPECT_EQ(doc->m_strFilePath, gone);
   EXPECT_FALSE(QFile::exists(gone));
@@ -370,6 +383,52 @@ TEST_F(LyricsFilesTest, FailedWritesKeepTheOldFile) {
   EXPECT_EQ(ReadBytes(path).size(),
             FormatHeaderBlock("a", "b", "c", "d").size() + 3u * 1024 * 1024);
   EXPECT_FALSE(doc->IsModified());
+}
+
+// Makes every write past `bytes` fail with EFBIG, as writes on a full disk fail with ENOSPC,
+// while it lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &m_old);
+    // Without this the first write past the limit would end the test program.
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = m_old;
+    limit.rlim_cur = bytes;
+    m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_oldHandler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool IsSet() const { return m_set; }
+
+ private:
+  rlimit m_old{};
+  void (*m_oldHandler)(int) = nullptr;
+  bool m_set = false;
+};
+
+// A write that the system itself refuses is told in the user's words, not in Qt's.
+TEST_F(LyricsFilesTest, ARealWriteErrorIsToldByItsCause) {
+  const QString path = PathIn(QStringLiteral("limit.lrc"));
+  const std::string old = FormatHeaderBlock("", "", "", "") + "old text";
+  WriteBytes(path, old);
+  ASSERT_TRUE(doc->ReadLyricsFile(path));
+  view->setPlainText((QString(62, QLatin1Char('x')) + u'\n').repeated(4096));
+  {
+    const FileSizeLimit limit(64 * 1024);
+    ASSERT_TRUE(limit.IsSet());
+    Trigger(ID_FILE_SAVE);
+  }
+  EXPECT_EQ(ReadBytes(path), old);
+  ASSERT_EQ(prompts.errors.size(), 1);
+  EXPECT_NE(prompts.errors.front().indexOf(QStringLiteral("文件超过了系统允许的大小。")), -1)
+      << prompts.errors.front().toStdString();
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList{"limit.lrc"});
 }
 
 TEST_F(LyricsFilesTest, HeaderSettersTouchOnlyTheirField) {
