@@ -8,6 +8,7 @@
 #include "core/tag_rewrite.h"
 #include "document/lyrics_file_writer.h"
 #include "document/prompt_file_name.h"
+#include "document/read_lyrics_bytes.h"
 
 #include "document/recent_file_list.h"
 #include "ui/command_ids.h"
@@ -123,30 +124,6 @@ QString FolderOf(const QString& path) {
   return QFileInfo(path).path();
 }
 
-bool ReadWholeFile(const QString& path, QByteArray* bytes, QString* reason) {
-  const QFileInfo info(path);
-  if (info.isDir()) {
-    *reason = QStringLiteral("这是一个文件夹，不是歌词文件。");
-    return false;
-  }
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    *reason = file.errorString();
-    return false;
-  }
-  if (file.size() > kLargestLyricsFile) {
-    *reason = QStringLiteral("文件太大（%1 MB），不像是歌词文件。")
-                  .arg(static_cast<double>(file.size()) / (1024.0 * 1024.0), 0, 'f', 1);
-    return false;
-  }
-  *bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    *reason = file.errorString();
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool CVersettaDoc::ReadLyricsFile(QString path) {
@@ -154,7 +131,7 @@ bool CVersettaDoc::ReadLyricsFile(QString path) {
   QString reason;
   // A file that cannot be read changes nothing, not even the path: the next Save must not
   // overwrite a file whose contents the user never saw.
-  if (!ReadWholeFile(path, &bytes, &reason)) {
+  if (!ReadLyricsBytes(path, kLargestLyricsFile, &bytes, &reason)) {
     UserPrompts().ShowError(
         GetMainFrame(), kCaption,
         QStringLiteral("无法读取歌词文件“%1”：\n%2").arg(ShownPath(path), reason));

@@ -4,6 +4,7 @@
 #include <QTextCursor>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,57 @@ TEST_F(LyricsFilesTest, FilesThatCannotBeReadChangeNothing) {
         << prompts.errors.front().toStdString();
     EXPECT_EQ(view->GetWindowText(), "[00:01.00]kept");
     EXPECT_EQ(doc->m_strFilePath, good);
+  }
+}
+
+// Paths that name no regular file: opening a pipe would wait for a writer for good, and
+// /dev/zero would be read until memory runs out.
+QStringList MakeNotRegularFiles(const QTemporaryDir& dir) {
+  const QString fifo = dir.filePath(QStringLiteral("pipe.lrc"));
+  EXPECT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString folder = dir.filePath(QStringLiteral("folder.lrc"));
+  EXPECT_TRUE(QDir().mkpath(folder));
+  return {fifo, QStringLiteral("/dev/zero"), folder};
+}
+
+TEST_F(LyricsFilesTest, NotARegularFileIsRefusedFromTheDocumentAndTheOpenCommand) {
+  const QStringList paths = MakeNotRegularFiles(m_dir);
+  const QString good = PathIn(QStringLiteral("good.lrc"));
+  WriteBytes(good, "[00:01.00]kept");
+  ASSERT_TRUE(doc->ReadLyricsFile(good));
+  for (const bool fromOpenCommand : {false, true}) {
+    for (const QString& path : paths) {
+      SCOPED_TRACE(path.toStdString() + (fromOpenCommand ? " through Ctrl+O" : ""));
+      prompts.errors.clear();
+      if (fromOpenCommand) {
+        prompts.openAnswers = {path};
+        Trigger(ID_FILE_OPEN);
+      } else {
+        EXPECT_FALSE(doc->ReadLyricsFile(path));
+      }
+      ASSERT_EQ(prompts.errors.size(), 1);
+      EXPECT_NE(prompts.errors.front().indexOf(path), -1) << prompts.errors.front().toStdString();
+      EXPECT_EQ(view->GetWindowText(), "[00:01.00]kept");
+      EXPECT_EQ(doc->m_strFilePath, good);
+      EXPECT_EQ(app->GetRecentFileList().Entries().value(0), good);
+    }
+  }
+  EXPECT_NE(prompts.errors.front().indexOf(QStringLiteral("这是一个文件夹")), -1);
+}
+
+TEST(NotARegularFileTest, IsRefusedFromTheCommandLine) {
+  const QTemporaryDir dir;
+  for (const QString& path : MakeNotRegularFiles(dir)) {
+    for (const QStringList& arguments : {QStringList{QStringLiteral("-l"), path}, {path}}) {
+      SCOPED_TRACE(arguments.join(u' ').toStdString());
+      FakePrompts startPrompts;
+      CVersettaApp started;
+      ASSERT_TRUE(started.InitInstance(arguments));
+      ASSERT_EQ(startPrompts.errors.size(), 1);
+      EXPECT_NE(startPrompts.errors.front().indexOf(path), -1);
+      EXPECT_EQ(started.GetMainWnd()->GetActiveView()->GetWindowText(), "");
+      EXPECT_TRUE(started.GetDocument()->m_strFilePath.isEmpty());
+    }
   }
 }
 
