@@ -3,6 +3,9 @@
 #include <QString>
 
 // The open or save dialog of the lyrics and audio files. `filter` is in Qt's form. Returns the
-// chosen full path, or an empty string when the user cancelled.
+// chosen full path, or an empty string when the user cancelled. A name chosen in the save
+// dialog always ends in "." and `defaultExt`: the extension is added when the name lacks it,
+// whatever dots the name holds; if the name so made is taken, the user is asked before it is
+// replaced.
 QString PromptFileName(const QString& filter, bool bOpenFileDialog, const QString& defaultExt,
                        const QString& initialName, const QString& initialFolder);

@@ -256,11 +256,17 @@ bool CVersettaDoc::DoFileSaveAs() {
     const QFileInfo info(m_strFilePath);
     folder = info.path();
     name = info.fileName();
-    if (const qsizetype dot = name.lastIndexOf(QLatin1Char('.')); dot >= 0) name.truncate(dot);
+    // Only a lyrics extension gives way to the mode's: in "01. Title" the dot is part of the
+    // name.
+    if (name.endsWith(QLatin1String(".lrc"), Qt::CaseInsensitive) ||
+        name.endsWith(QLatin1String(".kok"), Qt::CaseInsensitive)) {
+      name.chop(4);
+    }
   }
+  const QString extension = m_bPrecise ? QStringLiteral("kok") : QStringLiteral("lrc");
+  if (!name.isEmpty()) name += u'.' + extension;
   const QString chosen =
-      PromptFileName(m_bPrecise ? kKokFilter : kLrcFilter, false,
-                     m_bPrecise ? QStringLiteral("kok") : QStringLiteral("lrc"), name, folder);
+      PromptFileName(m_bPrecise ? kKokFilter : kLrcFilter, false, extension, name, folder);
   // Cancel is no failure: nothing is written and nothing is reported.
   if (chosen.isEmpty()) return false;
   const QString previousPath = m_strFilePath;

@@ -331,9 +331,9 @@ TEST_F(LyricsFilesTest, SaveAsAsksWithTheModesFilterAndName) {
       {"new per-line document", false, "", "save|普通歌词文件(*.lrc)|lrc||", "a.lrc"},
       {"new precise document", true, "", "save|精确歌词文件(*.kok)|kok||", "b.kok"},
       // The path does not fit precise mode: Save turns into Save As with the file's folder and
-      // its name without the extension.
+      // its name with the mode's extension.
       {"mode changed since the file was read", true, "song.final.lrc",
-       "save|精确歌词文件(*.kok)|kok|<folder>|song.final", "song.final.kok"},
+       "save|精确歌词文件(*.kok)|kok|<folder>|song.final.kok", "song.final.kok"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -357,6 +357,89 @@ TEST_F(LyricsFilesTest, SaveAsAsksWithTheModesFilterAndName) {
     EXPECT_EQ(frame->windowTitle(), QFileInfo(chosen).fileName() + " - Mirelo歌词编辑器");
     EXPECT_FALSE(doc->IsModified());
   }
+}
+
+// Every dot of a name survives Save As; the mode's extension is added when it is missing.
+TEST_F(LyricsFilesTest, SaveAsKeepsEveryDotOfTheName) {
+  struct Row {
+    const char* name;
+    const char* existing;  // the file read first
+    bool precise;          // the mode at the time of the save
+    int command;
+    const char* offered;  // the name the dialog starts with
+    const char* answer;   // what the dialog gives back; "" for the name it offered
+    const char* written;
+  };
+  const std::vector<Row> rows = {
+      {"Save As, Enter", "01. Title.lrc", false, ID_FILE_SAVE_AS, "01. Title.lrc", "",
+       "01. Title.lrc"},
+      {"Save after a switch to precise mode", "02. Title.lrc", true, ID_FILE_SAVE, "02. Title.kok",
+       "", "02. Title.kok"},
+      {"a typed name with a dot and no extension", "03. Title.kok", true, ID_FILE_SAVE_AS,
+       "03. Title.kok", "04. Intro", "04. Intro.kok"},
+      {"no lyrics extension to cut", "05. Title", false, ID_FILE_SAVE, "05. Title.lrc", "",
+       "05. Title.lrc"},
+      {"an upper-case extension", "06. A.B.KOK", false, ID_FILE_SAVE, "06. A.B.lrc", "",
+       "06. A.B.lrc"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QString existing = PathIn(QString::fromUtf8(row.existing));
+    WriteBytes(existing, "[00:01.00]la");
+    ASSERT_TRUE(doc->ReadLyricsFile(existing));
+    doc->m_bPrecise = row.precise;
+    const QString folder = QFileInfo(existing).path();
+    const QString answer = QString::fromUtf8(*row.answer != '\0' ? row.answer : row.offered);
+    prompts.saveAnswers = {folder + u'/' + answer};
+    prompts.dialogs.clear();
+    Trigger(row.command);
+    ASSERT_EQ(prompts.dialogs.size(), 1);
+    EXPECT_EQ(prompts.dialogs.front().section(u'|', 4).toStdString(), row.offered);
+    const QString written = folder + u'/' + QString::fromUtf8(row.written);
+    EXPECT_EQ(ReadBytes(written), FormatHeaderBlock("", "", "", "") + "[00:01.00]la");
+    EXPECT_EQ(doc->m_strFilePath, written);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), written == existing ? 1 : 2);
+    QFile::remove(written);
+    QFile::remove(existing);
+  }
+  EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+}
+
+// The dialog asked about the name as typed; the name with the extension added is asked about
+// here before a file of that name is replaced.
+TEST_F(LyricsFilesTest, AnAddedExtensionDoesNotReplaceAFileUnasked) {
+  const QString taken = PathIn(QStringLiteral("07. Taken.lrc"));
+  WriteBytes(taken, "keep me");
+  view->insertPlainText(QStringLiteral("new"));
+  const QString typed = PathIn(QStringLiteral("07. Taken"));
+
+  // No: the dialog comes back on the name that is taken; cancelling it writes nothing.
+  prompts.saveAnswers = {typed};
+  prompts.answers = {IUserPrompts::Answer::No};
+  Trigger(ID_FILE_SAVE_AS);
+  ASSERT_EQ(prompts.questions.size(), 1);
+  EXPECT_NE(prompts.questions.front().indexOf(taken), -1);
+  ASSERT_EQ(prompts.dialogs.size(), 2);
+  EXPECT_EQ(prompts.dialogs.back().section(u'|', 3),
+            QFileInfo(taken).path() + QStringLiteral("|07. Taken.lrc"));
+  EXPECT_EQ(ReadBytes(taken), "keep me");
+  EXPECT_TRUE(doc->IsModified());
+
+  // Cancel ends the Save As.
+  prompts.saveAnswers = {typed};
+  prompts.answers = {IUserPrompts::Answer::Cancel};
+  Trigger(ID_FILE_SAVE_AS);
+  EXPECT_EQ(prompts.dialogs.size(), 3);
+  EXPECT_EQ(ReadBytes(taken), "keep me");
+
+  // Yes replaces it.
+  prompts.saveAnswers = {typed};
+  prompts.answers = {IUserPrompts::Answer::Yes};
+  Trigger(ID_FILE_SAVE_AS);
+  EXPECT_EQ(ReadBytes(taken), FormatHeaderBlock("", "", "", "") + "new");
+  EXPECT_EQ(doc->m_strFilePath, taken);
+  EXPECT_FALSE(QFile::exists(typed));
+  EXPECT_FALSE(doc->IsModified());
 }
 
 TEST_F(LyricsFilesTest, CancelledSaveWritesNothingAndReportsNothing) {
