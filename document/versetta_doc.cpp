@@ -8,6 +8,7 @@
 #include "core/tag_rewrite.h"
 #include "document/lyrics_file_writer.h"
 #include "document/prompt_file_name.h"
+#include "document/read_lyrics_bytes.h"
 
 #include "document/recent_file_list.h"
 #include "document/user_prompts.h"
@@ -107,52 +108,29 @@ QString FolderOf(const QString& path) {
   return QFileInfo(path).path();
 }
 
-bool ReadWholeFile(const QString& path, QByteArray* bytes, QString* reason) {
-  const QFileInfo info(path);
-  if (info.isDir()) {
-    *reason = QStringLiteral("这是一个文件夹，不是歌词文件。");
-    return false;
-  }
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    *reason = file.errorString();
-    return false;
-  }
-  if (file.size() > kLargestLyricsFile) {
-    *reason = QStringLiteral("文件太大（%1 MB），不像是歌词文件。")
-                  .arg(static_cast<double>(file.size()) / (1024.0 * 1024.0), 0, 'f', 1);
-    return false;
-  }
-  *bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    *reason = file.errorString();
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
-void CVersettaDoc::ReadLyricsFile(QString path) {
+bool CVersettaDoc::ReadLyricsFile(QString path) {
   QByteArray bytes;
   QString reason;
   // A file that cannot be read changes nothing, not even the path: the next Save must not
   // overwrite a file whose contents the user never saw.
-  if (!ReadWholeFile(path, &bytes, &reason)) {
+  if (!ReadLyricsBytes(path, kLargestLyricsFile, &bytes, &reason)) {
     m_prompts.ShowError(
         DialogParent(), kCaption,
         QStringLiteral("无法读取歌词文件“%1”：\n%2").arg(ShownPath(path), reason));
-    return;
+    return false;
   }
   const LyricsFileContent content =
       ParseLyricsFile(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 
   m_strFilePath = path;
   m_strLyrics = content.body;
-  if (content.artist) m_strArtist = *content.artist;
-  if (content.title) m_strTitle = *content.title;
-  if (content.album) m_strAlbum = *content.album;
-  if (content.editor) m_strEditor = *content.editor;
+  // A field the file does not set is empty: another song's album must not end up in this file.
+  m_strArtist = content.artist.value_or(std::string());
+  m_strTitle = content.title.value_or(std::string());
+  m_strAlbum = content.album.value_or(std::string());
+  m_strEditor = content.editor.value_or(std::string());
   PushHeaderField(HeaderField::Artist, m_strArtist);
   PushHeaderField(HeaderField::Title, m_strTitle);
   PushHeaderField(HeaderField::Album, m_strAlbum);
@@ -179,6 +157,7 @@ void CVersettaDoc::ReadLyricsFile(QString path) {
                        "这些字节保存时按原样写回。")
             .arg(ShownPath(path)));
   }
+  return true;
 }
 
 void CVersettaDoc::PushHeaderField(HeaderField field, const std::string& value) {
@@ -220,8 +199,8 @@ void CVersettaDoc::OnFileOpen() {
   if (chosen.isEmpty()) return;
   // Reading replaces the text, so unsaved work is settled first, as before New.
   if (!SaveModified()) return;
-  SetModifiedFlag(false);
-  ReadLyricsFile(chosen);
+  // The text the user chose not to save is still there when the file cannot be read.
+  if (ReadLyricsFile(chosen)) SetModifiedFlag(false);
 }
 
 bool CVersettaDoc::PathMatchesMode() const {
@@ -237,10 +216,15 @@ bool CVersettaDoc::DoFileSave() {
   const std::string bytes =
       FormatHeaderBlock(m_strArtist, m_strTitle, m_strAlbum, m_strEditor) + m_strLyrics;
   QString reason;
+  const bool existed = QFileInfo::exists(m_strFilePath);
   if (!m_writer.Write(m_strFilePath, bytes, &reason)) {
-    m_prompts.ShowError(DialogParent(), kCaption,
-                            QStringLiteral("无法保存歌词文件“%1”：\n%2\n\n原来的文件没有改动。")
-                                .arg(ShownPath(m_strFilePath), reason));
+    const QString kept =
+        existed ? QStringLiteral("原来的文件“%1”保持原样，没有改动。").arg(ShownPath(m_strFilePath))
+                : QStringLiteral("没有写入任何文件。");
+    m_prompts.ShowError(
+        DialogParent(), kCaption,
+        QStringLiteral("无法保存歌词文件“%1”：\n%2\n\n%3\n编辑器中的内容仍然保留。")
+            .arg(ShownPath(m_strFilePath), reason, kept));
     return false;
   }
   SetModifiedFlag(false);
@@ -254,11 +238,18 @@ bool CVersettaDoc::DoFileSaveAs() {
     const QFileInfo info(m_strFilePath);
     folder = info.path();
     name = info.fileName();
-    if (const qsizetype dot = name.lastIndexOf(QLatin1Char('.')); dot >= 0) name.truncate(dot);
+    // Only a lyrics extension gives way to the mode's: in "01. Title" the dot is part of the
+    // name.
+    if (name.endsWith(QLatin1String(".lrc"), Qt::CaseInsensitive) ||
+        name.endsWith(QLatin1String(".kok"), Qt::CaseInsensitive)) {
+      name.chop(4);
+    }
   }
+  const QString extension = m_bPrecise ? QStringLiteral("kok") : QStringLiteral("lrc");
+  if (!name.isEmpty()) name += u'.' + extension;
   const QString chosen =
       PromptFileName(m_prompts, DialogParent(), m_bPrecise ? kKokFilter : kLrcFilter, false,
-                     m_bPrecise ? QStringLiteral("kok") : QStringLiteral("lrc"), name, folder);
+                     extension, name, folder);
   // Cancel is no failure: nothing is written and nothing is reported.
   if (chosen.isEmpty()) return false;
   const QString previousPath = m_strFilePath;

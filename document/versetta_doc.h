@@ -64,7 +64,8 @@ class CVersettaDoc : public QObject {
   void SetPrecise(bool bPrecise);
 
   // Lyrics files and the header bar.
-  void ReadLyricsFile(QString path);
+  // False when the file could not be read; the user has been told and nothing changed.
+  bool ReadLyricsFile(QString path);
   void PullHeaderFields();
   void SetHeaderArtist(std::string artist);
   void SetHeaderTitle(std::string title);
