@@ -4,6 +4,7 @@
 #include "tests/audio/event_loop_wait.h"
 #include "tests/audio/fake_playback_host.h"
 #include "tests/audio/media_fixtures.h"
+#include "tests/audio/scoped_env.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -50,30 +51,6 @@ int ElapsedMs(Clock::time_point since) {
 }
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-    if (const char* old = std::getenv(name)) {
-      m_old = old;
-    }
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (m_old) {
-      setenv(m_name, m_old->c_str(), 1);
-    } else {
-      unsetenv(m_name);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* m_name;
-  std::optional<std::string> m_old;
-};
 
 // The files the tests play, each made in a private folder the first time a test asks for it.
 class MediaSet {

@@ -13,6 +13,7 @@
 #include "core/time_tag.h"
 #include "tests/audio/event_loop_wait.h"
 #include "tests/audio/media_fixtures.h"
+#include "tests/audio/scoped_env.h"
 #include "tests/ui/app_fixture.h"
 #include "ui/command_ids.h"
 #include "ui/editor_bytes.h"
@@ -39,6 +40,9 @@ class PlaybackViewTest : public AppFixture {
 
   CPlaybackController& Playback() { return view->Playback(); }
   void Trigger(int id) { frame->Action(id)->trigger(); }
+  QLabel* PlaybackNote() const {
+    return frame->findChild<QLabel*>(QStringLiteral("m_wndPlaybackNote"));
+  }
 
   QTemporaryDir m_dir;
   std::string m_song;  // one second of tone
@@ -102,6 +106,39 @@ TEST_F(PlaybackViewTest, FailedOpenShowsTheDevicesWordsAndClosingStopsPlayback) 
   frame->close();
   EXPECT_TRUE(frame->isVisible());
   EXPECT_EQ(Playback().GetPlayState(), CPlaybackController::Stopped);
+}
+
+TEST_F(PlaybackViewTest, TheSilentNoteShowsOnlyWhilePlayingSilently) {
+  const QString silent = QStringLiteral("没有可用的声音输出，正在无声播放。");
+  view->m_strMediaPath = QString::fromStdString(m_song);
+  struct Step {
+    const char* name;
+    int command;
+    bool shown;
+  };
+  // The suite plays into "fakesink sync=true", which makes no sound.
+  for (const Step& step : {Step{"play", ID_PLAY_PLAY, true}, Step{"pause", ID_PLAY_PAUSE, false},
+                           Step{"resume", ID_PLAY_PLAY, true}, Step{"stop", ID_PLAY_STOP, false}}) {
+    SCOPED_TRACE(step.name);
+    Trigger(step.command);
+    EXPECT_EQ(!PlaybackNote()->isHidden(), step.shown);
+    if (step.shown) {
+      EXPECT_EQ(PlaybackNote()->text(), silent);
+    }
+  }
+
+  Trigger(ID_PLAY_PLAY);
+  ASSERT_FALSE(PlaybackNote()->isHidden());
+  Trigger(ID_PLAY_STOP);
+  // The next start finds a sink that is heard.
+  const ScopedEnv sink("VERSETTA_AUDIO_SINK",
+                       "wavenc ! filesink location=" +
+                           GstQuoted(m_dir.filePath(QStringLiteral("heard.wav")).toStdString()));
+  Trigger(ID_PLAY_PLAY);
+  ASSERT_EQ(Playback().GetPlayState(), CPlaybackController::Playing)
+      << prompts.errors.join(u' ').toStdString();
+  EXPECT_TRUE(PlaybackNote()->isHidden());
+  Trigger(ID_PLAY_STOP);
 }
 
 }  // namespace
