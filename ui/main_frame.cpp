@@ -142,6 +142,13 @@ void CMainFrame::OnCreate() {
   connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
           &CMainFrame::RequestCommandUIUpdate);
   connect(qApp, &QApplication::focusChanged, this, &CMainFrame::RequestCommandUIUpdate);
+  // Playback changes its state by itself too (the end of the medium, a failed seek, the
+  // close): the marks follow at once rather than at the next idle update.
+  connect(m_pView, &CVersettaView::playStateChanged, this, [this] {
+    for (const int id : {ID_PLAY_PLAY, ID_PLAY_PAUSE, ID_PLAY_STOP}) {
+      Action(id)->setChecked(QueryCommand(id).m_bChecked);
+    }
+  });
 
   // State that changes without telling anyone (playback, for one) still shows within a
   // moment, as it would when the program is idle.

@@ -189,8 +189,10 @@ void CVersettaView::CreatePlayback(std::unique_ptr<MediaDevice> device) {
   IPlaybackHost& host = *this;
   m_pPlayback = std::make_unique<CPlaybackController>(*m_pDevice, host);
   m_nPlayState = CPlaybackController::Stopped;
-  connect(m_pPlayback.get(), &CPlaybackController::PlayStateChanged, this,
-          [this](int state) { m_nPlayState = state; });
+  connect(m_pPlayback.get(), &CPlaybackController::PlayStateChanged, this, [this](int state) {
+    m_nPlayState = state;
+    emit playStateChanged(state);
+  });
 }
 
 void CVersettaView::UseMediaDevice(std::unique_ptr<MediaDevice> device) {

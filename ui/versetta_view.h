@@ -96,6 +96,11 @@ class CVersettaView : public QPlainTextEdit, public CCommandTarget, private IPla
   // The header field that editing commands act on; nullptr while the lyrics have the focus.
   QLineEdit* EditField() const;
 
+ signals:
+  // Every change of the playback state, also those no command caused (the end of the medium).
+  void playStateChanged(int nState);
+
+ public:
   // Playback state: Stopped 0, Playing 1, Paused 2, as the controller last reported it.
   int m_nPlayState = 0;
   // The position the last tag was made from, in milliseconds.

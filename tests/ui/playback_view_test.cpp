@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "audio/playback_controller.h"
 #include "core/time_tag.h"
@@ -139,6 +140,47 @@ TEST_F(PlaybackViewTest, TheSilentNoteShowsOnlyWhilePlayingSilently) {
       << prompts.errors.join(u' ').toStdString();
   EXPECT_TRUE(PlaybackNote()->isHidden());
   Trigger(ID_PLAY_STOP);
+}
+
+// Playback also changes its state with no command: at the end of the medium, and when the
+// window's close stops it. The marks must be right the moment the state changes, not at
+// the next idle update of the commands.
+TEST_F(PlaybackViewTest, PlayMarksFollowEveryChangeOfThePlayStateAtOnce) {
+  struct Seen {
+    int state;
+    bool play, pause, stop;
+  };
+  std::vector<Seen> seen;
+  QObject::connect(&Playback(), &CPlaybackController::PlayStateChanged, frame, [&](int state) {
+    seen.push_back({state, frame->Action(ID_PLAY_PLAY)->isChecked(),
+                    frame->Action(ID_PLAY_PAUSE)->isChecked(),
+                    frame->Action(ID_PLAY_STOP)->isChecked()});
+  });
+  view->m_strMediaPath = QString::fromStdString(m_song);
+
+  Trigger(ID_PLAY_PLAY);
+  Trigger(ID_PLAY_PAUSE);
+  Trigger(ID_PLAY_PLAY);
+  // The end of the medium.
+  ASSERT_TRUE(RunEventLoopUntil(
+      [this] { return Playback().GetPlayState() == CPlaybackController::Stopped; }, 5000));
+  // A close that stops playback and is then cancelled.
+  Trigger(ID_PLAY_PLAY);
+  doc->SetModifiedFlag(true);
+  prompts.answers = {IUserPrompts::Answer::Cancel};
+  frame->close();
+
+  const std::vector<int> states = {CPlaybackController::Playing, CPlaybackController::Paused,
+                                   CPlaybackController::Playing, CPlaybackController::Stopped,
+                                   CPlaybackController::Playing, CPlaybackController::Stopped};
+  ASSERT_EQ(seen.size(), states.size());
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(seen[i].state, states[i]);
+    EXPECT_EQ(seen[i].play, states[i] == CPlaybackController::Playing);
+    EXPECT_EQ(seen[i].pause, states[i] == CPlaybackController::Paused);
+    EXPECT_EQ(seen[i].stop, states[i] == CPlaybackController::Stopped);
+  }
 }
 
 }  // namespace
