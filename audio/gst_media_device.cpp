@@ -1,6 +1,9 @@
 #include "audio/gst_media_device.h"
 
+#include "audio/media_file_error.h"
+
 #include <gst/gst.h>
+#include <gst/pbutils/pbutils.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,6 +37,10 @@ const GstInitResult& InitGStreamer() {
   std::call_once(once, [] {
     GError* error = nullptr;
     result.bOk = gst_init_check(nullptr, nullptr, &error);
+    if (result.bOk) {
+      // For the descriptions of missing plugins.
+      gst_pb_utils_init();
+    }
     if (!result.bOk) {
       result.strError = error != nullptr && error->message != nullptr
                             ? error->message
@@ -52,14 +59,40 @@ std::uint32_t NsToMs(gint64 ns) {
       std::min<gint64>(ns / static_cast<gint64>(GST_MSECOND), UINT32_MAX));
 }
 
-std::string TextOfError(GstMessage* message) {
-  GError* error = nullptr;
-  gchar* debug = nullptr;
-  gst_message_parse_error(message, &error, &debug);
-  std::string text = error != nullptr && error->message != nullptr ? error->message : "";
-  g_clear_error(&error);
-  g_free(debug);
-  return text;
+// What the user is told, from GStreamer's error domain and code.
+CMediaFileError::Kind KindOfError(const GError* error) {
+  using Kind = CMediaFileError::Kind;
+  if (error == nullptr) {
+    return Kind::Other;
+  }
+  if (error->domain == GST_RESOURCE_ERROR) {
+    switch (error->code) {
+      case GST_RESOURCE_ERROR_NOT_FOUND:
+        return Kind::NotFound;
+      case GST_RESOURCE_ERROR_OPEN_READ:
+      case GST_RESOURCE_ERROR_OPEN_READ_WRITE:
+      case GST_RESOURCE_ERROR_READ:
+      case GST_RESOURCE_ERROR_NOT_AUTHORIZED:
+        return Kind::Unreadable;
+      default:
+        return Kind::Other;
+    }
+  }
+  if (error->domain == GST_STREAM_ERROR) {
+    switch (error->code) {
+      case GST_STREAM_ERROR_TYPE_NOT_FOUND:
+      case GST_STREAM_ERROR_WRONG_TYPE:
+        return Kind::NotAudio;
+      case GST_STREAM_ERROR_CODEC_NOT_FOUND:
+        return Kind::MissingDecoder;
+      default:
+        return Kind::Other;
+    }
+  }
+  if (error->domain == GST_CORE_ERROR && error->code == GST_CORE_ERROR_MISSING_PLUGIN) {
+    return Kind::MissingDecoder;
+  }
+  return Kind::Other;
 }
 
 bool IsFakeSink(GstElement* element) {
@@ -209,6 +242,8 @@ std::optional<std::string> CGstMediaDevice::ErrorText(int nError) const {
   return it->second;
 }
 
+int CGstMediaDevice::RecordError(const CMediaFileError& error) { return RecordError(error.Text()); }
+
 MediaDevice::OpenResult CGstMediaDevice::FailOpen(std::string text) {
   Close();
   OpenResult result;
@@ -217,20 +252,67 @@ MediaDevice::OpenResult CGstMediaDevice::FailOpen(std::string text) {
   return result;
 }
 
-std::string CGstMediaDevice::ErrorAfterFailedChange(const char* fallback) {
+MediaDevice::OpenResult CGstMediaDevice::FailOpen(const CMediaFileError& error) {
+  return FailOpen(error.Text());
+}
+
+CMediaFileError CGstMediaDevice::ErrorOfFile(const GError* error) const {
+  using Kind = CMediaFileError::Kind;
+  std::string detail = error != nullptr && error->message != nullptr ? error->message : "";
+  Kind kind = KindOfError(error);
+  if (!m_vecMissingPlugins.empty() && kind == Kind::Other) {
+    kind = Kind::MissingDecoder;
+  }
+  if (kind == Kind::MissingDecoder) {
+    for (const std::string& plugin : m_vecMissingPlugins) {
+      detail += std::string(detail.empty() ? "" : "\n") + "缺少：" + plugin;
+    }
+  }
+  return CMediaFileError(kind, m_strPath, detail);
+}
+
+CMediaFileError CGstMediaDevice::ErrorOfMessage(GstMessage* message) const {
+  GError* error = nullptr;
+  gchar* debug = nullptr;
+  gst_message_parse_error(message, &error, &debug);
+  CMediaFileError result = ErrorOfFile(error);
+  g_clear_error(&error);
+  g_free(debug);
+  return result;
+}
+
+bool CGstMediaDevice::NoteMissingPlugin(GstMessage* message) {
+  if (!gst_is_missing_plugin_message(message)) {
+    return false;
+  }
+  gchar* description = gst_missing_plugin_message_get_description(message);
+  if (description != nullptr) {
+    m_vecMissingPlugins.emplace_back(description);
+  }
+  g_free(description);
+  return true;
+}
+
+CMediaFileError CGstMediaDevice::ErrorAfterFailedChange() {
   // A failing element posts its error before the state change returns, but one running in a
-  // streaming thread may be a moment late.
-  GstMessage* message = gst_bus_timed_pop_filtered(m_pBus, 100 * GST_MSECOND, GST_MESSAGE_ERROR);
-  std::string text;
-  if (message != nullptr) {
-    text = TextOfError(message);
+  // streaming thread may be a moment late. The missing plugins come before it.
+  const auto types = static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_ELEMENT);
+  while (GstMessage* message = gst_bus_timed_pop_filtered(m_pBus, 100 * GST_MSECOND, types)) {
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+      CMediaFileError error = ErrorOfMessage(message);
+      gst_message_unref(message);
+      return error;
+    }
+    NoteMissingPlugin(message);
     gst_message_unref(message);
   }
-  return text.empty() ? std::string(fallback) : text;
+  return ErrorOfFile(nullptr);
 }
 
 MediaDevice::OpenResult CGstMediaDevice::Open(const std::string& path) {
   Close();
+  m_strPath = path;
+  m_vecMissingPlugins.clear();
   const GstInitResult& init = InitGStreamer();
   if (!init.bOk) {
     return FailOpen(init.strError);
@@ -278,7 +360,7 @@ MediaDevice::OpenResult CGstMediaDevice::Open(const std::string& path) {
   // it returns at once.
   const GstStateChangeReturn change = gst_element_set_state(m_pPipeline, GST_STATE_PAUSED);
   if (change == GST_STATE_CHANGE_FAILURE) {
-    return FailOpen(ErrorAfterFailedChange("无法打开这个媒体文件。"));
+    return FailOpen(ErrorAfterFailedChange());
   }
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nOpenTimeoutMs);
@@ -290,16 +372,23 @@ MediaDevice::OpenResult CGstMediaDevice::Open(const std::string& path) {
           left.count() > 0
               ? gst_bus_timed_pop_filtered(
                     m_pBus, static_cast<GstClockTime>(left.count()),
-                    static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE))
+                    static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE |
+                                                GST_MESSAGE_ELEMENT))
               : nullptr;
       if (message == nullptr) {
-        return FailOpen("媒体文件在 " + std::to_string(m_nOpenTimeoutMs / 1000) +
-                        " 秒内没有准备好。");
+        return FailOpen(
+            CMediaFileError(CMediaFileError::Kind::NotReady, path,
+                            "等待了 " + std::to_string(m_nOpenTimeoutMs / 1000) + " 秒。"));
       }
       if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
-        std::string text = TextOfError(message);
+        const CMediaFileError error = ErrorOfMessage(message);
         gst_message_unref(message);
-        return FailOpen(text.empty() ? "无法打开这个媒体文件。" : text);
+        return FailOpen(error);
+      }
+      if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ELEMENT) {
+        NoteMissingPlugin(message);
+        gst_message_unref(message);
+        continue;
       }
       const bool ours = GST_MESSAGE_SRC(message) == GST_OBJECT(m_pPipeline);
       gst_message_unref(message);
@@ -313,7 +402,10 @@ MediaDevice::OpenResult CGstMediaDevice::Open(const std::string& path) {
   gint audioStreams = 0;
   g_object_get(m_pPipeline, "n-audio", &audioStreams, nullptr);
   if (audioStreams == 0) {
-    return FailOpen("这个媒体文件里没有声音。");
+    // A stream whose decoder is missing is left out rather than failing the open.
+    return FailOpen(m_vecMissingPlugins.empty()
+                        ? CMediaFileError(CMediaFileError::Kind::NoAudioStream, path)
+                        : ErrorOfFile(nullptr));
   }
 
   gint64 duration = 0;
@@ -344,8 +436,8 @@ MediaDevice::OpenResult CGstMediaDevice::Open(const std::string& path) {
   return OpenResult{};
 }
 
-std::optional<std::string> CGstMediaDevice::DrainBus() {
-  std::optional<std::string> firstError;
+std::optional<CMediaFileError> CGstMediaDevice::DrainBus() {
+  std::optional<CMediaFileError> firstError;
   while (GstMessage* message = gst_bus_pop_filtered(
              m_pBus, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR |
                                                  GST_MESSAGE_CLOCK_LOST))) {
@@ -358,7 +450,7 @@ std::optional<std::string> CGstMediaDevice::DrainBus() {
         // watching a position that never moves again.
         m_bAtEnd = true;
         if (!firstError) {
-          firstError = TextOfError(message);
+          firstError = ErrorOfMessage(message);
         }
         break;
       case GST_MESSAGE_CLOCK_LOST:
@@ -414,8 +506,8 @@ int CGstMediaDevice::PlayFromTo(std::uint32_t from, std::uint32_t to) {
   if (m_pPipeline == nullptr) {
     return RecordError("没有打开的媒体文件。");
   }
-  if (std::optional<std::string> error = DrainBus()) {
-    return RecordError(error->empty() ? "无法播放这个媒体文件。" : *error);
+  if (const std::optional<CMediaFileError> error = DrainBus()) {
+    return RecordError(*error);
   }
   m_nStop = to;
   if (from >= to) {
@@ -431,7 +523,7 @@ int CGstMediaDevice::PlayFromTo(std::uint32_t from, std::uint32_t to) {
     m_bAtPreroll = false;
     m_nLastPosition = 0;
     if (gst_element_set_state(m_pPipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-      return RecordError(ErrorAfterFailedChange("无法播放这个媒体文件。"));
+      return RecordError(ErrorAfterFailedChange());
     }
     return 0;
   }
@@ -449,14 +541,14 @@ int CGstMediaDevice::PlayFromTo(std::uint32_t from, std::uint32_t to) {
   }
   // An end of stream still queued from before the flush belongs to the old segment; an error
   // is news.
-  if (std::optional<std::string> error = DrainBus()) {
-    return RecordError(error->empty() ? "无法播放这个媒体文件。" : *error);
+  if (const std::optional<CMediaFileError> error = DrainBus()) {
+    return RecordError(*error);
   }
   m_bAtEnd = false;
   m_bAtPreroll = false;
   m_nLastPosition = from;
   if (gst_element_set_state(m_pPipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-    return RecordError(ErrorAfterFailedChange("无法播放这个媒体文件。"));
+    return RecordError(ErrorAfterFailedChange());
   }
   return 0;
 }
@@ -465,11 +557,11 @@ int CGstMediaDevice::Resume() {
   if (m_pPipeline == nullptr) {
     return RecordError("没有打开的媒体文件。");
   }
-  if (std::optional<std::string> error = DrainBus()) {
-    return RecordError(error->empty() ? "无法播放这个媒体文件。" : *error);
+  if (const std::optional<CMediaFileError> error = DrainBus()) {
+    return RecordError(*error);
   }
   if (gst_element_set_state(m_pPipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-    return RecordError(ErrorAfterFailedChange("无法播放这个媒体文件。"));
+    return RecordError(ErrorAfterFailedChange());
   }
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <gst/gst.h>
 #include <gtest/gtest.h>
 #include <libintl.h>
 
@@ -272,40 +273,105 @@ TEST(GstMediaDevice, PlayingFromTheLengthEndsAtOnce) {
   EXPECT_NEAR(static_cast<int>(device.Status(Item::Position)), 1200, kClockSlackMs);
 }
 
-TEST(GstMediaDevice, FailedOpensCarryGStreamersOwnWords) {
+// Takes every decoder for `caps` out of the running while it lives, as if the plugins that hold
+// them were not installed.
+class ScopedMissingDecoders {
+ public:
+  explicit ScopedMissingDecoders(const char* caps) {
+    gst_init(nullptr, nullptr);
+    GstCaps* wanted = gst_caps_from_string(caps);
+    GList* decoders =
+        gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DECODER, GST_RANK_NONE);
+    for (GList* item = decoders; item != nullptr; item = item->next) {
+      auto* factory = GST_ELEMENT_FACTORY(item->data);
+      const guint rank = gst_plugin_feature_get_rank(GST_PLUGIN_FEATURE(factory));
+      if (rank != GST_RANK_NONE && gst_element_factory_can_sink_any_caps(factory, wanted)) {
+        m_ranks.emplace_back(GST_ELEMENT_FACTORY(gst_object_ref(factory)), rank);
+        gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(factory), GST_RANK_NONE);
+      }
+    }
+    gst_plugin_feature_list_free(decoders);
+    gst_caps_unref(wanted);
+  }
+  ~ScopedMissingDecoders() {
+    for (const auto& [factory, rank] : m_ranks) {
+      gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(factory), rank);
+      gst_object_unref(factory);
+    }
+  }
+  ScopedMissingDecoders(const ScopedMissingDecoders&) = delete;
+  ScopedMissingDecoders& operator=(const ScopedMissingDecoders&) = delete;
+
+  bool Any() const { return !m_ranks.empty(); }
+
+ private:
+  std::vector<std::pair<GstElementFactory*, guint>> m_ranks;
+};
+
+// The sentence of an error text, and the detail after the blank line.
+std::pair<std::string, std::string> SplitErrorText(const std::string& text) {
+  const std::size_t gap = text.find("\n\n");
+  if (gap == std::string::npos) {
+    return {text, ""};
+  }
+  return {text.substr(0, gap), text.substr(gap + 2)};
+}
+
+std::string Quoted(const std::string& path) { return "“" + path + "”"; }
+
+TEST(GstMediaDevice, AFailedOpenNamesTheFileAndSaysWhatWentWrong) {
+  const std::string missing = Media().Path("no-such-song.mp3");
+  const std::string noDecoder = MediaPath("clip.mp3");
   struct Row {
     const char* name;
     std::string path;
-    std::string sink;
-    std::string text;  // exactly, or contained when `contains`
-    bool contains;
+    std::string sentence;
+    std::string detail;  // GStreamer's words, if the text carries them
+    bool decodersMissing = false;
   };
   const std::vector<Row> rows = {
-      {"missing file", Media().Path("no-such-song.mp3"), "fakesink sync=true",
-       dgettext("gstreamer-1.0", "Resource not found."), false},
-      {"text named .mp3", MediaPath("corrupt.mp3"), "fakesink sync=true",
-       dgettext("gstreamer-1.0", "Could not determine type of stream."), false},
-      {"video without sound", MediaPath("silent.avi"), "fakesink sync=true",
-       "这个媒体文件里没有声音。", false},
-      {"unknown sink", MediaPath("clip.wav"), "nosuchsink", "nosuchsink", true},
+      {"missing file", missing, "找不到文件" + Quoted(missing) + "。",
+       dgettext("gstreamer-1.0", "Resource not found.")},
+      {"text named .mp3", MediaPath("corrupt.mp3"),
+       Quoted(MediaPath("corrupt.mp3")) + "不是音频文件。",
+       dgettext("gstreamer-1.0", "Could not determine type of stream.")},
+      {"video without sound", MediaPath("silent.avi"),
+       Quoted(MediaPath("silent.avi")) + "里没有声音，无法播放。", ""},
+      {"no decoder installed", noDecoder,
+       "无法播放" + Quoted(noDecoder) + "：缺少解码这种格式所需的 GStreamer 插件。",
+       dgettext("gstreamer-1.0", "Your GStreamer installation is missing a plug-in."), true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    ScopedEnv sink("VERSETTA_AUDIO_SINK", row.sink);
+    std::optional<ScopedMissingDecoders> decoders;
+    if (row.decodersMissing) {
+      decoders.emplace("audio/mpeg, mpegversion=(int)1, layer=(int)3");
+      ASSERT_TRUE(decoders->Any());
+    }
     CGstMediaDevice device;
     const MediaDevice::OpenResult opened = device.Open(row.path);
     ASSERT_FALSE(opened.Succeeded());
     const std::optional<std::string> text = device.ErrorText(opened.nError);
     ASSERT_TRUE(text.has_value());
     EXPECT_EQ(*text, opened.strError);
-    if (row.contains) {
-      EXPECT_NE(text->find(row.text), std::string::npos) << *text;
-    } else {
-      EXPECT_EQ(*text, row.text);
-    }
+    const auto [sentence, detail] = SplitErrorText(*text);
+    EXPECT_EQ(sentence, row.sentence);
+    // GStreamer's own words come first; what it says is missing may follow.
+    EXPECT_EQ(detail.substr(0, row.detail.size()), row.detail) << detail;
+    EXPECT_EQ(detail.empty(), row.detail.empty()) << detail;
     EXPECT_FALSE(device.IsOpen());
     EXPECT_EQ(device.Status(Item::Length), 0u);
   }
+}
+
+TEST(GstMediaDevice, AnUnknownSinkIsNamedWhenTheOpenFails) {
+  ScopedEnv sink("VERSETTA_AUDIO_SINK", "nosuchsink");
+  CGstMediaDevice device;
+  const MediaDevice::OpenResult opened = device.Open(MediaPath("clip.wav"));
+  ASSERT_FALSE(opened.Succeeded());
+  EXPECT_NE(opened.strError.find("nosuchsink"), std::string::npos) << opened.strError;
+  EXPECT_EQ(device.ErrorText(opened.nError), opened.strError);
+  EXPECT_FALSE(device.IsOpen());
 }
 
 TEST(GstMediaDevice, RequestsWithNothingOpenFailQuietly) {
@@ -421,12 +487,14 @@ TEST_F(RealPlayback, APathWithChineseAndSpacesPlays) {
   EXPECT_NEAR(static_cast<int>(controller.GetLength()), static_cast<int>(kClipMs), 50);
 }
 
-TEST_F(RealPlayback, AFileThatCannotBeOpenedIsReportedWithGStreamersWords) {
-  controller.SetMediaPath(QString::fromStdString(Media().Path("gone.wav")));
+TEST_F(RealPlayback, AFileThatCannotBeOpenedIsReportedByName) {
+  const std::string gone = Media().Path("gone.wav");
+  controller.SetMediaPath(QString::fromStdString(gone));
   controller.OnPlayPlay();
   EXPECT_EQ(controller.GetPlayState(), CPlaybackController::Stopped);
   EXPECT_EQ(host.listErrors,
-            QStringList{QString::fromUtf8(dgettext("gstreamer-1.0", "Resource not found."))});
+            QStringList{QString::fromStdString("找不到文件" + Quoted(gone) + "。\n\n" +
+                                               dgettext("gstreamer-1.0", "Resource not found."))});
 }
 
 }  // namespace
