@@ -313,6 +313,10 @@ MediaDevice::OpenResult CGstMediaDevice::Open(const std::string& path) {
   Close();
   m_strPath = path;
   m_vecMissingPlugins.clear();
+  // Before anything opens it: a FIFO would block the open until some writer came along.
+  if (const std::optional<CMediaFileError> refusal = CMediaFileError::CheckRegularFile(path)) {
+    return FailOpen(*refusal);
+  }
   const GstInitResult& init = InitGStreamer();
   if (!init.bOk) {
     return FailOpen(init.strError);

@@ -1,6 +1,7 @@
 #include "audio/media_file_error.h"
 
 #include <glib.h>
+#include <sys/stat.h>
 
 #include <utility>
 
@@ -19,12 +20,23 @@ std::string DisplayName(const std::string& path) {
 CMediaFileError::CMediaFileError(Kind kind, std::string path, std::string detail)
     : m_kind(kind), m_strPath(std::move(path)), m_strDetail(std::move(detail)) {}
 
+std::optional<CMediaFileError> CMediaFileError::CheckRegularFile(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) {
+    return std::nullopt;
+  }
+  return CMediaFileError(Kind::NotRegularFile, path);
+}
+
 std::string CMediaFileError::Text() const {
   const std::string name = "“" + DisplayName(m_strPath) + "”";
   std::string text;
   switch (m_kind) {
     case Kind::NotFound:
       text = "找不到文件" + name + "。";
+      break;
+    case Kind::NotRegularFile:
+      text = name + "不是普通文件，不能作为音频打开。";
       break;
     case Kind::Unreadable:
       text = "无法读取文件" + name + "。";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 // What went wrong with a media file, in the words the user sees: the file's name, the trouble
@@ -8,6 +9,9 @@ class CMediaFileError {
  public:
   enum class Kind {
     NotFound,
+    // A folder, a FIFO, a device: opening a FIFO waits for a writer forever, and a device
+    // may never end.
+    NotRegularFile,
     Unreadable,
     // Not a media file at all.
     NotAudio,
@@ -19,6 +23,10 @@ class CMediaFileError {
 
   // `path` in native bytes; `detail` UTF-8.
   CMediaFileError(Kind kind, std::string path, std::string detail = {});
+
+  // NotRegularFile for anything that exists and is not a regular file, after following links;
+  // nothing otherwise. A path that does not exist is left to the reader, which says so.
+  static std::optional<CMediaFileError> CheckRegularFile(const std::string& path);
 
   Kind GetKind() const { return m_kind; }
   const std::string& GetDetail() const { return m_strDetail; }

@@ -23,6 +23,7 @@
 
 #include "app/versetta_app.h"
 #include "audio/gst_media_device.h"
+#include "audio/media_file_error.h"
 #include "audio/mp3_info.h"
 #include "audio/playback_controller.h"
 #include "core/tag_caret.h"
@@ -252,10 +253,20 @@ void CVersettaView::OnUpdatePlayStop(CCmdUI& cmdUI) { cmdUI.SetCheck(m_nPlayStat
 void CVersettaView::OnFileOpenAudio() {
   const QString folder =
       m_strMediaPath.contains(QLatin1Char('/')) ? QFileInfo(m_strMediaPath).path() : QString();
-  m_strMediaPath = PromptFileName(
+  const QString chosen = PromptFileName(
       QStringLiteral("所有支持格式(*.mp3 *.wav *.wma *.mid *.midi *.avi *.asf *.wmv *.mpg *.dat "
                      "*.mpeg)"),
       true, QString(), QString(), folder);
+  // Reading a FIFO would wait for a writer for good, and a device may never end; such a
+  // choice is refused and the earlier one stands.
+  if (!chosen.isEmpty()) {
+    if (const std::optional<CMediaFileError> refusal =
+            CMediaFileError::CheckRegularFile(QFile::encodeName(chosen).toStdString())) {
+      ReportError(QString::fromStdString(refusal->Text()));
+      return;
+    }
+  }
+  m_strMediaPath = chosen;
   if (m_strMediaPath.isEmpty()) return;
 
   // Walking the frames of a long MP3 takes a moment.

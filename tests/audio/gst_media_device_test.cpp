@@ -5,7 +5,9 @@
 #include "tests/audio/fake_playback_host.h"
 #include "tests/audio/media_fixtures.h"
 #include "tests/audio/scoped_env.h"
+#include "tests/audio/watched_fifo.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -321,7 +323,12 @@ std::string Quoted(const std::string& path) { return "“" + path + "”"; }
 
 TEST(GstMediaDevice, AFailedOpenNamesTheFileAndSaysWhatWentWrong) {
   const std::string missing = Media().Path("no-such-song.mp3");
+  const std::string folder = Media().Path("folder.mp3");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+  WatchedFifo fifo(Media().Path("fifo.mp3"));
+  ASSERT_TRUE(fifo.Made());
   const std::string noDecoder = MediaPath("clip.mp3");
+  const std::string notRegular = "不是普通文件，不能作为音频打开。";
   struct Row {
     const char* name;
     std::string path;
@@ -340,6 +347,9 @@ TEST(GstMediaDevice, AFailedOpenNamesTheFileAndSaysWhatWentWrong) {
       {"no decoder installed", noDecoder,
        "无法播放" + Quoted(noDecoder) + "：缺少解码这种格式所需的 GStreamer 插件。",
        dgettext("gstreamer-1.0", "Your GStreamer installation is missing a plug-in."), true},
+      {"folder", folder, Quoted(folder) + notRegular, ""},
+      {"FIFO", fifo.Path(), Quoted(fifo.Path()) + notRegular, ""},
+      {"device", "/dev/zero", Quoted("/dev/zero") + notRegular, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -362,6 +372,7 @@ TEST(GstMediaDevice, AFailedOpenNamesTheFileAndSaysWhatWentWrong) {
     EXPECT_FALSE(device.IsOpen());
     EXPECT_EQ(device.Status(Item::Length), 0u);
   }
+  EXPECT_FALSE(fifo.WasOpened());
 }
 
 TEST(GstMediaDevice, AnUnknownSinkIsNamedWhenTheOpenFails) {
