@@ -2,6 +2,7 @@
 
 #include "audio/media_device.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -17,8 +18,8 @@ typedef struct _GError GError;
 
 // A MediaDevice on GStreamer's playbin, audio only. The sink is VERSETTA_AUDIO_SINK, read as a
 // bin description ("fakesink sync=true"), or autoaudiosink. Every call runs on the caller's
-// thread and reads the pipeline's bus itself, so no main loop is needed. Error texts name the
-// file.
+// thread and reads the pipeline's bus itself, so no main loop is needed. It plays the one local
+// file it is given and nothing else: no playlist, no network. Error texts name the file.
 class CGstMediaDevice : public MediaDevice {
  public:
   static constexpr int kDefaultOpenTimeoutMs = 10000;
@@ -60,6 +61,8 @@ class CGstMediaDevice : public MediaDevice {
 
   int m_nOpenTimeoutMs;
   std::string m_strPath;  // the file opened last, for the error texts
+  // Set from GStreamer's threads when an element that would reach beyond the file was kept out.
+  std::atomic<bool> m_bRefusedBeyondFile{false};
   std::vector<std::string> m_vecMissingPlugins;  // as GStreamer describes them
   GstElement* m_pPipeline = nullptr;
   GstBus* m_pBus = nullptr;

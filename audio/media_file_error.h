@@ -13,7 +13,7 @@ class CMediaFileError {
     // may never end.
     NotRegularFile,
     Unreadable,
-    // Not a media file at all.
+    // Not a media file at all, or a playlist that would fetch other files.
     NotAudio,
     MissingDecoder,
     NoAudioStream,

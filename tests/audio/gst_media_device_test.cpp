@@ -11,9 +11,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <arpa/inet.h>
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 #include <libintl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -100,6 +106,7 @@ class MediaSet {
         {"clip.avi",
          "avimux name=m ! " + out + " " + clip + " ! lamemp3enc ! m. " + video + " ! jpegenc ! m."},
         {"silent.avi", "avimux name=m ! " + out + " " + video + " ! jpegenc ! m."},
+        {"segment.ts", clip + " ! lamemp3enc ! mpegaudioparse ! mpegtsmux ! " + out},
         {"clip.mpg", "avmux_mpeg name=m ! " + out + " " + clip + " ! avenc_mp2 ! m. " + video +
                          " ! mpeg2enc format=0 ! m."},
         {"clip.mpeg", "avmux_mpeg name=m ! " + out + " " + clip + " ! avenc_mp2 ! m. " + video +
@@ -383,6 +390,112 @@ TEST(GstMediaDevice, AnUnknownSinkIsNamedWhenTheOpenFails) {
   EXPECT_NE(opened.strError.find("nosuchsink"), std::string::npos) << opened.strError;
   EXPECT_EQ(device.ErrorText(opened.nError), opened.strError);
   EXPECT_FALSE(device.IsOpen());
+}
+
+// A listener on the loopback interface that nobody ought to call.
+class LocalListener {
+ public:
+  LocalListener() : m_fd(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (m_fd >= 0 && bind(m_fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+        listen(m_fd, 8) == 0 &&
+        getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+      m_port = ntohs(address.sin_port);
+    }
+  }
+  ~LocalListener() {
+    if (m_fd >= 0) {
+      close(m_fd);
+    }
+  }
+  LocalListener(const LocalListener&) = delete;
+  LocalListener& operator=(const LocalListener&) = delete;
+
+  int Port() const { return m_port; }
+  // The kernel completes a connection whether or not it is ever accepted.
+  bool WasCalled() const {
+    pollfd waiting{m_fd, POLLIN, 0};
+    return poll(&waiting, 1, 0) > 0;
+  }
+
+ private:
+  int m_fd;
+  int m_port = 0;
+};
+
+// Tells whether anybody opened a file since the watch began.
+class OpenWatch {
+ public:
+  explicit OpenWatch(const std::string& path) : m_fd(inotify_init1(IN_NONBLOCK)) {
+    m_bWatching = m_fd >= 0 && inotify_add_watch(m_fd, path.c_str(), IN_OPEN) >= 0;
+  }
+  ~OpenWatch() {
+    if (m_fd >= 0) {
+      close(m_fd);
+    }
+  }
+  OpenWatch(const OpenWatch&) = delete;
+  OpenWatch& operator=(const OpenWatch&) = delete;
+
+  bool Watching() const { return m_bWatching; }
+  bool WasOpened() const {
+    char events[4096];
+    return read(m_fd, events, sizeof events) > 0;
+  }
+
+ private:
+  int m_fd;
+  bool m_bWatching = false;
+};
+
+TEST(GstMediaDevice, APlaylistSavedAsAnMp3IsRefusedAndNothingItNamesIsFetched) {
+  LocalListener listener;
+  ASSERT_NE(listener.Port(), 0);
+  const std::string url = "http://127.0.0.1:" + std::to_string(listener.Port());
+  // Real audio beside the playlists, which a playlist player would go and play.
+  const std::string segment = MediaPath("segment.ts");
+  ASSERT_FALSE(segment.empty());
+  const auto hls = [](const std::string& uri) {
+    return "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:0\n"
+           "#EXTINF:2.0,\n" +
+           uri + "\n#EXT-X-ENDLIST\n";
+  };
+  const std::string dash =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<MPD xmlns=\"urn:mpeg:dash:schema:mpd:2011\" type=\"static\" "
+      "mediaPresentationDuration=\"PT2S\" minBufferTime=\"PT1S\" "
+      "profiles=\"urn:mpeg:dash:profile:isoff-on-demand:2011\">\n"
+      "<Period><AdaptationSet mimeType=\"audio/mp4\">"
+      "<Representation id=\"a\" bandwidth=\"64000\" codecs=\"mp4a.40.2\">"
+      "<BaseURL>" +
+      url + "/audio.mp4</BaseURL></Representation></AdaptationSet></Period></MPD>\n";
+  struct Row {
+    const char* name;
+    const char* file;
+    std::string content;
+  };
+  const std::vector<Row> rows = {
+      {"HLS naming a local file", "hls-local.mp3", hls("segment.ts")},
+      {"HLS naming a URL", "hls-url.mp3", hls(url + "/segment.ts")},
+      {"DASH naming a URL", "dash-url.mp3", dash},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string path = Media().Path(row.file);
+    std::ofstream(path, std::ios::binary) << row.content;
+    const OpenWatch segmentWatch(segment);
+    ASSERT_TRUE(segmentWatch.Watching());
+    CGstMediaDevice device;
+    const MediaDevice::OpenResult opened = device.Open(path);
+    EXPECT_FALSE(opened.Succeeded());
+    EXPECT_EQ(SplitErrorText(opened.strError).first, Quoted(path) + "不是音频文件。");
+    device.Close();
+    EXPECT_FALSE(segmentWatch.WasOpened());
+    EXPECT_FALSE(listener.WasCalled());
+  }
 }
 
 TEST(GstMediaDevice, RequestsWithNothingOpenFailQuietly) {
