@@ -2,17 +2,24 @@
 
 #include "audio/media_device.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
+
+class CMediaFileError;
 
 typedef struct _GstElement GstElement;
 typedef struct _GstBus GstBus;
+typedef struct _GstMessage GstMessage;
+typedef struct _GError GError;
 
 // A MediaDevice on GStreamer's playbin, audio only. The sink is VERSETTA_AUDIO_SINK, read as a
 // bin description ("fakesink sync=true"), or autoaudiosink. Every call runs on the caller's
-// thread and reads the pipeline's bus itself, so no main loop is needed.
+// thread and reads the pipeline's bus itself, so no main loop is needed. It plays the one local
+// file it is given and nothing else: no playlist, no network. Error texts name the file.
 class CGstMediaDevice : public MediaDevice {
  public:
   static constexpr int kDefaultOpenTimeoutMs = 10000;
@@ -38,13 +45,24 @@ class CGstMediaDevice : public MediaDevice {
 
  private:
   int RecordError(std::string text);
+  int RecordError(const CMediaFileError& error);
   OpenResult FailOpen(std::string text);
+  OpenResult FailOpen(const CMediaFileError& error);
+  // What an error GStreamer posted means for the file, with what the open learnt on the way.
+  CMediaFileError ErrorOfFile(const GError* error) const;
+  CMediaFileError ErrorOfMessage(GstMessage* message) const;
+  // Remembers a plugin the pipeline found missing; false for any other message.
+  bool NoteMissingPlugin(GstMessage* message);
   // Handles what the pipeline has posted since the last call: the end of the stream, errors
-  // and a lost clock. Returns the text of the first error, if there was one.
-  std::optional<std::string> DrainBus();
-  std::string ErrorAfterFailedChange(const char* fallback);
+  // and a lost clock. Returns the first error, if there was one.
+  std::optional<CMediaFileError> DrainBus();
+  CMediaFileError ErrorAfterFailedChange();
 
   int m_nOpenTimeoutMs;
+  std::string m_strPath;  // the file opened last, for the error texts
+  // Set from GStreamer's threads when an element that would reach beyond the file was kept out.
+  std::atomic<bool> m_bRefusedBeyondFile{false};
+  std::vector<std::string> m_vecMissingPlugins;  // as GStreamer describes them
   GstElement* m_pPipeline = nullptr;
   GstBus* m_pBus = nullptr;
   GstElement* m_pPositionSink = nullptr;  // the element that renders the audio

@@ -26,7 +26,19 @@ void CPlaybackController::SetPlayState(PlayState state) {
     return;
   }
   m_nPlayState = state;
+  ShowSilentNote();
   emit PlayStateChanged(state);
+}
+
+void CPlaybackController::ShowSilentNote() {
+  // The note says why nothing is heard right now; a pause, a stop or a later play into a
+  // sink that is heard takes it away.
+  const bool silent = m_nPlayState == Playing && m_device.UsesSilentSink();
+  if (silent == m_bSilentNoteShown) {
+    return;
+  }
+  m_bSilentNoteShown = silent;
+  m_host.ShowStatusMessage(silent ? QString::fromUtf16(kSilentNote) : QString());
 }
 
 void CPlaybackController::StartPollTimer() {
@@ -92,9 +104,6 @@ bool CPlaybackController::OpenAndPlay(const QString& strPath) {
   }
   StartPollTimer();
   EnterPlaying();
-  if (m_device.UsesSilentSink()) {
-    m_host.ShowStatusMessage(QString::fromUtf16(kSilentNote));
-  }
   return true;
 }
 

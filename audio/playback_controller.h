@@ -60,6 +60,7 @@ class CPlaybackController : public QObject {
 
  private:
   void SetPlayState(PlayState state);
+  void ShowSilentNote();
   void StartPollTimer();
   void StopPollTimer();
   void EnterPlaying();
@@ -74,5 +75,6 @@ class CPlaybackController : public QObject {
   std::uint32_t m_nPosition = 0;
   int m_nTimerID = 0;
   bool m_bDragging = false;
+  bool m_bSilentNoteShown = false;
   QString m_strMediaPath;  // native path
 };

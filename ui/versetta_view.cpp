@@ -21,6 +21,7 @@
 
 #include <memory>
 
+#include "audio/media_file_error.h"
 #include "core/mp3_info.h"
 #include "audio/playback_controller.h"
 #include "core/tag_caret.h"
@@ -206,14 +207,23 @@ void CVersettaView::OnFileOpenAudio() {
   const QString previous = MediaPath();
   const QString folder =
       previous.contains(QLatin1Char('/')) ? QFileInfo(previous).path() : QString();
-  // A cancelled dialog leaves no file chosen: the next F4 plays nothing rather than a file
-  // the user just turned away from.
-  SetMediaPath(PromptFileName(
+  const QString chosen = PromptFileName(
       m_prompts, window(),
       QStringLiteral("所有支持格式(*.mp3 *.wav *.wma *.mid *.midi *.avi *.asf *.wmv *.mpg *.dat "
                      "*.mpeg)"),
-      true, QString(), QString(), folder));
-  const QString chosen = MediaPath();
+      true, QString(), QString(), folder);
+  // Reading a FIFO would wait for a writer for good, and a device may never end; such a
+  // choice is refused and the earlier one stands.
+  if (!chosen.isEmpty()) {
+    if (const std::optional<CMediaFileError> refusal =
+            CMediaFileError::CheckRegularFile(QFile::encodeName(chosen).toStdString())) {
+      ReportError(QString::fromStdString(refusal->Text()));
+      return;
+    }
+  }
+  // A cancelled dialog leaves no file chosen: the next F4 plays nothing rather than a file
+  // the user just turned away from.
+  SetMediaPath(chosen);
   if (chosen.isEmpty()) return;
 
   // Walking the frames of a long MP3 takes a moment.

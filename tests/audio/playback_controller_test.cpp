@@ -440,13 +440,32 @@ TEST(PlaybackController, EveryStateChangeIsAnnounced) {
   }
 }
 
-TEST(PlaybackController, ASilentSinkIsMentionedInTheStatusBar) {
-  for (const bool silent : {false, true}) {
-    SCOPED_TRACE(silent ? "silent" : "sound");
-    Rig rig;
-    rig.device.bSilentSink = silent;
-    rig.controller.OnPlayPlay();
-    EXPECT_EQ(rig.host.listStatus.size(), silent ? 1 : 0);
+TEST(PlaybackController, TheSilentSinkNoteShowsOnlyWhilePlayingSilently) {
+  const QString note = QString::fromUtf8("没有可用的声音输出，正在无声播放。");
+  struct Step {
+    const char* name;
+    Event event;
+    bool silentSink;  // what the device reports from this step on
+    QStringList notes;
+  };
+  // The notes the window has been given, in order; an empty one takes the note away.
+  const std::vector<Step> steps = {
+      {"play", Event::Play, true, {note}},
+      {"pause", Event::Pause, true, {note, ""}},
+      {"resume", Event::Play, true, {note, "", note}},
+      {"end of medium", Event::Poll, true, {note, "", note, ""}},
+      {"play into a sink that is heard", Event::Play, false, {note, "", note, ""}},
+      {"stop", Event::Stop, false, {note, "", note, ""}},
+  };
+  Rig rig;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    rig.device.bSilentSink = step.silentSink;
+    if (step.event == Event::Poll) {
+      rig.device.nPosition = rig.device.nLength;
+    }
+    Apply(rig, step.event);
+    EXPECT_EQ(rig.host.listStatus, step.notes);
   }
 }
 

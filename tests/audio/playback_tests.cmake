@@ -16,6 +16,8 @@ add_executable(gst_playback_tests
   ${CMAKE_CURRENT_LIST_DIR}/media_fixtures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/media_fixtures.h
   ${CMAKE_CURRENT_LIST_DIR}/event_loop_wait.h
+  ${CMAKE_CURRENT_LIST_DIR}/scoped_env.h
+  ${CMAKE_CURRENT_LIST_DIR}/watched_fifo.h
 )
 target_link_libraries(gst_playback_tests PRIVATE versetta_qt_test_main)
 # These follow the wall clock, so they run alone rather than beside a busy parallel suite.

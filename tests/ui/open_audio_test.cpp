@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -6,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/playback_controller.h"
+#include "tests/audio/watched_fifo.h"
 #include "tests/ui/app_fixture.h"
 #include "ui/command_ids.h"
 #include "text/gbk_codec.h"
@@ -85,6 +88,49 @@ TEST_F(OpenAudioTest, DialogStartsInTheLastFolderAndCancelClearsTheChoice) {
   Choose(QString());
   EXPECT_TRUE(prompts.dialogs.last().endsWith(u'|' + m_dir.path()));
   EXPECT_TRUE(view->MediaPath().isEmpty());
+}
+
+// Reading a FIFO waits for a writer for good and a device never ends: neither the tag reader nor
+// playback may open one, whichever way it was named.
+TEST_F(OpenAudioTest, WhatIsNoRegularFileIsRefusedBeforeAnythingOpensIt) {
+  const QString earlier = m_dir.filePath(QStringLiteral("earlier.wav"));
+  const QString folder = m_dir.filePath(QStringLiteral("folder.mp3"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  WatchedFifo fifo(QFile::encodeName(m_dir.filePath(QStringLiteral("fifo.mp3"))).toStdString());
+  ASSERT_TRUE(fifo.Made());
+  const QString fifoPath = QFile::decodeName(fifo.Path().c_str());
+  enum class Way { OpenAudio, OptionThenPlay };
+  struct Row {
+    const char* name;
+    QString path;
+    Way way;
+  };
+  const std::vector<Row> rows = {
+      {"FIFO chosen with Ctrl+U", fifoPath, Way::OpenAudio},
+      {"folder chosen with Ctrl+U", folder, Way::OpenAudio},
+      {"device chosen with Ctrl+U", QStringLiteral("/dev/zero"), Way::OpenAudio},
+      {"FIFO given with -m, then F4", fifoPath, Way::OptionThenPlay},
+      {"folder given with -m, then F4", folder, Way::OptionThenPlay},
+      {"device given with -m, then F4", QStringLiteral("/dev/zero"), Way::OptionThenPlay},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    prompts.errors.clear();
+    view->SetMediaPath(earlier);
+    if (row.way == Way::OpenAudio) {
+      Choose(row.path);
+      EXPECT_EQ(view->MediaPath(), earlier) << "the earlier choice stands";
+    } else {
+      app->ApplyCommandLineOptions({QStringLiteral("-m"), row.path});
+      frame->Action(ID_PLAY_PLAY)->trigger();
+      EXPECT_EQ(view->Playback().GetPlayState(), CPlaybackController::Stopped);
+    }
+    EXPECT_EQ(
+        prompts.errors,
+        QStringList{QStringLiteral("出错了|“%1”不是普通文件，不能作为音频打开。").arg(row.path)});
+    EXPECT_FALSE(doc->IsModified());
+  }
+  EXPECT_FALSE(fifo.WasOpened());
 }
 
 }  // namespace
