@@ -25,9 +25,6 @@ constexpr guint kPlayFlagVis = 1u << 3;
 constexpr gint kAutoplugTry = 0;
 constexpr gint kAutoplugSkip = 2;
 
-// Codes are handed out per failure, each with its own text; old ones are forgotten.
-constexpr std::size_t kErrorsKept = 32;
-
 constexpr const char* kDefaultSink = "autoaudiosink";
 
 struct GstInitResult {
@@ -287,37 +284,12 @@ std::string CGstMediaDevice::AudioSinkDescription() {
   return env != nullptr && *env != '\0' ? std::string(env) : std::string(kDefaultSink);
 }
 
-int CGstMediaDevice::RecordError(std::string text) {
-  if (m_nNextError == INT_MAX) {
-    m_nNextError = 1;
-  }
-  const int code = m_nNextError++;
-  m_mapErrors[code] = std::move(text);
-  while (m_mapErrors.size() > kErrorsKept) {
-    m_mapErrors.erase(m_mapErrors.begin());
-  }
-  return code;
-}
-
-std::optional<std::string> CGstMediaDevice::ErrorText(int nError) const {
-  const auto it = m_mapErrors.find(nError);
-  if (it == m_mapErrors.end() || it->second.empty()) {
-    return std::nullopt;
-  }
-  return it->second;
-}
-
-int CGstMediaDevice::RecordError(const CMediaFileError& error) { return RecordError(error.Text()); }
-
-MediaDevice::OpenResult CGstMediaDevice::FailOpen(std::string text) {
+MediaDevice::Result CGstMediaDevice::FailOpen(std::string text) {
   Close();
-  OpenResult result;
-  result.strError = text;
-  result.nError = RecordError(std::move(text));
-  return result;
+  return Result::Failed(std::move(text));
 }
 
-MediaDevice::OpenResult CGstMediaDevice::FailOpen(const CMediaFileError& error) {
+MediaDevice::Result CGstMediaDevice::FailOpen(const CMediaFileError& error) {
   return FailOpen(error.Text());
 }
 
@@ -380,7 +352,7 @@ CMediaFileError CGstMediaDevice::ErrorAfterFailedChange() {
   return ErrorOfFile(nullptr);
 }
 
-MediaDevice::OpenResult CGstMediaDevice::Open(const std::string& path) {
+MediaDevice::Result CGstMediaDevice::Open(const std::string& path) {
   Close();
   m_strPath = path;
   m_bRefusedBeyondFile = false;
@@ -511,7 +483,7 @@ MediaDevice::OpenResult CGstMediaDevice::Open(const std::string& path) {
       gst_object_unref(element);
     }
   }
-  return OpenResult{};
+  return Result{};
 }
 
 std::optional<CMediaFileError> CGstMediaDevice::DrainBus() {
@@ -580,12 +552,12 @@ std::uint32_t CGstMediaDevice::Status(StatusItem item) {
   return m_nLastPosition;
 }
 
-int CGstMediaDevice::PlayFromTo(std::uint32_t from, std::uint32_t to) {
+MediaDevice::Result CGstMediaDevice::PlayFromTo(std::uint32_t from, std::uint32_t to) {
   if (m_pPipeline == nullptr) {
-    return RecordError("没有打开的媒体文件。");
+    return Result::Failed("没有打开的媒体文件。");
   }
   if (const std::optional<CMediaFileError> error = DrainBus()) {
-    return RecordError(*error);
+    return Result::Failed(error->Text());
   }
   m_nStop = to;
   if (from >= to) {
@@ -594,16 +566,16 @@ int CGstMediaDevice::PlayFromTo(std::uint32_t from, std::uint32_t to) {
     m_bAtPreroll = false;
     m_bAtEnd = true;
     m_nLastPosition = to;
-    return 0;
+    return Result{};
   }
   if (from == 0 && to >= m_nLength && m_bAtPreroll) {
     // Still standing at the start after the open: nothing to seek.
     m_bAtPreroll = false;
     m_nLastPosition = 0;
     if (gst_element_set_state(m_pPipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-      return RecordError(ErrorAfterFailedChange());
+      return Result::Failed(ErrorAfterFailedChange().Text());
     }
-    return 0;
+    return Result{};
   }
   // A play to the length goes to the natural end with no stop position: demuxers that guess
   // the length (MPEG program streams) end early or fail on a stop they cannot place.
@@ -615,33 +587,33 @@ int CGstMediaDevice::PlayFromTo(std::uint32_t from, std::uint32_t to) {
       toEnd ? GST_SEEK_TYPE_NONE : GST_SEEK_TYPE_SET,
       toEnd ? gint64{-1} : static_cast<gint64>(to) * static_cast<gint64>(GST_MSECOND));
   if (!seeked) {
-    return RecordError("无法跳到这个位置。");
+    return Result::Failed("无法跳到这个位置。");
   }
   // An end of stream still queued from before the flush belongs to the old segment; an error
   // is news.
   if (const std::optional<CMediaFileError> error = DrainBus()) {
-    return RecordError(*error);
+    return Result::Failed(error->Text());
   }
   m_bAtEnd = false;
   m_bAtPreroll = false;
   m_nLastPosition = from;
   if (gst_element_set_state(m_pPipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-    return RecordError(ErrorAfterFailedChange());
+    return Result::Failed(ErrorAfterFailedChange().Text());
   }
-  return 0;
+  return Result{};
 }
 
-int CGstMediaDevice::Resume() {
+MediaDevice::Result CGstMediaDevice::Resume() {
   if (m_pPipeline == nullptr) {
-    return RecordError("没有打开的媒体文件。");
+    return Result::Failed("没有打开的媒体文件。");
   }
   if (const std::optional<CMediaFileError> error = DrainBus()) {
-    return RecordError(*error);
+    return Result::Failed(error->Text());
   }
   if (gst_element_set_state(m_pPipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-    return RecordError(ErrorAfterFailedChange());
+    return Result::Failed(ErrorAfterFailedChange().Text());
   }
-  return 0;
+  return Result{};
 }
 
 void CGstMediaDevice::Pause() {

@@ -29,13 +29,12 @@ class CGstMediaDevice : public MediaDevice {
   CGstMediaDevice(const CGstMediaDevice&) = delete;
   CGstMediaDevice& operator=(const CGstMediaDevice&) = delete;
 
-  OpenResult Open(const std::string& path) override;
+  Result Open(const std::string& path) override;
   std::uint32_t Status(StatusItem item) override;
-  int PlayFromTo(std::uint32_t from, std::uint32_t to) override;
-  int Resume() override;
+  Result PlayFromTo(std::uint32_t from, std::uint32_t to) override;
+  Result Resume() override;
   void Pause() override;
   void Close() override;
-  std::optional<std::string> ErrorText(int nError) const override;
   bool UsesSilentSink() const override { return m_bSilentSink; }
 
   bool IsOpen() const { return m_pPipeline != nullptr; }
@@ -44,10 +43,9 @@ class CGstMediaDevice : public MediaDevice {
   static std::string AudioSinkDescription();
 
  private:
-  int RecordError(std::string text);
-  int RecordError(const CMediaFileError& error);
-  OpenResult FailOpen(std::string text);
-  OpenResult FailOpen(const CMediaFileError& error);
+  // An open that failed leaves nothing open.
+  Result FailOpen(std::string text);
+  Result FailOpen(const CMediaFileError& error);
   // What an error GStreamer posted means for the file, with what the open learnt on the way.
   CMediaFileError ErrorOfFile(const GError* error) const;
   CMediaFileError ErrorOfMessage(GstMessage* message) const;
@@ -72,7 +70,4 @@ class CGstMediaDevice : public MediaDevice {
   bool m_bAtEnd = false;
   bool m_bAtPreroll = false;  // opened and not yet played, paused or moved
   bool m_bSilentSink = false;
-
-  std::map<int, std::string> m_mapErrors;
-  int m_nNextError = 1;
 };

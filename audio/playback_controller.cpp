@@ -68,9 +68,9 @@ void CPlaybackController::ResetPlayback() {
   m_bDragging = false;
 }
 
-void CPlaybackController::ReportMciError(int nError) {
-  const std::optional<std::string> text = m_device.ErrorText(nError);
-  m_host.ReportError(text ? QString::fromStdString(*text) : QString::fromUtf16(kUnknownError));
+void CPlaybackController::ReportFailure(const MediaDevice::Result& result) {
+  m_host.ReportError(result.strError.empty() ? QString::fromUtf16(kUnknownError)
+                                             : QString::fromStdString(result.strError));
 }
 
 std::uint32_t CPlaybackController::QueryStatus(MediaDevice::StatusItem item) {
@@ -91,15 +91,15 @@ bool CPlaybackController::OpenAndPlay(const QString& strPath) {
     m_device.Close();
     m_bDeviceOpen = false;
   }
-  const MediaDevice::OpenResult opened = m_device.Open(QFile::encodeName(strPath).toStdString());
+  const MediaDevice::Result opened = m_device.Open(QFile::encodeName(strPath).toStdString());
   if (!opened.Succeeded()) {
-    ReportMciError(opened.nError);
+    ReportFailure(opened);
     return false;
   }
   m_bDeviceOpen = true;
   m_nLength = QueryStatus(MediaDevice::StatusItem::Length);
-  if (const int error = m_device.PlayFromTo(0, m_nLength); error != 0) {
-    ReportMciError(error);
+  if (const MediaDevice::Result result = m_device.PlayFromTo(0, m_nLength); !result.Succeeded()) {
+    ReportFailure(result);
     return false;
   }
   StartPollTimer();
@@ -121,8 +121,8 @@ void CPlaybackController::OnPlayPlay() {
       m_host.MoveCaretToTextStart();
       return;
     case Paused:
-      if (const int error = m_device.Resume(); error != 0) {
-        ReportMciError(error);
+      if (const MediaDevice::Result result = m_device.Resume(); !result.Succeeded()) {
+        ReportFailure(result);
         return;
       }
       EnterPlaying();
@@ -157,8 +157,8 @@ void CPlaybackController::OnPlayForward() {
   // From the last known position, not a fresh query: two presses within one poll skip twice.
   m_nPosition = static_cast<std::uint32_t>(
       std::min<std::uint64_t>(std::uint64_t{m_nPosition} + kSkipMs, m_nLength));
-  if (const int error = m_device.PlayFromTo(m_nPosition, m_nLength); error != 0) {
-    ReportMciError(error);
+  if (const MediaDevice::Result result = m_device.PlayFromTo(m_nPosition, m_nLength); !result.Succeeded()) {
+    ReportFailure(result);
     OnPlayStop();
   }
 }
@@ -168,8 +168,8 @@ void CPlaybackController::OnPlayBack() {
     return;
   }
   m_nPosition = std::min(m_nPosition > kSkipMs ? m_nPosition - kSkipMs : 0u, m_nLength);
-  if (const int error = m_device.PlayFromTo(m_nPosition, m_nLength); error != 0) {
-    ReportMciError(error);
+  if (const MediaDevice::Result result = m_device.PlayFromTo(m_nPosition, m_nLength); !result.Succeeded()) {
+    ReportFailure(result);
     OnPlayStop();
   }
 }
@@ -191,8 +191,8 @@ void CPlaybackController::SeekToPercent(unsigned int nPercent) {
     return;
   }
   const auto target = static_cast<std::uint32_t>(std::uint64_t{nPercent} * m_nLength / 100);
-  if (const int error = m_device.PlayFromTo(target, m_nLength); error != 0) {
-    ReportMciError(error);
+  if (const MediaDevice::Result result = m_device.PlayFromTo(target, m_nLength); !result.Succeeded()) {
+    ReportFailure(result);
     OnPlayStop();
     return;
   }

@@ -39,7 +39,8 @@ class CPlaybackController : public QObject {
   void PreviewPercent(unsigned int nPercent);
   void StopIfActive();
   void ResetPlayback();
-  void ReportMciError(int nError);
+  // The device's words for a failure, or a general sentence when it has none.
+  void ReportFailure(const MediaDevice::Result& result);
 
   // For the tagging command: the device position, kept as the last known position.
   std::uint32_t ReadPosition();

@@ -13,7 +13,7 @@ class CPlaybackTimedDevice : public MediaDevice {
  public:
   explicit CPlaybackTimedDevice(MediaDevice& device) : m_device(device) {}
 
-  OpenResult Open(const std::string& path) override { return m_device.Open(path); }
+  Result Open(const std::string& path) override { return m_device.Open(path); }
   std::uint32_t Status(StatusItem item) override {
     if (item != StatusItem::Position) {
       return m_device.Status(item);
@@ -25,15 +25,12 @@ class CPlaybackTimedDevice : public MediaDevice {
                                .count());
     return position;
   }
-  int PlayFromTo(std::uint32_t from, std::uint32_t to) override {
+  Result PlayFromTo(std::uint32_t from, std::uint32_t to) override {
     return m_device.PlayFromTo(from, to);
   }
-  int Resume() override { return m_device.Resume(); }
+  Result Resume() override { return m_device.Resume(); }
   void Pause() override { m_device.Pause(); }
   void Close() override { m_device.Close(); }
-  std::optional<std::string> ErrorText(int nError) const override {
-    return m_device.ErrorText(nError);
-  }
   bool UsesSilentSink() const override { return m_device.UsesSilentSink(); }
 
   const std::vector<long long>& QueryTimesNs() const { return m_vecQueryNs; }

@@ -145,7 +145,7 @@ std::string MediaPath(const std::string& name) { return Media().Made(name); }
 // Plays from the start and checks, for `windowMs`, that the position moves with the clock.
 void ExpectPositionFollowsTheClock(CGstMediaDevice& device, std::uint32_t length, int windowMs) {
   const auto played = Clock::now();
-  ASSERT_EQ(device.PlayFromTo(0, length), 0);
+  ASSERT_TRUE(device.PlayFromTo(0, length).Succeeded());
   // The first samples take a moment to reach the sink.
   SleepMs(200);
   const auto start = Clock::now();
@@ -193,13 +193,13 @@ TEST_P(EveryFormat, OpensWithItsLengthAndPlaysItsAudioToTheEnd) {
                  "audioconvert ! audio/x-raw,format=S16LE ! wavenc ! filesink location=" +
                      GstQuoted(rendered));
   CGstMediaDevice device;
-  const MediaDevice::OpenResult opened = device.Open(path);
+  const MediaDevice::Result opened = device.Open(path);
   ASSERT_TRUE(opened.Succeeded()) << opened.strError;
   EXPECT_FALSE(device.UsesSilentSink());
   const std::uint32_t length = device.Status(Item::Length);
   EXPECT_GE(length, kClipMs - kLengthBelow);
   EXPECT_LE(length, kClipMs + kLengthAbove);
-  ASSERT_EQ(device.PlayFromTo(0, length), 0);
+  ASSERT_TRUE(device.PlayFromTo(0, length).Succeeded());
   EXPECT_TRUE(WaitForTheEnd(device, length, 20000));
   EXPECT_EQ(device.Status(Item::Position), length) << "the end stays the end";
   device.Close();
@@ -234,14 +234,14 @@ TEST(GstMediaDevice, PauseHoldsThePositionAndResumeGoesOn) {
     SCOPED_TRACE(file);
     CGstMediaDevice device;
     ASSERT_TRUE(device.Open(MediaPath(file)).Succeeded());
-    ASSERT_EQ(device.PlayFromTo(0, device.Status(Item::Length)), 0);
+    ASSERT_TRUE(device.PlayFromTo(0, device.Status(Item::Length)).Succeeded());
     SleepMs(400);
     device.Pause();
     const std::uint32_t paused = device.Status(Item::Position);
     EXPECT_GT(paused, 150u);
     SleepMs(300);
     EXPECT_NEAR(static_cast<int>(device.Status(Item::Position)), static_cast<int>(paused), 20);
-    ASSERT_EQ(device.Resume(), 0);
+    ASSERT_TRUE(device.Resume().Succeeded());
     const auto resumed = Clock::now();
     SleepMs(400);
     EXPECT_NEAR(static_cast<int>(device.Status(Item::Position) - paused), ElapsedMs(resumed),
@@ -255,10 +255,10 @@ TEST(GstMediaDevice, APositionReadRightAfterASeekIsTheTargetRatherThanZero) {
     CGstMediaDevice device;
     ASSERT_TRUE(device.Open(MediaPath(file)).Succeeded());
     const std::uint32_t length = device.Status(Item::Length);
-    ASSERT_EQ(device.PlayFromTo(0, length), 0);
+    ASSERT_TRUE(device.PlayFromTo(0, length).Succeeded());
     SleepMs(300);
     const std::uint32_t target = length / 2;
-    ASSERT_EQ(device.PlayFromTo(target, length), 0);
+    ASSERT_TRUE(device.PlayFromTo(target, length).Succeeded());
     const auto seeked = Clock::now();
     while (ElapsedMs(seeked) < 60) {
       const std::uint32_t position = device.Status(Item::Position);
@@ -273,11 +273,11 @@ TEST(GstMediaDevice, PlayingFromTheLengthEndsAtOnce) {
   CGstMediaDevice device;
   ASSERT_TRUE(device.Open(MediaPath("tone12.wav")).Succeeded());
   const std::uint32_t length = device.Status(Item::Length);
-  ASSERT_EQ(device.PlayFromTo(0, length), 0);
-  ASSERT_EQ(device.PlayFromTo(length, length), 0);
+  ASSERT_TRUE(device.PlayFromTo(0, length).Succeeded());
+  ASSERT_TRUE(device.PlayFromTo(length, length).Succeeded());
   EXPECT_EQ(device.Status(Item::Position), length);
   // And it plays again from there on request.
-  ASSERT_EQ(device.PlayFromTo(1000, length), 0);
+  ASSERT_TRUE(device.PlayFromTo(1000, length).Succeeded());
   SleepMs(200);
   EXPECT_NEAR(static_cast<int>(device.Status(Item::Position)), 1200, kClockSlackMs);
 }
@@ -366,12 +366,9 @@ TEST(GstMediaDevice, AFailedOpenNamesTheFileAndSaysWhatWentWrong) {
       ASSERT_TRUE(decoders->Any());
     }
     CGstMediaDevice device;
-    const MediaDevice::OpenResult opened = device.Open(row.path);
+    const MediaDevice::Result opened = device.Open(row.path);
     ASSERT_FALSE(opened.Succeeded());
-    const std::optional<std::string> text = device.ErrorText(opened.nError);
-    ASSERT_TRUE(text.has_value());
-    EXPECT_EQ(*text, opened.strError);
-    const auto [sentence, detail] = SplitErrorText(*text);
+    const auto [sentence, detail] = SplitErrorText(opened.strError);
     EXPECT_EQ(sentence, row.sentence);
     // GStreamer's own words come first; what it says is missing may follow.
     EXPECT_EQ(detail.substr(0, row.detail.size()), row.detail) << detail;
@@ -385,10 +382,9 @@ TEST(GstMediaDevice, AFailedOpenNamesTheFileAndSaysWhatWentWrong) {
 TEST(GstMediaDevice, AnUnknownSinkIsNamedWhenTheOpenFails) {
   ScopedEnv sink("VERSETTA_AUDIO_SINK", "nosuchsink");
   CGstMediaDevice device;
-  const MediaDevice::OpenResult opened = device.Open(MediaPath("clip.wav"));
+  const MediaDevice::Result opened = device.Open(MediaPath("clip.wav"));
   ASSERT_FALSE(opened.Succeeded());
   EXPECT_NE(opened.strError.find("nosuchsink"), std::string::npos) << opened.strError;
-  EXPECT_EQ(device.ErrorText(opened.nError), opened.strError);
   EXPECT_FALSE(device.IsOpen());
 }
 
@@ -489,7 +485,7 @@ TEST(GstMediaDevice, APlaylistSavedAsAnMp3IsRefusedAndNothingItNamesIsFetched) {
     const OpenWatch segmentWatch(segment);
     ASSERT_TRUE(segmentWatch.Watching());
     CGstMediaDevice device;
-    const MediaDevice::OpenResult opened = device.Open(path);
+    const MediaDevice::Result opened = device.Open(path);
     EXPECT_FALSE(opened.Succeeded());
     EXPECT_EQ(SplitErrorText(opened.strError).first, Quoted(path) + "不是音频文件。");
     device.Close();
@@ -504,14 +500,10 @@ TEST(GstMediaDevice, RequestsWithNothingOpenFailQuietly) {
   EXPECT_EQ(device.Status(Item::Position), 0u);
   device.Pause();
   device.Close();
-  const int play = device.PlayFromTo(0, 1000);
-  const int resume = device.Resume();
-  EXPECT_NE(play, 0);
-  EXPECT_NE(resume, 0);
-  EXPECT_NE(play, resume);
-  EXPECT_TRUE(device.ErrorText(play).has_value());
-  EXPECT_FALSE(device.ErrorText(0).has_value());
-  EXPECT_FALSE(device.ErrorText(12345).has_value());
+  for (const MediaDevice::Result& result : {device.PlayFromTo(0, 1000), device.Resume()}) {
+    EXPECT_FALSE(result.Succeeded());
+    EXPECT_EQ(result.strError, "没有打开的媒体文件。");
+  }
 }
 
 TEST(GstMediaDevice, AFakeSinkIsRecognisedAsSilent) {

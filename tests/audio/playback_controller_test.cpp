@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -175,8 +176,8 @@ struct FailureRow {
   const char* name;
   State from;
   Event event;
-  int CFakeMediaDevice::*request;  // the request that fails
-  int error;
+  std::optional<std::string> CFakeMediaDevice::*request;  // the request that fails
+  const char* words;                                      // the device's words for it
   State to;
   Calls calls;
   QString shown;
@@ -185,40 +186,41 @@ struct FailureRow {
 
 TEST(PlaybackControllerStates, FailedRequestsShowTheDeviceTextAndLandInTheRightState) {
   const QString notFound = QStringLiteral("Resource not found.");
-  constexpr auto open = &CFakeMediaDevice::nOpenError;
-  constexpr auto play = &CFakeMediaDevice::nPlayError;
-  constexpr auto resume = &CFakeMediaDevice::nResumeError;
+  constexpr auto open = &CFakeMediaDevice::openFailure;
+  constexpr auto play = &CFakeMediaDevice::playFailure;
+  constexpr auto resume = &CFakeMediaDevice::resumeFailure;
+  constexpr const char* found = "Resource not found.";
+  constexpr const char* none = "";
   const std::vector<FailureRow> rows = {
-      {"open fails", S, Event::Play, open, 7, S, {kOpen}, notFound, false},
-      {"open fails without text", S, Event::Play, open, 8, S, {kOpen}, kUnknown, false},
+      {"open fails", S, Event::Play, open, found, S, {kOpen}, notFound, false},
+      {"open fails without text", S, Event::Play, open, none, S, {kOpen}, kUnknown, false},
       {"play fails after the open",
        S,
        Event::Play,
        play,
-       7,
+       found,
        S,
        {kOpen, "Length", "Play 0 10000"},
        notFound,
        true},
-      {"resume fails", Z, Event::Play, resume, 7, Z, {"Resume"}, notFound, true},
+      {"resume fails", Z, Event::Play, resume, found, Z, {"Resume"}, notFound, true},
       {"forward fails",
        P,
        Event::Forward,
        play,
-       7,
+       found,
        S,
        {"Play 7000 10000", "Close"},
        notFound,
        false},
-      {"back fails", P, Event::Back, play, 7, S, {"Play 0 10000", "Close"}, notFound, false},
-      {"seek fails", P, Event::Seek50, play, 8, S, {"Play 5000 10000", "Close"}, kUnknown, false},
+      {"back fails", P, Event::Back, play, found, S, {"Play 0 10000", "Close"}, notFound, false},
+      {"seek fails", P, Event::Seek50, play, none, S, {"Play 5000 10000", "Close"}, kUnknown, false},
   };
   for (const FailureRow& row : rows) {
     SCOPED_TRACE(row.name);
     Rig rig;
-    rig.device.mapErrorTexts = {{7, "Resource not found."}};
     rig.Enter(row.from);
-    rig.device.*row.request = row.error;
+    rig.device.*row.request = std::string(row.words);
     Apply(rig, row.event);
     const CPlaybackController& c = rig.controller;
     EXPECT_STREQ(StateName(c.GetPlayState()), StateName(row.to));
@@ -255,10 +257,10 @@ TEST(PlaybackController, OnlyAStartFromStoppedMovesTheCaret) {
 
 TEST(PlaybackController, OpenRetriesAfterAFailedOpen) {
   Rig rig;
-  rig.device.nOpenError = 4;
+  rig.device.openFailure = "not there";
   rig.controller.OnPlayPlay();
   ASSERT_EQ(rig.controller.GetPlayState(), CPlaybackController::Stopped);
-  rig.device.nOpenError = 0;
+  rig.device.openFailure.reset();
   rig.controller.OnPlayPlay();
   EXPECT_EQ(rig.controller.GetPlayState(), CPlaybackController::Playing);
   EXPECT_EQ(rig.device.vecCalls.front(), kOpen);
@@ -269,12 +271,12 @@ TEST(PlaybackController, ADeviceLeftOpenByAFailedPlayIsClosedByStopOrByTheNextPl
   for (const bool stopFirst : {true, false}) {
     SCOPED_TRACE(stopFirst ? "Stop" : "Play again");
     Rig rig;
-    rig.device.nPlayError = 3;
+    rig.device.playFailure = "no sound";
     rig.controller.OnPlayPlay();
     ASSERT_TRUE(rig.controller.IsDeviceOpen());
     EXPECT_EQ(rig.controller.GetLength(), 10000u);
     rig.device.vecCalls.clear();
-    rig.device.nPlayError = 0;
+    rig.device.playFailure.reset();
     if (stopFirst) {
       rig.controller.OnPlayStop();
       EXPECT_EQ(rig.device.vecCalls, Calls{"Close"});
@@ -472,7 +474,7 @@ TEST(PlaybackController, TheSilentSinkNoteShowsOnlyWhilePlayingSilently) {
 TEST(PlaybackController, ATickDuringTheErrorBoxMayStopPlaybackFirst) {
   Rig rig;
   rig.Enter(CPlaybackController::Playing);
-  rig.device.nPlayError = 2;
+  rig.device.playFailure = "lost the clock";
   // The box is modal; the poll keeps running and reaches the end before the user clicks OK.
   rig.host.onReportError = [&rig] {
     rig.device.nPosition = 10000;
