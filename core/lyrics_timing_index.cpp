@@ -249,16 +249,18 @@ CLyricsTimingIndex::Line ReadLine(std::string_view text, std::size_t begin, std:
 }  // namespace
 
 CLyricsTimingIndex::CLyricsTimingIndex(std::string_view text, LyricsEncoding encoding) {
+  // CR and LF never occur inside a character of either encoding. (find_first_of would call
+  // memchr once per byte.)
   std::size_t begin = 0;
-  while (true) {
-    // CR and LF never occur inside a character of either encoding.
-    const std::size_t end = text.find_first_of("\r\n", begin);
-    m_lines.push_back(
-        ReadLine(text, begin, end == std::string_view::npos ? text.size() : end, encoding));
-    if (end == std::string_view::npos) {
-      break;
+  for (std::size_t end = 0; end <= text.size(); ++end) {
+    if (end < text.size() && text[end] != '\r' && text[end] != '\n') {
+      continue;
     }
-    begin = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    m_lines.push_back(ReadLine(text, begin, end, encoding));
+    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') {
+      ++end;
+    }
+    begin = end + 1;
   }
   for (std::size_t line = 0; line < m_lines.size(); ++line) {
     for (const std::int64_t start : m_lines[line].startTimesMs) {
