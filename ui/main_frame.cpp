@@ -29,6 +29,7 @@
 #include "ui/command_table.h"
 #include "ui/header_bar.h"
 #include "ui/menu_builder.h"
+#include "ui/message_log.h"
 #include "ui/message_map.h"
 #include "ui/slider_tool_bar.h"
 #include "ui/status_indicators.h"
@@ -233,6 +234,7 @@ void CMainFrame::CreateStatusBar() {
   m_wndMessage = new QLabel(IdleText(), m_wndStatusBar);
   m_wndMessage->setObjectName(QStringLiteral("m_wndMessage"));
   m_wndStatusBar->addWidget(m_wndMessage, 1);
+  m_pMessageLog = CMessageLog::FromEnvironment();
   m_wndPlaybackNote = new QLabel(m_wndStatusBar);
   m_wndPlaybackNote->setObjectName(QStringLiteral("m_wndPlaybackNote"));
   m_wndPlaybackNote->hide();
@@ -326,7 +328,9 @@ void CMainFrame::ShowPosition(std::uint32_t dwPos, std::uint32_t dwLen, bool bUp
 }
 
 void CMainFrame::SetMessageText(const QString& text) {
-  if (m_wndMessage != nullptr && m_wndMessage->text() != text) m_wndMessage->setText(text);
+  if (m_wndMessage == nullptr || m_wndMessage->text() == text) return;
+  m_wndMessage->setText(text);
+  if (m_pMessageLog != nullptr) m_pMessageLog->Append(text);
 }
 
 QString CMainFrame::GetMessageText() const {

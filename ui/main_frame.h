@@ -13,6 +13,7 @@
 
 class CCommandTable;
 class CHeaderBar;
+class CMessageLog;
 class CSliderRouter;
 class CSliderToolBar;
 class CStatusIndicators;
@@ -119,4 +120,5 @@ class CMainFrame : public QMainWindow, public CCommandTarget {
   CStatusIndicators* m_pIndicators = nullptr;
   QTimer* m_pIdleTimer = nullptr;
   bool m_bUpdatePending = false;
+  std::unique_ptr<CMessageLog> m_pMessageLog;
 };
