@@ -233,10 +233,12 @@ void CMainFrame::CreateStatusBar() {
   m_wndStatusBar->setObjectName(QStringLiteral("m_wndStatusBar"));
   m_wndMessage = new QLabel(IdleText(), m_wndStatusBar);
   m_wndMessage->setObjectName(QStringLiteral("m_wndMessage"));
+  m_wndMessage->setTextFormat(Qt::PlainText);
   m_wndStatusBar->addWidget(m_wndMessage, 1);
   m_pMessageLog = CMessageLog::FromEnvironment();
   m_wndPlaybackNote = new QLabel(m_wndStatusBar);
   m_wndPlaybackNote->setObjectName(QStringLiteral("m_wndPlaybackNote"));
+  m_wndPlaybackNote->setTextFormat(Qt::PlainText);
   m_wndPlaybackNote->hide();
   m_wndStatusBar->addWidget(m_wndPlaybackNote);
   m_pIndicators = new CStatusIndicators(m_wndStatusBar);
