@@ -46,6 +46,7 @@ CHeaderBar::CHeaderBar(QWidget* parent) : QWidget(parent) {
       auto* field = new QLineEdit(this);
       field->setObjectName(QStringLiteral("IDC_%1").arg(control.id));
       field->setGeometry(rect);
+      connect(field, &QLineEdit::textEdited, this, &CHeaderBar::fieldEdited);
       m_fields.emplace(control.id, field);
     }
   }

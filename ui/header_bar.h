@@ -23,6 +23,10 @@ class CHeaderBar : public QWidget {
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
+ signals:
+  // The user changed a field's text; setting it from the program is no edit.
+  void fieldEdited();
+
  private:
   std::map<int, QLineEdit*> m_fields;
   QSize m_size;

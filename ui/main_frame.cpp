@@ -127,6 +127,7 @@ void CMainFrame::OnCreate() {
     connect(doc, &CVersettaDoc::titleChanged, this,
             [this](const QString& title) { setWindowTitle(ComposeTitle(title)); });
     connect(doc, &CVersettaDoc::modifiedChanged, this, &CMainFrame::RequestCommandUIUpdate);
+    connect(m_wndHeaderBar, &CHeaderBar::fieldEdited, doc, [doc] { doc->SetModifiedFlag(true); });
   } else {
     setWindowTitle(ComposeTitle(QString()));
   }
