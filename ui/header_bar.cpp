@@ -7,6 +7,7 @@
 
 #include "ui/command_ids.h"
 #include "ui/dialog_units.h"
+#include "ui/header_field_validator.h"
 #include "ui/ui_fonts.h"
 
 namespace {
@@ -46,7 +47,9 @@ CHeaderBar::CHeaderBar(QWidget* parent) : QWidget(parent) {
       auto* field = new QLineEdit(this);
       field->setObjectName(QStringLiteral("IDC_%1").arg(control.id));
       field->setGeometry(rect);
+      field->setValidator(new CHeaderFieldValidator(field));
       connect(field, &QLineEdit::textEdited, this, &CHeaderBar::fieldEdited);
+      connect(field, &QLineEdit::inputRejected, this, &CHeaderBar::inputRefused);
       m_fields.emplace(control.id, field);
     }
   }

@@ -26,6 +26,8 @@ class CHeaderBar : public QWidget {
  signals:
   // The user changed a field's text; setting it from the program is no edit.
   void fieldEdited();
+  // A field refused what the user typed or pasted (see CHeaderFieldValidator).
+  void inputRefused();
 
  private:
   std::map<int, QLineEdit*> m_fields;

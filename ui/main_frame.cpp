@@ -141,6 +141,8 @@ void CMainFrame::OnCreate() {
     connect(field, &QLineEdit::selectionChanged, this, &CMainFrame::RequestCommandUIUpdate);
     connect(field, &QLineEdit::textChanged, this, &CMainFrame::RequestCommandUIUpdate);
   }
+  connect(m_wndHeaderBar, &CHeaderBar::inputRefused, this,
+          [this] { SetMessageText(QStringLiteral("这一栏不能输入“]”或换行。")); });
   connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
           &CMainFrame::RequestCommandUIUpdate);
   connect(qApp, &QApplication::focusChanged, this, &CMainFrame::RequestCommandUIUpdate);

@@ -34,6 +34,8 @@
 #include "ui/command_ids.h"
 #include "ui/editor_bytes.h"
 #include "ui/font_settings_dlg.h"
+#include "ui/gbk_codec.h"
+#include "ui/header_field_validator.h"
 #include "ui/lyrics_text.h"
 #include "ui/main_frame.h"
 #include "ui/message_map.h"
@@ -77,6 +79,11 @@ const CMessageMap<CVersettaView>& MessageMap() {
           {ID_EDIT_PASTE, &CVersettaView::OnUpdateNeedClip},
       });
   return map;
+}
+
+// A tag's text as a header field may hold it.
+std::string HeaderTextFromTag(const std::string& gbk) {
+  return QStringToGbk(CHeaderFieldValidator::Fit(GbkToQString(gbk)));
 }
 
 bool ClipboardHasText() {
@@ -262,9 +269,9 @@ void CVersettaView::OnFileOpenAudio() {
   if (info.Load(QFile::encodeName(m_strMediaPath).toStdString())) {
     // What the user typed into the header bar counts as filled.
     m_pDoc->PullHeaderFields();
-    if (m_pDoc->m_strArtist.empty()) m_pDoc->SetHeaderArtist(info.GetArtist());
-    if (m_pDoc->m_strTitle.empty()) m_pDoc->SetHeaderTitle(info.GetTitle());
-    if (m_pDoc->m_strAlbum.empty()) m_pDoc->SetHeaderAlbum(info.GetAlbum());
+    if (m_pDoc->m_strArtist.empty()) m_pDoc->SetHeaderArtist(HeaderTextFromTag(info.GetArtist()));
+    if (m_pDoc->m_strTitle.empty()) m_pDoc->SetHeaderTitle(HeaderTextFromTag(info.GetTitle()));
+    if (m_pDoc->m_strAlbum.empty()) m_pDoc->SetHeaderAlbum(HeaderTextFromTag(info.GetAlbum()));
   }
   QApplication::restoreOverrideCursor();
 }

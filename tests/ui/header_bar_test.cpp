@@ -99,4 +99,57 @@ TEST_F(HeaderFieldTest, ReadingAFileFillsTheFieldsWithoutMarkingTheDocument) {
   EXPECT_FALSE(doc->IsModified());
 }
 
+TEST_F(HeaderFieldTest, ClosingBracketsAndLineBreaksAreRefusedWithANote) {
+  const std::string note = "这一栏不能输入“]”或换行。";
+  struct Row {
+    const char* name;
+    const char* typed;  // typed key by key
+    const char* pasted;
+    const char* field;
+    bool refused;
+  };
+  const std::vector<Row> rows = {
+      {"typed bracket", "AC]DC", nullptr, "ACDC", true},
+      {"typed bracket at the end", "Song [Live]", nullptr, "Song [Live", true},
+      {"an opening bracket is fine", "[Live", nullptr, "[Live", false},
+      {"pasted bracket", nullptr, "Song [Live]", "", true},
+      {"pasted line feed", nullptr, "a\nb", "", true},
+      {"pasted CR LF", nullptr, "a\r\nb", "", true},
+      {"pasted line separator", nullptr, "a\u2028b", "", true},
+      {"pasted paragraph separator", nullptr, "a\u2029b", "", true},
+      {"pasted plain text", nullptr, "周杰伦 [Live", "周杰伦 [Live", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QLineEdit* field = Focus(IDC_TITLE);
+    field->clear();
+    frame->SetMessageText(QStringLiteral("就绪"));
+    if (row.typed != nullptr) QTest::keyClicks(field, row.typed);
+    if (row.pasted != nullptr) {
+      QApplication::clipboard()->setText(QString::fromUtf8(row.pasted));
+      QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    }
+    EXPECT_EQ(field->text().toStdString(), row.field);
+    EXPECT_EQ(frame->GetMessageText().toStdString(), row.refused ? note : "就绪");
+  }
+}
+
+TEST_F(HeaderFieldTest, WhatTheFieldsShowSurvivesSaveAndRead) {
+  const QString path = m_dir.filePath(QStringLiteral("band.lrc"));
+  WriteFile(path, "[00:01.00]x\r\n");
+  doc->ReadLyricsFile(path);
+  QTest::keyClicks(Focus(IDC_ARTIST), "AC]DC");
+  QTest::keyClicks(Focus(IDC_TITLE), "Song [Live]");
+  const QString artist = Field(IDC_ARTIST)->text();
+  const QString title = Field(IDC_TITLE)->text();
+  doc->OnFileSave();
+  ASSERT_FALSE(doc->IsModified());
+
+  frame->m_wndHeaderBar->SetDlgItemText(IDC_ARTIST, QString());
+  frame->m_wndHeaderBar->SetDlgItemText(IDC_TITLE, QString());
+  doc->ReadLyricsFile(path);
+  EXPECT_EQ(Field(IDC_ARTIST)->text(), artist);
+  EXPECT_EQ(Field(IDC_TITLE)->text(), title);
+}
+
 }  // namespace
