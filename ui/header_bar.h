@@ -5,6 +5,7 @@
 
 #include <map>
 
+class QKeyEvent;
 class QLineEdit;
 
 // The bar under the lyrics where the user fills in artist, title, editor and album.
@@ -29,7 +30,12 @@ class CHeaderBar : public QWidget {
   // A field refused what the user typed or pasted (see CHeaderFieldValidator).
   void inputRefused();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  bool IsWindowShortcut(const QKeyEvent& key) const;
+
   std::map<int, QLineEdit*> m_fields;
   QSize m_size;
 };

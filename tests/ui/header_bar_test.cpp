@@ -2,7 +2,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -150,6 +152,77 @@ TEST_F(HeaderFieldTest, WhatTheFieldsShowSurvivesSaveAndRead) {
   doc->ReadLyricsFile(path);
   EXPECT_EQ(Field(IDC_ARTIST)->text(), artist);
   EXPECT_EQ(Field(IDC_TITLE)->text(), title);
+}
+
+// The window's accelerators, as the menus list them.
+struct Accelerator {
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+};
+const Accelerator kAccelerators[] = {
+    {Qt::Key_C, Qt::ControlModifier},    {Qt::Key_N, Qt::ControlModifier},
+    {Qt::Key_O, Qt::ControlModifier},    {Qt::Key_P, Qt::ControlModifier},
+    {Qt::Key_S, Qt::ControlModifier},    {Qt::Key_U, Qt::ControlModifier},
+    {Qt::Key_V, Qt::ControlModifier},    {Qt::Key_Backspace, Qt::AltModifier},
+    {Qt::Key_Delete, Qt::ShiftModifier}, {Qt::Key_F1, Qt::NoModifier},
+    {Qt::Key_F2, Qt::NoModifier},        {Qt::Key_F3, Qt::NoModifier},
+    {Qt::Key_F4, Qt::NoModifier},        {Qt::Key_F5, Qt::NoModifier},
+    {Qt::Key_F6, Qt::NoModifier},        {Qt::Key_F7, Qt::NoModifier},
+    {Qt::Key_F8, Qt::NoModifier},        {Qt::Key_Insert, Qt::ControlModifier},
+    {Qt::Key_Insert, Qt::ShiftModifier}, {Qt::Key_X, Qt::ControlModifier},
+    {Qt::Key_Z, Qt::ControlModifier},
+};
+
+TEST_F(HeaderFieldTest, TheFieldLeavesEveryAcceleratorToTheWindow) {
+  QLineEdit* field = Focus(IDC_ARTIST);
+  field->setText(QStringLiteral("周杰伦"));
+  field->selectAll();
+  for (const Accelerator& accelerator : kAccelerators) {
+    const QKeySequence keys(QKeyCombination(accelerator.modifiers, accelerator.key));
+    SCOPED_TRACE(keys.toString().toStdString());
+    QKeyEvent override(QEvent::ShortcutOverride, accelerator.key, accelerator.modifiers);
+    QApplication::sendEvent(field, &override);
+    EXPECT_FALSE(override.isAccepted());
+  }
+  // Keys that are no accelerator stay with the field.
+  const Accelerator ownKeys[] = {
+      {Qt::Key_A, Qt::ControlModifier},  {Qt::Key_Left, Qt::NoModifier},
+      {Qt::Key_Home, Qt::ShiftModifier}, {Qt::Key_Backspace, Qt::NoModifier},
+      {Qt::Key_A, Qt::NoModifier},
+  };
+  for (const Accelerator& key : ownKeys) {
+    SCOPED_TRACE(QKeySequence(QKeyCombination(key.modifiers, key.key)).toString().toStdString());
+    QKeyEvent override(QEvent::ShortcutOverride, key.key, key.modifiers);
+    QApplication::sendEvent(field, &override);
+    EXPECT_TRUE(override.isAccepted());
+  }
+}
+
+TEST_F(HeaderFieldTest, AcceleratorsRunTheirCommandsAndTheFieldKeepsItsText) {
+  struct Row {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int id;
+  };
+  const std::vector<Row> rows = {
+      {Qt::Key_U, Qt::ControlModifier, ID_FILE_OPEN_AUDIO},
+      {Qt::Key_C, Qt::ControlModifier, ID_EDIT_COPY},
+      {Qt::Key_Insert, Qt::ControlModifier, ID_EDIT_COPY},
+  };
+  QLineEdit* field = Focus(IDC_ARTIST);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.id);
+    field->setText(QStringLiteral("周杰伦"));
+    field->selectAll();
+    frame->UpdateCommandUI();
+    QSignalSpy triggered(frame->Action(row.id), &QAction::triggered);
+    QTest::keyClick(field, row.key, row.modifiers);
+    EXPECT_EQ(triggered.count(), 1);
+    EXPECT_EQ(field->text().toStdString(), "周杰伦");
+  }
+  // The open-audio dialog was asked for and cancelled.
+  EXPECT_EQ(prompts.fileDialogs, 1);
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "周杰伦");
 }
 
 }  // namespace
