@@ -249,7 +249,11 @@ void CMainFrame::CreateStatusBar() {
 }
 
 void CMainFrame::ConnectMenus() {
-  connect(menuBar(), &QMenuBar::hovered, this, [this] { SetMessageText(QString()); });
+  // The bar also reports each item highlighted in its open menu, right after the menu showed
+  // the item's prompt; only its own titles clear the pane.
+  connect(menuBar(), &QMenuBar::hovered, this, [this](QAction* action) {
+    if (menuBar()->actions().contains(action)) SetMessageText(QString());
+  });
   for (QMenu* menu : m_menus) {
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
       UpdateCommandUI();
