@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -33,7 +34,9 @@
 #include "ui/message_map.h"
 #include "ui/slider_tool_bar.h"
 #include "ui/status_indicators.h"
+#include "ui/text_viewer_dlg.h"
 #include "ui/ui_fonts.h"
+#include "ui/user_prompts.h"
 #include "ui/versetta_view.h"
 
 // The icons live in a static library; the linker keeps them only when asked for by name.
@@ -405,10 +408,31 @@ void CMainFrame::OnUpdateViewStatusBar(CCmdUI& cmdUI) {
 }
 
 void CMainFrame::OnHelpTips() {
-  // The result is not looked at: with no Readme.txt the desktop says so itself, if at all.
-  const QString path =
-      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Readme.txt"));
-  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  ShowUsageTips(
+      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Readme.txt")));
+}
+
+void CMainFrame::ShowUsageTips(const QString& path) {
+  const QString caption = QStringLiteral("使用技巧");
+  if (!QFileInfo::exists(path)) {
+    UserPrompts().ShowError(
+        this, caption,
+        QStringLiteral("找不到使用技巧的说明文件“%1”。").arg(QDir::toNativeSeparators(path)));
+    return;
+  }
+  if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
+  // No program is registered for text files.
+  if (m_pTipsViewer == nullptr) m_pTipsViewer = new CTextViewerDlg(caption, this);
+  QString reason;
+  if (!m_pTipsViewer->Load(path, &reason)) {
+    UserPrompts().ShowError(this, caption,
+                            QStringLiteral("无法读取使用技巧的说明文件“%1”：\n%2")
+                                .arg(QDir::toNativeSeparators(path), reason));
+    return;
+  }
+  m_pTipsViewer->show();
+  m_pTipsViewer->raise();
+  m_pTipsViewer->activateWindow();
 }
 
 bool CMainFrame::HandlesCommand(int id) const { return MessageMap().Handles(id); }

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -17,6 +18,7 @@ class CMessageLog;
 class CSliderRouter;
 class CSliderToolBar;
 class CStatusIndicators;
+class CTextViewerDlg;
 class CVersettaDoc;
 class CVersettaView;
 class QAction;
@@ -74,6 +76,9 @@ class CMainFrame : public QMainWindow, public CCommandTarget {
   void OnViewStatusBar();
   void OnUpdateViewStatusBar(CCmdUI& cmdUI);
   void OnHelpTips();
+  // Opens the text file `path` with the desktop's program for text files, or in a window of
+  // its own where there is none.
+  void ShowUsageTips(const QString& path);
 
   bool HandlesCommand(int id) const override;
   bool OnCommand(int id) override;
@@ -121,4 +126,5 @@ class CMainFrame : public QMainWindow, public CCommandTarget {
   QTimer* m_pIdleTimer = nullptr;
   bool m_bUpdatePending = false;
   std::unique_ptr<CMessageLog> m_pMessageLog;
+  QPointer<CTextViewerDlg> m_pTipsViewer;
 };

@@ -3,10 +3,12 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStatusBar>
@@ -483,6 +485,46 @@ TEST_F(MainFrameTest, UsageTipsOpenTheReadmeBesideTheProgram) {
             QDir(QCoreApplication::applicationDirPath())
                 .filePath(QStringLiteral("Readme.txt"))
                 .toStdString());
+}
+
+// The viewer the usage tips show, if one is open: a window of its own with the text.
+QPlainTextEdit* ShownTextViewer(const QWidget* frame) {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window == frame || !window->isVisible()) continue;
+    if (auto* text = window->findChild<QPlainTextEdit*>()) return text;
+  }
+  return nullptr;
+}
+
+TEST_F(MainFrameTest, UsageTipsShowTheReadmeThemselvesWhenNoProgramOpensTextFiles) {
+  const QString readme =
+      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Readme.txt"));
+  QFile file(readme);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << readme.toStdString();
+  const QString expected = QString::fromUtf8(file.readAll());
+  // The offscreen platform knows no program for text files, as a bare desktop.
+  ASSERT_FALSE(QDesktopServices::openUrl(QUrl::fromLocalFile(readme)));
+
+  frame->Action(ID_HELP_TIPS)->trigger();
+  QCoreApplication::processEvents();
+  QPlainTextEdit* text = ShownTextViewer(frame);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->toPlainText(), expected);
+  EXPECT_TRUE(text->isReadOnly());
+  EXPECT_EQ(text->window()->windowTitle().toStdString(), "使用技巧");
+  EXPECT_TRUE(prompts.errors.isEmpty());
+}
+
+TEST_F(MainFrameTest, UsageTipsSaySoWhenTheReadmeIsMissing) {
+  const QString missing = QDir::temp().filePath(QStringLiteral("versetta-no-such-dir/Readme.txt"));
+  UrlCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+  frame->ShowUsageTips(missing);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  EXPECT_TRUE(catcher.urls.isEmpty());
+  EXPECT_EQ(ShownTextViewer(frame), nullptr);
+  ASSERT_EQ(prompts.errors.size(), 1);
+  EXPECT_NE(prompts.errors.front().indexOf(missing), -1) << prompts.errors.front().toStdString();
 }
 
 TEST_F(MainFrameTest, ClosingAsksAboutUnsavedChanges) {
