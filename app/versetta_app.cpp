@@ -4,12 +4,16 @@
 #include "app/command_line_options.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QTimer>
 #include <QTranslator>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -26,6 +30,22 @@
 namespace {
 
 CVersettaApp* g_pApp = nullptr;
+
+// Gives the window system a moment to map and place `widget`, so that a message box shown
+// next stands over the window where it really is.
+void WaitUntilExposed(QWidget& widget) {
+  const QWindow* window = widget.windowHandle();
+  if (window == nullptr) return;
+  QElapsedTimer clock;
+  clock.start();
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (window->isExposed() || clock.elapsed() > 2000) loop.quit();
+  });
+  poll.start(5);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
 
 }  // namespace
 
@@ -97,6 +117,7 @@ bool CVersettaApp::InitInstance(const QStringList& arguments) {
   BindCommands(*this, *m_pMainWnd);
   if (!ProcessShellCommand(arguments)) return false;
   m_pMainWnd->show();
+  WaitUntilExposed(*m_pMainWnd);
   ApplyCommandLineOptions(arguments);
   return true;
 }

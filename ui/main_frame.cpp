@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -30,10 +31,14 @@
 #include "ui/command_table.h"
 #include "ui/header_bar.h"
 #include "ui/menu_builder.h"
+#include "ui/message_log.h"
 #include "ui/slider_tool_bar.h"
 #include "ui/status_indicators.h"
+#include "ui/text_viewer_dlg.h"
 #include "ui/ui_fonts.h"
+#include "document/user_prompts.h"
 #include "ui/versetta_view.h"
+#include "ui/view_services.h"
 
 // The icons live in a static library; the linker keeps them only when asked for by name.
 static void InitVersettaResources() { Q_INIT_RESOURCE(versetta); }
@@ -53,6 +58,7 @@ QString IdleText() { return QStringLiteral("就绪"); }
 CMainFrame::CMainFrame(CVersettaDoc* pDocument, const CViewServices& services, QWidget* parent)
     : QMainWindow(parent),
       m_pDocument(pDocument),
+      m_prompts(services.prompts),
       m_pCommands(std::make_unique<CCommandTable>(this)) {
   InitVersettaResources();
   setObjectName(QStringLiteral("CMainFrame"));
@@ -141,6 +147,12 @@ void CMainFrame::OnCreate() {
   setWindowTitle(ComposeTitle(m_pDocument->GetTitle()));
   connect(m_pDocument, &CVersettaDoc::titleChanged, this,
           [this](const QString& title) { setWindowTitle(ComposeTitle(title)); });
+  // Typing in a header field is an edit of the document as much as typing in the lyrics;
+  // the program's own filling of the fields is not.
+  connect(m_wndHeaderBar, &CHeaderBar::fieldEdited, m_pDocument,
+          [this] { m_pDocument->SetModifiedFlag(true); });
+  connect(m_wndHeaderBar, &CHeaderBar::inputRefused, this,
+          [this] { SetMessageText(QStringLiteral("这一栏不能输入“]”或换行。")); });
 
   resize(760, 560);
 }
@@ -223,9 +235,12 @@ void CMainFrame::CreateStatusBar() {
   m_wndStatusBar->setObjectName(QStringLiteral("m_wndStatusBar"));
   m_wndMessage = new QLabel(IdleText(), m_wndStatusBar);
   m_wndMessage->setObjectName(QStringLiteral("m_wndMessage"));
+  m_wndMessage->setTextFormat(Qt::PlainText);
   m_wndStatusBar->addWidget(m_wndMessage, 1);
+  m_pMessageLog = CMessageLog::FromEnvironment();
   m_wndPlaybackNote = new QLabel(m_wndStatusBar);
   m_wndPlaybackNote->setObjectName(QStringLiteral("m_wndPlaybackNote"));
+  m_wndPlaybackNote->setTextFormat(Qt::PlainText);
   m_wndPlaybackNote->hide();
   m_wndStatusBar->addWidget(m_wndPlaybackNote);
   m_pIndicators = new CStatusIndicators(m_wndStatusBar);
@@ -233,7 +248,11 @@ void CMainFrame::CreateStatusBar() {
 }
 
 void CMainFrame::ConnectMenus() {
-  connect(menuBar(), &QMenuBar::hovered, this, [this] { SetMessageText(QString()); });
+  // The bar also reports each item highlighted in its open menu, right after the menu showed
+  // the item's prompt; only its own titles clear the pane.
+  connect(menuBar(), &QMenuBar::hovered, this, [this](QAction* action) {
+    if (menuBar()->actions().contains(action)) SetMessageText(QString());
+  });
   for (QMenu* menu : m_menus) {
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
       SetMessageText(QString());
@@ -315,7 +334,9 @@ void CMainFrame::ShowPosition(std::uint32_t dwPos, std::uint32_t dwLen, bool bUp
 }
 
 void CMainFrame::SetMessageText(const QString& text) {
-  if (m_wndMessage != nullptr && m_wndMessage->text() != text) m_wndMessage->setText(text);
+  if (m_wndMessage == nullptr || m_wndMessage->text() == text) return;
+  m_wndMessage->setText(text);
+  if (m_pMessageLog != nullptr) m_pMessageLog->Append(text);
 }
 
 QString CMainFrame::GetMessageText() const {
@@ -337,8 +358,29 @@ void CMainFrame::OnViewStatusBar() {
 }
 
 void CMainFrame::OnHelpTips() {
-  // The result is not looked at: with no Readme.txt the desktop says so itself, if at all.
-  const QString path =
-      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Readme.txt"));
-  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  ShowUsageTips(
+      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Readme.txt")));
+}
+
+void CMainFrame::ShowUsageTips(const QString& path) {
+  const QString caption = QStringLiteral("使用技巧");
+  if (!QFileInfo::exists(path)) {
+    m_prompts.ShowError(
+        this, caption,
+        QStringLiteral("找不到使用技巧的说明文件“%1”。").arg(QDir::toNativeSeparators(path)));
+    return;
+  }
+  if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
+  // No program is registered for text files.
+  if (m_pTipsViewer == nullptr) m_pTipsViewer = new CTextViewerDlg(caption, this);
+  QString reason;
+  if (!m_pTipsViewer->Load(path, &reason)) {
+    m_prompts.ShowError(this, caption,
+                            QStringLiteral("无法读取使用技巧的说明文件“%1”：\n%2")
+                                .arg(QDir::toNativeSeparators(path), reason));
+    return;
+  }
+  m_pTipsViewer->show();
+  m_pTipsViewer->raise();
+  m_pTipsViewer->activateWindow();
 }

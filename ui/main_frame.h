@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -12,12 +13,15 @@
 
 class CCommandTable;
 class CHeaderBar;
+class CMessageLog;
 class CSliderRouter;
 class CSliderToolBar;
 class CStatusIndicators;
+class CTextViewerDlg;
 class CVersettaDoc;
 class CVersettaView;
 struct CViewServices;
+class IUserPrompts;
 class QAction;
 class QLabel;
 class QMenu;
@@ -58,6 +62,9 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   void OnViewToolBar();
   void OnViewStatusBar();
   void OnHelpTips();
+  // Opens the text file `path` with the desktop's program for text files, or in a window of
+  // its own where there is none.
+  void ShowUsageTips(const QString& path);
 
   std::string LyricsText() const override;
   void ShowLyrics(const std::string& lyrics) override;
@@ -96,6 +103,7 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   void OnMenuClosed();
 
   CVersettaDoc* m_pDocument = nullptr;
+  IUserPrompts& m_prompts;
   CVersettaView* m_pView = nullptr;
   std::unique_ptr<CCommandTable> m_pCommands;
   std::vector<QMenu*> m_menus;
@@ -103,4 +111,6 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   QLabel* m_wndPlaybackNote = nullptr;
   CSliderRouter* m_pSliderRouter = nullptr;
   CStatusIndicators* m_pIndicators = nullptr;
+  std::unique_ptr<CMessageLog> m_pMessageLog;
+  QPointer<CTextViewerDlg> m_pTipsViewer;
 };

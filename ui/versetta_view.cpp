@@ -32,7 +32,9 @@
 #include "ui/command_ids.h"
 #include "ui/editor_bytes.h"
 #include "ui/font_settings_dlg.h"
+#include "text/gbk_codec.h"
 #include "text/lyrics_text.h"
+#include "ui/header_field_validator.h"
 #include "ui/main_frame.h"
 #include "ui/printer_settings.h"
 #include "ui/view_services.h"
@@ -40,6 +42,11 @@
 #include "document/user_prompts.h"
 
 namespace {
+
+// A tag's text as a header field may hold it.
+std::string HeaderTextFromTag(const std::string& gbk) {
+  return QStringToGbk(CHeaderFieldValidator::Fit(GbkToQString(gbk)));
+}
 
 bool ClipboardHasText() {
   const QMimeData* data = QApplication::clipboard()->mimeData();
@@ -232,9 +239,15 @@ void CVersettaView::OnFileOpenAudio() {
   if (info.Load(QFile::encodeName(chosen).toStdString())) {
     // What the user typed into the header bar counts as filled.
     m_pDocument->PullHeaderFields();
-    if (m_pDocument->GetHeaderArtist().empty()) m_pDocument->SetHeaderArtist(info.GetArtist());
-    if (m_pDocument->GetHeaderTitle().empty()) m_pDocument->SetHeaderTitle(info.GetTitle());
-    if (m_pDocument->GetHeaderAlbum().empty()) m_pDocument->SetHeaderAlbum(info.GetAlbum());
+    if (m_pDocument->GetHeaderArtist().empty()) {
+      m_pDocument->SetHeaderArtist(HeaderTextFromTag(info.GetArtist()));
+    }
+    if (m_pDocument->GetHeaderTitle().empty()) {
+      m_pDocument->SetHeaderTitle(HeaderTextFromTag(info.GetTitle()));
+    }
+    if (m_pDocument->GetHeaderAlbum().empty()) {
+      m_pDocument->SetHeaderAlbum(HeaderTextFromTag(info.GetAlbum()));
+    }
   }
   QApplication::restoreOverrideCursor();
 }

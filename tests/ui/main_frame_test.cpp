@@ -3,10 +3,12 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStatusBar>
@@ -313,6 +315,50 @@ TEST_F(FocusedFieldTest, MenuOpenedFromTheKeyboardShowsTheFirstItemsPrompt) {
   EXPECT_EQ(frame->GetMessageText().toStdString(), "就绪");
 }
 
+TEST_F(FocusedFieldTest, MenuPromptsFollowTheHighlightOfTheArrowKeys) {
+  struct Step {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int menu;  // the menu that is open afterwards
+    const char* prompt;
+  };
+  const std::vector<Step> steps = {
+      {Qt::Key_F, Qt::AltModifier, 0, "建立歌词文件"},
+      {Qt::Key_Down, Qt::NoModifier, 0, "打开歌词文件"},
+      {Qt::Key_Down, Qt::NoModifier, 0, "打开音频文件"},
+      {Qt::Key_Down, Qt::NoModifier, 0, "保存当前歌词文件"},
+      {Qt::Key_Down, Qt::NoModifier, 0, "将当前歌词以一个新文件名保存"},
+      {Qt::Key_Down, Qt::NoModifier, 0, "退出应用程序；提示保存文档"},  // over the separator
+      {Qt::Key_Down, Qt::NoModifier, 0, "建立歌词文件"},
+      {Qt::Key_Up, Qt::NoModifier, 0, "退出应用程序；提示保存文档"},
+      {Qt::Key_Escape, Qt::NoModifier, -1, "就绪"},
+      {Qt::Key_L, Qt::AltModifier, 2, "为每个字添加时间标记"},
+      {Qt::Key_Down, Qt::NoModifier, 2, "添加时间标签"},
+      {Qt::Key_Down, Qt::NoModifier, 2, "删除时间标签"},
+      {Qt::Key_Down, Qt::NoModifier, 2, ""},  // 删除所有时间标签 has no prompt
+      {Qt::Key_Down, Qt::NoModifier, 2, "将所有时间标签推迟0.5秒"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.prompt);
+    // Keys go where the user's keys go: to the open menu, else to the focus.
+    QWidget* target = QApplication::activePopupWidget() != nullptr
+                          ? QApplication::activePopupWidget()
+                          : QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, step.key, step.modifiers);
+    QCoreApplication::processEvents();
+    if (step.menu >= 0) {
+      EXPECT_EQ(QApplication::activePopupWidget(), frame->Menus().at(step.menu));
+    } else {
+      EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+    EXPECT_EQ(frame->GetMessageText().toStdString(), step.prompt);
+  }
+  QTest::keyClick(frame->Menus().at(2), Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(frame->GetMessageText().toStdString(), "就绪");
+}
+
 TEST_F(FocusedFieldTest, EditingKeysActOnTheFieldNotOnTheLyrics) {
   view->SetWindowText("\xB8\xE8\xB4\xCA");  // 歌词
   view->selectAll();
@@ -410,6 +456,46 @@ TEST_F(MainFrameTest, UsageTipsOpenTheReadmeBesideTheProgram) {
             QDir(QCoreApplication::applicationDirPath())
                 .filePath(QStringLiteral("Readme.txt"))
                 .toStdString());
+}
+
+// The viewer the usage tips show, if one is open: a window of its own with the text.
+QPlainTextEdit* ShownTextViewer(const QWidget* frame) {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window == frame || !window->isVisible()) continue;
+    if (auto* text = window->findChild<QPlainTextEdit*>()) return text;
+  }
+  return nullptr;
+}
+
+TEST_F(MainFrameTest, UsageTipsShowTheReadmeThemselvesWhenNoProgramOpensTextFiles) {
+  const QString readme =
+      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Readme.txt"));
+  QFile file(readme);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << readme.toStdString();
+  const QString expected = QString::fromUtf8(file.readAll());
+  // The offscreen platform knows no program for text files, as a bare desktop.
+  ASSERT_FALSE(QDesktopServices::openUrl(QUrl::fromLocalFile(readme)));
+
+  frame->Action(ID_HELP_TIPS)->trigger();
+  QCoreApplication::processEvents();
+  QPlainTextEdit* text = ShownTextViewer(frame);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->toPlainText(), expected);
+  EXPECT_TRUE(text->isReadOnly());
+  EXPECT_EQ(text->window()->windowTitle().toStdString(), "使用技巧");
+  EXPECT_TRUE(prompts.errors.isEmpty());
+}
+
+TEST_F(MainFrameTest, UsageTipsSaySoWhenTheReadmeIsMissing) {
+  const QString missing = QDir::temp().filePath(QStringLiteral("versetta-no-such-dir/Readme.txt"));
+  UrlCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+  frame->ShowUsageTips(missing);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  EXPECT_TRUE(catcher.urls.isEmpty());
+  EXPECT_EQ(ShownTextViewer(frame), nullptr);
+  ASSERT_EQ(prompts.errors.size(), 1);
+  EXPECT_NE(prompts.errors.front().indexOf(missing), -1) << prompts.errors.front().toStdString();
 }
 
 TEST_F(MainFrameTest, ClosingAsksAboutUnsavedChanges) {

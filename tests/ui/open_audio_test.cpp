@@ -78,6 +78,25 @@ TEST_F(OpenAudioTest, FillsOnlyTheEmptyHeaderFields) {
   }
 }
 
+TEST_F(OpenAudioTest, BracketsFromTheTagBecomeFullWidthAndSurviveTheFile) {
+  const QString song = m_dir.filePath(QStringLiteral("live.mp3"));
+  WriteTaggedMp3(song, "Song [Live]", "AC]DC", QStringToGbk(QStringLiteral("[叶惠美")));
+  Choose(song);
+  EXPECT_EQ(Header(IDC_TITLE).toStdString(), "Song ［Live］");
+  EXPECT_EQ(Header(IDC_ARTIST).toStdString(), "AC］DC");
+  EXPECT_EQ(Header(IDC_ALBUM).toStdString(), "［叶惠美");
+  EXPECT_FALSE(doc->IsModified());
+
+  const QString lyrics = m_dir.filePath(QStringLiteral("live.lrc"));
+  prompts.saveAnswers = {lyrics};
+  doc->OnFileSave();
+  SetHeader(IDC_TITLE, QString());
+  SetHeader(IDC_ARTIST, QString());
+  doc->ReadLyricsFile(lyrics);
+  EXPECT_EQ(Header(IDC_TITLE).toStdString(), "Song ［Live］");
+  EXPECT_EQ(Header(IDC_ARTIST).toStdString(), "AC］DC");
+}
+
 TEST_F(OpenAudioTest, DialogStartsInTheLastFolderAndCancelClearsTheChoice) {
   const QString song = m_dir.filePath(QStringLiteral("a.wav"));
   Choose(song);
