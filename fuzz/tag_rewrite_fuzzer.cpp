@@ -3,7 +3,8 @@
 // the text into tags and the bytes between them. Stripping leaves exactly those bytes; shifting
 // leaves them too and rewrites each tag as its moved time in its own format, which the model
 // reads back as that time; and shifting back restores every tag that was written in its plain
-// form and not clamped on the way.
+// form and not clamped on the way. NudgeTimeTag at a caret taken from the same bytes rewrites
+// exactly the tag that the model picks on the caret's line, and nothing else.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/tag_nudge.h"
 #include "core/tag_rewrite.h"
 #include "core/time_tag.h"
 #include "fuzz/fuzz_check.h"
@@ -226,6 +228,69 @@ void CheckShiftAndBack(const std::string& text, const Pieces& pieces, std::int32
   }
 }
 
+// Where each model tag begins in the text.
+std::vector<std::size_t> TagStarts(const Pieces& pieces) {
+  std::vector<std::size_t> starts;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < pieces.tags.size(); ++i) {
+    at += pieces.outside[i].size();
+    starts.push_back(at);
+    at += pieces.tagTexts[i].size();
+  }
+  return starts;
+}
+
+void CheckNudge(const std::string& text, const Pieces& pieces, std::size_t caret, TaggingMode mode,
+                std::int32_t delta, TextEncodingKind encoding) {
+  // The caret's line, by the plain reading: the LF of a CR LF pair belongs to the line it ends.
+  std::size_t at = caret > text.size() ? text.size() : caret;
+  if (at > 0 && at < text.size() && text[at] == '\n' && text[at - 1] == '\r') {
+    --at;
+  }
+  std::size_t lineStart = at;
+  while (lineStart > 0 && text[lineStart - 1] != '\r' && text[lineStart - 1] != '\n') {
+    --lineStart;
+  }
+  std::size_t lineEnd = at;
+  while (lineEnd < text.size() && text[lineEnd] != '\r' && text[lineEnd] != '\n') {
+    ++lineEnd;
+  }
+  const std::vector<std::size_t> starts = TagStarts(pieces);
+  std::optional<std::size_t> chosen;
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    const bool onLine = starts[i] >= lineStart && starts[i] < lineEnd;
+    if (!onLine || pieces.tags[i].format.kind != TimeTagKind::Line) {
+      continue;
+    }
+    if (mode == TaggingMode::PerLine) {
+      chosen = i;
+      break;
+    }
+    if (starts[i] < at) {
+      chosen = i;
+    }
+  }
+
+  std::string nudged = text;
+  const std::optional<TagEdit> edit = NudgeTimeTag(nudged, caret, mode, delta, encoding);
+  FuzzRequire(edit.has_value() == chosen.has_value(),
+              "NudgeTimeTag finds a tag exactly when the line holds one to nudge");
+  if (!edit) {
+    FuzzRequire(nudged == text, "a nudge without a tag changes nothing");
+    return;
+  }
+  const std::size_t i = *chosen;
+  const ModelTag& tag = pieces.tags[i];
+  const std::int64_t moved = Moved(tag.ms, delta);
+  FuzzRequire(edit->begin == starts[i] && edit->removed == pieces.tagTexts[i],
+              "NudgeTimeTag rewrites the tag the model picks");
+  FuzzRequire(edit->inserted == FormatTimeTag(moved, WidenFractionToHold(tag.format, moved)),
+              "the nudged tag is its moved time in its own format");
+  FuzzRequire(nudged == text.substr(0, edit->begin) + edit->inserted +
+                            text.substr(edit->begin + edit->removed.size()),
+              "a nudge changes nothing but its tag");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -239,5 +304,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   CheckStrip(text, pieces, encoding);
   CheckShiftAndBack(text, pieces, delta, encoding);
+  const auto bits = static_cast<std::uint32_t>(raw);
+  CheckNudge(text, pieces, (bits >> 5) % (text.size() + 2),
+             (bits & 16) != 0 ? TaggingMode::Precise : TaggingMode::PerLine, delta, encoding);
   return 0;
 }
