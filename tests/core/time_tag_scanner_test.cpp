@@ -127,6 +127,11 @@ TEST(TimeTagScannerTest, FindsTheTagsOfAText) {
        "\xC4\xE3\xC4[00:01.00]\xC4\xE3\xC4\xE3[00:02.00]",
        kGbk,
        {{17, 27}}},
+      // A GB18030 four-byte character carries digits as its second and fourth bytes.
+      {"GB18030 four-byte character",
+       "\x81\x30\x81\x30[00:01.00]\x95\x32\x82\x36<0:01>",
+       kGbk,
+       {{4, 14}, {18, 24}}},
       {"GBK lead byte at the end", "[00:01.00]\x81", kGbk, {{0, 10}}},
       {"UTF-8 three-byte character", "\xE4\xBD\xA0[00:01.00]\xE5\xA5\xBD", kUtf8, {{3, 13}}},
       {"the same bytes read as GBK", "\xE4\xBD\xA0[00:01.00]\xE5\xA5\xBD", kGbk, {}},
