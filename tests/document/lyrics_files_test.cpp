@@ -571,17 +571,19 @@ TEST_F(LyricsFilesTest, TagCommandsRewriteTheWholeTextWithWhatWasTyped) {
     const char* expected;
   };
   const std::vector<Row> rows = {
-      // Every group counts as a tag; below zero gives [00:00.00].
-      {ID_TAG_SHIFT_PLUS, "typed[00:01.50]a[00:00.70]b\r\n[00:00.50]"},
-      {ID_TAG_SHIFT_MINUS, "typed[00:00.50]a[00:00.00]b\r\n[00:00.00]"},
+      // Only time tags move or go; other groups stay, and below zero gives [00:00.00].
+      {ID_TAG_SHIFT_PLUS, "typed[00:01.50]a[00:00.70]b\r\n[ar:x]"},
+      {ID_TAG_SHIFT_MINUS, "typed[00:00.50]a[00:00.00]b\r\n[ar:x]"},
       {ID_TAG_DELETE_ALL,
        "typeda\x81\x5B"
-       "b\r\n"},
+       "b\r\n[y]"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.command);
     doc->SetLyrics("[00:01.00]a[00:00.20]b\r\n[ar:x]");
-    if (row.command == ID_TAG_DELETE_ALL) doc->SetLyrics("[00:01.00]a\x81\x5B[x]b\r\n[y]");
+    if (row.command == ID_TAG_DELETE_ALL) {
+      doc->SetLyrics("[00:01.00]a\x81\x5B[00:02.00]b\r\n[y]");
+    }
     doc->UpdateAllViews();
     doc->SetModifiedFlag(false);
     view->insertPlainText(QStringLiteral("typed"));
