@@ -92,6 +92,16 @@ std::string QStringToGbk(const QString& text) {
   return result;
 }
 
+QString BytesAsRawText(const std::string& bytes) {
+  QString text;
+  text.reserve(static_cast<qsizetype>(bytes.size()));
+  for (const char byte : bytes) {
+    const auto value = static_cast<unsigned char>(byte);
+    text += value < 0x80 ? QChar(value) : QChar(static_cast<char16_t>(kEscapeBase + value));
+  }
+  return text;
+}
+
 bool HasInvalidGbk(const std::string& gbk) {
   for (std::size_t i = 0; i < gbk.size();) {
     const std::size_t length = ValidCharLength(gbk, i);

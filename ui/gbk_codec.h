@@ -17,6 +17,10 @@
 QString GbkToQString(const std::string& gbk);
 std::string QStringToGbk(const QString& text);
 
+// `bytes` carried byte for byte, each one that is not ASCII as its stand-in from U+DC80..U+DCFF,
+// so that QStringToGbk gives the same bytes back whatever they are.
+QString BytesAsRawText(const std::string& bytes);
+
 // True when `gbk` holds a byte that starts no valid character.
 bool HasInvalidGbk(const std::string& gbk);
 

@@ -34,7 +34,6 @@
 #include "ui/command_ids.h"
 #include "ui/editor_bytes.h"
 #include "ui/font_settings_dlg.h"
-#include "ui/lyrics_text.h"
 #include "ui/main_frame.h"
 #include "ui/message_map.h"
 #include "ui/ui_fonts.h"
@@ -124,20 +123,13 @@ void CVersettaView::OnUpdate() {
 }
 
 std::string CVersettaView::GetWindowText() const {
-  QString text;
-  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-    if (block != document()->begin()) text += u'\n';
-    // The block's own text keeps every character as typed; toPlainText() would turn
-    // no-break spaces into plain ones.
-    text += block.text();
-  }
-  return WidgetTextToLyrics(text);
+  return CEditorBytes::DocumentBytes(*document());
 }
 
 void CVersettaView::SetWindowText(const std::string& gbk) {
   m_bInternalChange = true;
   // setPlainText also empties the undo history: the loaded text is the new starting point.
-  setPlainText(LyricsToWidgetText(gbk));
+  setPlainText(CEditorBytes::WidgetText(gbk));
   m_bInternalChange = false;
 }
 
@@ -147,9 +139,31 @@ void CVersettaView::ApplyFont() {
   m_bInternalChange = false;
 }
 
-void CVersettaView::OnContentsChange(int /*position*/, int charsRemoved, int charsAdded) {
+void CVersettaView::OnContentsChange(int position, int charsRemoved, int charsAdded) {
   if (m_bInternalChange || (charsRemoved == 0 && charsAdded == 0)) return;
+  BreakLineSeparators(position, charsAdded);
   if (m_pDocument != nullptr) m_pDocument->SetModifiedFlag(true);
+}
+
+void CVersettaView::BreakLineSeparators(int position, int length) {
+  QTextDocument* const doc = document();
+  // Undo and redo bring back what an edit had, which was broken up when it was made; while
+  // they run there is something to redo (a redo of the last step replays the breaking too).
+  // With undo switched off the view itself writes, and it writes no new separators.
+  if (length <= 0 || !doc->isUndoRedoEnabled() || doc->availableRedoSteps() > 0) return;
+  QTextCursor cursor(doc);
+  bool editing = false;
+  const int end = std::min(position + length, doc->characterCount());
+  for (int at = position; at < end; ++at) {
+    if (doc->characterAt(at) != QChar::LineSeparator) continue;
+    // One step with the insertion for undo where the insertion was a block of its own.
+    if (!editing) cursor.joinPreviousEditBlock();
+    editing = true;
+    cursor.setPosition(at);
+    cursor.setPosition(at + 1, QTextCursor::KeepAnchor);
+    cursor.insertBlock();
+  }
+  if (editing) cursor.endEditBlock();
 }
 
 void CVersettaView::OnFocusChanged(QWidget* /*old*/, QWidget* now) {

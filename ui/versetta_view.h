@@ -126,6 +126,9 @@ class CVersettaView : public QPlainTextEdit, public CCommandTarget, private IPla
   void ApplyFont();
   void OnFocusChanged(QWidget* old, QWidget* now);
   void OnContentsChange(int position, int charsRemoved, int charsAdded);
+  // A line separator inside a paragraph is a line break the lyrics have no byte for; inserted
+  // text (a paste, a drop) has them made paragraph breaks, as its other line ends are.
+  void BreakLineSeparators(int position, int length);
 
   CVersettaDoc* m_pDocument;
   // True while the view itself replaces the text or the font, which is no user edit.
