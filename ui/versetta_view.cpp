@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "app/versetta_app.h"
+#include "audio/audio_file_types.h"
 #include "audio/gst_media_device.h"
 #include "audio/mp3_info.h"
 #include "audio/playback_controller.h"
@@ -264,10 +265,7 @@ void CVersettaView::OnUpdatePlayStop(CCmdUI& cmdUI) { cmdUI.SetCheck(m_nPlayStat
 void CVersettaView::OnFileOpenAudio() {
   const QString folder =
       m_strMediaPath.contains(QLatin1Char('/')) ? QFileInfo(m_strMediaPath).path() : QString();
-  m_strMediaPath = PromptFileName(
-      QStringLiteral("所有支持格式(*.mp3 *.wav *.wma *.mid *.midi *.avi *.asf *.wmv *.mpg *.dat "
-                     "*.mpeg)"),
-      true, QString(), QString(), folder);
+  m_strMediaPath = PromptFileName(AudioFileFilter(), true, QString(), QString(), folder);
   if (m_strMediaPath.isEmpty()) return;
 
   // Walking the frames of a long MP3 takes a moment.
