@@ -52,8 +52,10 @@ TEST(ShellCommandTest, LyricsOnTheCommandLineAreRead) {
   const QString lyrics = dir.filePath(QStringLiteral("晴天.lrc"));
   const QString precise = dir.filePath(QStringLiteral("a b.kok"));
   const QString missing = dir.filePath(QStringLiteral("missing.lrc"));
+  const QString song = dir.filePath(QStringLiteral("歌.WAV"));
   WriteFile(lyrics, "[ar:x]\r\n[00:01.00]line\r\n");
   WriteFile(precise, "[00:01.00]w[00:01.50]ord");
+  WriteFile(song, QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16));
 
   struct Row {
     const char* name;
@@ -79,6 +81,21 @@ TEST(ShellCommandTest, LyricsOnTheCommandLineAreRead) {
        lyrics,
        0},
       {"a file that cannot be read", {"-l", missing}, "无标题 - Mirelo歌词编辑器", "", "", 1},
+      {"a bare audio path is the media", {song}, "无标题 - Mirelo歌词编辑器", "", song, 0},
+      {"a bare audio path and a bare lyrics path",
+       {song, lyrics},
+       "晴天.lrc - Mirelo歌词编辑器",
+       "[00:01.00]line\r\n",
+       song,
+       0},
+      // An option in the place of a value means the value is missing: it is not read as a file.
+      {"the lyrics value missing", {"-l", "-m", song}, "无标题 - Mirelo歌词编辑器", "", song, 0},
+      {"the media value missing",
+       {"-m", "-l", lyrics},
+       "晴天.lrc - Mirelo歌词编辑器",
+       "[00:01.00]line\r\n",
+       "",
+       0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
