@@ -2,8 +2,7 @@
 
 #include "audio/playback_host.h"
 #include "ui/cmd_ui.h"
-
-#include <QFile>
+#include "ui/file_name_codec.h"
 
 #include <algorithm>
 
@@ -80,7 +79,7 @@ bool CPlaybackController::OpenAndPlay(const QString& strPath) {
     m_device.Close();
     m_bDeviceOpen = false;
   }
-  const MediaDevice::OpenResult opened = m_device.Open(QFile::encodeName(strPath).toStdString());
+  const MediaDevice::OpenResult opened = m_device.Open(EncodeFileName(strPath).toStdString());
   if (!opened.Succeeded()) {
     ReportMciError(opened.nError);
     return false;

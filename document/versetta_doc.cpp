@@ -4,6 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "core/lyrics_file.h"
 #include "core/tag_rewrite.h"
 #include "document/lyrics_file_writer.h"
@@ -11,6 +17,7 @@
 
 #include "document/recent_file_list.h"
 #include "ui/command_ids.h"
+#include "ui/file_name_codec.h"
 #include "ui/gbk_codec.h"
 #include "ui/header_bar.h"
 #include "ui/main_frame.h"
@@ -123,17 +130,30 @@ QString FolderOf(const QString& path) {
   return QFileInfo(path).path();
 }
 
+// Opens the file by the bytes the system keeps for its name, which Qt cannot do for a name that
+// is not UTF-8.
+bool OpenForReading(QFile& file, const QString& path, QString* reason) {
+  const int fd = ::open(EncodeFileName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    *reason = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+  }
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    *reason = file.errorString();
+    ::close(fd);
+    return false;
+  }
+  return true;
+}
+
 bool ReadWholeFile(const QString& path, QByteArray* bytes, QString* reason) {
   const QFileInfo info(path);
   if (info.isDir()) {
     *reason = QStringLiteral("这是一个文件夹，不是歌词文件。");
     return false;
   }
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    *reason = file.errorString();
-    return false;
-  }
+  QFile file;
+  if (!OpenForReading(file, path, reason)) return false;
   if (file.size() > kLargestLyricsFile) {
     *reason = QStringLiteral("文件太大（%1 MB），不像是歌词文件。")
                   .arg(static_cast<double>(file.size()) / (1024.0 * 1024.0), 0, 'f', 1);
@@ -175,8 +195,19 @@ void CVersettaDoc::ReadLyricsFile(QString path) {
   PushHeaderField(IDC_EDITOR, m_strEditor);
   m_bPrecise = !HasLrcExtension(PathBytes(m_strFilePath));
   SetTitle(m_strFilePath);
-  SetPathName(m_strFilePath, true);
+  // A name that Qt cannot reach would come back from the recent list as another file.
+  const bool rawName = HoldsRawFileNameBytes(path);
+  SetPathName(m_strFilePath, !rawName);
   UpdateAllViews();
+  if (rawName) {
+    // Saving goes through Qt, which would write a file of another name: Save asks for one.
+    m_strFilePath.clear();
+    UserPrompts().ShowWarning(
+        GetMainFrame(), kCaption,
+        QStringLiteral("歌词文件的名字“%1”不是 UTF-8 编码，不能按这个名字保存。\n"
+                       "为了不写到别的文件里，保存时会询问新的文件名。")
+            .arg(ShownPath(path)));
+  }
 
   if (content.cutAtNul) {
     // The editor cannot hold what follows a NUL byte. Forgetting the path makes the next Save

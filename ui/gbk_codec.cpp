@@ -13,12 +13,6 @@ bool InRange(unsigned char byte, unsigned char low, unsigned char high) {
 
 bool IsEscapeUnit(char16_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF; }
 
-// The unit at `i` stands for a raw byte unless it is the second half of a surrogate pair: the
-// characters U+10000 and up have their own low surrogates in that range.
-bool IsEscapeAt(QStringView text, qsizetype i) {
-  return IsEscapeUnit(text.at(i).unicode()) && !(i > 0 && text.at(i - 1).isHighSurrogate());
-}
-
 QString DecodeRun(const char* data, std::size_t size) {
   QStringDecoder decoder("GB18030");
   return decoder.decode(QByteArrayView(data, static_cast<qsizetype>(size)));
@@ -83,13 +77,18 @@ std::string QStringToGbk(const QString& text) {
   result.reserve(static_cast<std::size_t>(text.size()) * 2);
   qsizetype runStart = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
-    if (!IsEscapeAt(text, i)) continue;
+    if (!IsRawByteAt(text, i)) continue;
     result += EncodeRun(QStringView(text).mid(runStart, i - runStart));
     result += static_cast<char>(text.at(i).unicode() - kEscapeBase);
     runStart = i + 1;
   }
   result += EncodeRun(QStringView(text).mid(runStart));
   return result;
+}
+
+bool IsRawByteAt(QStringView text, qsizetype i) {
+  // The characters from U+10000 on have low surrogates in that range of their own.
+  return IsEscapeUnit(text.at(i).unicode()) && !(i > 0 && text.at(i - 1).isHighSurrogate());
 }
 
 QString BytesAsRawText(const std::string& bytes) {
@@ -114,7 +113,7 @@ bool HasInvalidGbk(const std::string& gbk) {
 std::size_t GbkCharLength(QStringView text, qsizetype i, int* units) {
   const QChar ch = text.at(i);
   *units = 1;
-  if (ch.unicode() < 0x80 || IsEscapeAt(text, i)) return 1;
+  if (ch.unicode() < 0x80 || IsRawByteAt(text, i)) return 1;
   if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
     *units = 2;
     return 4;

@@ -21,6 +21,9 @@ std::string QStringToGbk(const QString& text);
 // so that QStringToGbk gives the same bytes back whatever they are.
 QString BytesAsRawText(const std::string& bytes);
 
+// True when the unit at `i` of `text` is the stand-in of a raw byte, not half of a surrogate pair.
+bool IsRawByteAt(QStringView text, qsizetype i);
+
 // True when `gbk` holds a byte that starts no valid character.
 bool HasInvalidGbk(const std::string& gbk);
 
