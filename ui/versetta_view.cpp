@@ -185,8 +185,8 @@ void CVersettaView::keyPressEvent(QKeyEvent* event) {
   if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta) {
     ResetTagCaret();
   }
-  // Shift+Enter would put a line separator inside a paragraph, a break that the lyrics have
-  // no byte for; it is an ordinary line break here.
+  // Shift+Enter would put a line separator inside a paragraph: the window breaks the line there,
+  // but the lyrics hold it as a character, with no CR LF. It is an ordinary line break here.
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
       (event->modifiers() & Qt::ShiftModifier)) {
     QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier,

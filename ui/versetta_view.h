@@ -126,8 +126,9 @@ class CVersettaView : public QPlainTextEdit, public CCommandTarget, private IPla
   void ApplyFont();
   void OnFocusChanged(QWidget* old, QWidget* now);
   void OnContentsChange(int position, int charsRemoved, int charsAdded);
-  // A line separator inside a paragraph is a line break the lyrics have no byte for; inserted
-  // text (a paste, a drop) has them made paragraph breaks, as its other line ends are.
+  // A line separator inside a paragraph looks like a line break but is a character of the
+  // lyrics, with no CR LF; in inserted text (a paste, a drop) each becomes a paragraph break, as
+  // the text's other line ends do.
   void BreakLineSeparators(int position, int length);
 
   CVersettaDoc* m_pDocument;
