@@ -21,6 +21,7 @@
 #include "document/lyrics_file_writer.h"
 #include "document/versetta_doc.h"
 #include "ui/about_dlg.h"
+#include "text/file_name_codec.h"
 #include "ui/dialog_prompts.h"
 #include "ui/main_frame.h"
 #include "ui/printer_settings.h"
@@ -75,17 +76,23 @@ CVersettaApp::~CVersettaApp() {
 }
 
 int CVersettaApp::Run(int argc, char** argv) {
-  QStringList arguments;
-  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   // Answered before any window system is touched, so it works without a display.
-  if (WantsVersion(arguments)) {
+  if (WantsVersion(ArgumentsFromArgv(argc, argv))) {
     std::fputs((CAboutDlg::VersionText() + u'\n').toUtf8().constData(), stdout);
     return 0;
   }
   QApplication application(argc, argv);
   CVersettaApp app;
-  if (!app.InitInstance(QCoreApplication::arguments().mid(1))) return 1;
+  // Read again: QApplication has taken its own options (-platform, -style) out of argv.
+  if (!app.InitInstance(ArgumentsFromArgv(argc, argv))) return 1;
   return QApplication::exec();
+}
+
+QStringList CVersettaApp::ArgumentsFromArgv(int argc, char** argv) {
+  QStringList arguments;
+  // QCoreApplication::arguments() would replace the bytes of a file name that is not UTF-8.
+  for (int i = 1; i < argc; ++i) arguments << DecodeFileName(QByteArray(argv[i]));
+  return arguments;
 }
 
 CVersettaApp* CVersettaApp::Instance() { return g_pApp; }

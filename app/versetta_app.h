@@ -35,6 +35,9 @@ class CVersettaApp : public QObject {
 
   // The whole program: "--version" answers and ends; otherwise the window runs until closed.
   static int Run(int argc, char** argv);
+  // The arguments after the program's name, each the system's bytes decoded as a file name
+  // (see DecodeFileName), so that every name given can be opened.
+  static QStringList ArgumentsFromArgv(int argc, char** argv);
   // The one application object while it exists, else nullptr.
   static CVersettaApp* Instance();
   static bool WantsVersion(const QStringList& arguments);

@@ -2,7 +2,7 @@
 
 #include "audio/playback_host.h"
 
-#include <QFile>
+#include "text/file_name_codec.h"
 
 #include <algorithm>
 
@@ -91,7 +91,7 @@ bool CPlaybackController::OpenAndPlay(const QString& strPath) {
     m_device.Close();
     m_bDeviceOpen = false;
   }
-  const MediaDevice::Result opened = m_device.Open(QFile::encodeName(strPath).toStdString());
+  const MediaDevice::Result opened = m_device.Open(EncodeFileName(strPath).toStdString());
   if (!opened.Succeeded()) {
     ReportFailure(opened);
     return false;

@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "document/file_error_text.h"
+#include "text/file_name_codec.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ bool ReadLyricsBytes(const QString& path, qint64 sizeLimit, QByteArray* bytes, Q
   }
   // Opened without waiting, and looked at once more, in case the path was swapped for a pipe
   // since the check above.
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // By the bytes the system keeps for the name, which Qt cannot reach for a name not in UTF-8.
+  const int fd = ::open(EncodeFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     *reason = FileErrorText(errno, QString());
     return false;

@@ -4,6 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "core/lyrics_file.h"
 #include "core/tag_rewrite.h"
 #include "document/lyrics_file_writer.h"
@@ -13,6 +19,7 @@
 #include "document/recent_file_list.h"
 #include "document/user_prompts.h"
 #include "text/gbk_codec.h"
+#include "text/file_name_codec.h"
 
 CVersettaDoc::CVersettaDoc(IUserPrompts& prompts, CLyricsFileWriter& writer, QObject* parent)
     : QObject(parent), m_prompts(prompts), m_writer(writer) {}
@@ -137,8 +144,19 @@ bool CVersettaDoc::ReadLyricsFile(QString path) {
   PushHeaderField(HeaderField::Editor, m_strEditor);
   SetPrecise(!HasLrcExtension(PathBytes(m_strFilePath)));
   SetTitle(m_strFilePath);
-  SetPathName(m_strFilePath, true);
+  // A name that Qt cannot reach would come back from the recent list as another file.
+  const bool rawName = HoldsRawFileNameBytes(path);
+  SetPathName(m_strFilePath, !rawName);
   UpdateAllViews();
+  if (rawName) {
+    // Saving goes through Qt, which would write a file of another name: Save asks for one.
+    m_strFilePath.clear();
+    m_prompts.ShowWarning(
+        DialogParent(), kCaption,
+        QStringLiteral("歌词文件的名字“%1”不是 UTF-8 编码，不能按这个名字保存。\n"
+                       "为了不写到别的文件里，保存时会询问新的文件名。")
+            .arg(ShownPath(path)));
+  }
 
   if (content.cutAtNul) {
     // The editor cannot hold what follows a NUL byte. Forgetting the path makes the next Save

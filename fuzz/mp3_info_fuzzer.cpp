@@ -190,7 +190,7 @@ std::string TrimmedFieldText(std::string_view field) {
     const char byte = text[i];
     const bool space =
         byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n' || byte == '\v' || byte == '\f';
-    if (gbk_walk::CharLength(text, i) == 2 || !space) {
+    if (gbk_walk::CharLength(text, i) > 1 || !space) {
       keep = i + gbk_walk::CharLength(text, i);
     }
   }

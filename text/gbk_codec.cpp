@@ -11,11 +11,24 @@ bool InRange(unsigned char byte, unsigned char low, unsigned char high) {
   return byte >= low && byte <= high;
 }
 
-bool IsEscape(QChar ch) { return ch.unicode() >= 0xDC80 && ch.unicode() <= 0xDCFF; }
+bool IsEscapeUnit(char16_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF; }
 
 QString DecodeRun(const char* data, std::size_t size) {
   QStringDecoder decoder("GB18030");
   return decoder.decode(QByteArrayView(data, static_cast<qsizetype>(size)));
+}
+
+// GB18030 numbers its four-byte codes in order; two stretches of them are characters: the BMP
+// characters without a two-byte code, and U+10000..U+10FFFF. The rest have the right shape but
+// stand for nothing.
+bool IsFourByteCharacter(unsigned char b0, unsigned char b1, unsigned char b2, unsigned char b3) {
+  constexpr unsigned kBmpCodes = 39420;
+  constexpr unsigned kFirstSupplementary = 189000;
+  constexpr unsigned kSupplementaryCodes = 0x100000;
+  const unsigned code =
+      ((((b0 - 0x81u) * 10 + (b1 - 0x30u)) * 126 + (b2 - 0x81u)) * 10) + (b3 - 0x30u);
+  return code < kBmpCodes ||
+         (code >= kFirstSupplementary && code < kFirstSupplementary + kSupplementaryCodes);
 }
 
 // The length of the valid character at `i`, or 0 when the byte there starts none.
@@ -29,11 +42,7 @@ std::size_t ValidCharLength(const std::string& gbk, std::size_t i) {
   const auto third = static_cast<unsigned char>(gbk[i + 2]);
   const auto fourth = static_cast<unsigned char>(gbk[i + 3]);
   if (!InRange(third, 0x81, 0xFE) || !InRange(fourth, 0x30, 0x39)) return 0;
-  // Four-byte sequences past the end of Unicode have the right shape but no character.
-  const QString decoded = DecodeRun(gbk.data() + i, 4);
-  const bool replaced =
-      decoded == QString(QChar::ReplacementCharacter) && gbk.compare(i, 4, "\x84\x31\xA4\x37") != 0;
-  return replaced ? 0 : 4;
+  return IsFourByteCharacter(lead, second, third, fourth) ? 4 : 0;
 }
 
 std::string EncodeRun(QStringView text) {
@@ -68,13 +77,28 @@ std::string QStringToGbk(const QString& text) {
   result.reserve(static_cast<std::size_t>(text.size()) * 2);
   qsizetype runStart = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
-    if (!IsEscape(text.at(i))) continue;
+    if (!IsRawByteAt(text, i)) continue;
     result += EncodeRun(QStringView(text).mid(runStart, i - runStart));
     result += static_cast<char>(text.at(i).unicode() - kEscapeBase);
     runStart = i + 1;
   }
   result += EncodeRun(QStringView(text).mid(runStart));
   return result;
+}
+
+bool IsRawByteAt(QStringView text, qsizetype i) {
+  // The characters from U+10000 on have low surrogates in that range of their own.
+  return IsEscapeUnit(text.at(i).unicode()) && !(i > 0 && text.at(i - 1).isHighSurrogate());
+}
+
+QString BytesAsRawText(const std::string& bytes) {
+  QString text;
+  text.reserve(static_cast<qsizetype>(bytes.size()));
+  for (const char byte : bytes) {
+    const auto value = static_cast<unsigned char>(byte);
+    text += value < 0x80 ? QChar(value) : QChar(static_cast<char16_t>(kEscapeBase + value));
+  }
+  return text;
 }
 
 bool HasInvalidGbk(const std::string& gbk) {
@@ -89,7 +113,7 @@ bool HasInvalidGbk(const std::string& gbk) {
 std::size_t GbkCharLength(QStringView text, qsizetype i, int* units) {
   const QChar ch = text.at(i);
   *units = 1;
-  if (ch.unicode() < 0x80 || IsEscape(ch)) return 1;
+  if (ch.unicode() < 0x80 || IsRawByteAt(text, i)) return 1;
   if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
     *units = 2;
     return 4;

@@ -21,6 +21,7 @@
 
 #include <memory>
 
+#include "audio/audio_file_types.h"
 #include "audio/media_file_error.h"
 #include "core/mp3_info.h"
 #include "audio/playback_controller.h"
@@ -33,7 +34,6 @@
 #include "ui/editor_bytes.h"
 #include "ui/font_settings_dlg.h"
 #include "text/gbk_codec.h"
-#include "text/lyrics_text.h"
 #include "ui/header_field_validator.h"
 #include "ui/main_frame.h"
 #include "ui/printer_settings.h"
@@ -100,20 +100,13 @@ void CVersettaView::OnUpdate() {
 }
 
 std::string CVersettaView::GetWindowText() const {
-  QString text;
-  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-    if (block != document()->begin()) text += u'\n';
-    // The block's own text keeps every character as typed; toPlainText() would turn
-    // no-break spaces into plain ones.
-    text += block.text();
-  }
-  return WidgetTextToLyrics(text);
+  return CEditorBytes::DocumentBytes(*document());
 }
 
 void CVersettaView::SetWindowText(const std::string& gbk) {
   m_bInternalChange = true;
   // setPlainText also empties the undo history: the loaded text is the new starting point.
-  setPlainText(LyricsToWidgetText(gbk));
+  setPlainText(CEditorBytes::WidgetText(gbk));
   m_bInternalChange = false;
 }
 
@@ -123,9 +116,31 @@ void CVersettaView::ApplyFont() {
   m_bInternalChange = false;
 }
 
-void CVersettaView::OnContentsChange(int /*position*/, int charsRemoved, int charsAdded) {
+void CVersettaView::OnContentsChange(int position, int charsRemoved, int charsAdded) {
   if (m_bInternalChange || (charsRemoved == 0 && charsAdded == 0)) return;
+  BreakLineSeparators(position, charsAdded);
   m_pDocument->SetModifiedFlag(true);
+}
+
+void CVersettaView::BreakLineSeparators(int position, int length) {
+  QTextDocument* const doc = document();
+  // Undo and redo bring back what an edit had, which was broken up when it was made; while
+  // they run there is something to redo (a redo of the last step replays the breaking too).
+  // With undo switched off the view itself writes, and it writes no new separators.
+  if (length <= 0 || !doc->isUndoRedoEnabled() || doc->availableRedoSteps() > 0) return;
+  QTextCursor cursor(doc);
+  bool editing = false;
+  const int end = std::min(position + length, doc->characterCount());
+  for (int at = position; at < end; ++at) {
+    if (doc->characterAt(at) != QChar::LineSeparator) continue;
+    // One step with the insertion for undo where the insertion was a block of its own.
+    if (!editing) cursor.joinPreviousEditBlock();
+    editing = true;
+    cursor.setPosition(at);
+    cursor.setPosition(at + 1, QTextCursor::KeepAnchor);
+    cursor.insertBlock();
+  }
+  if (editing) cursor.endEditBlock();
 }
 
 void CVersettaView::OnFocusChanged(QWidget* /*old*/, QWidget* now) {
@@ -156,8 +171,8 @@ void CVersettaView::keyPressEvent(QKeyEvent* event) {
   if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta) {
     ResetTagCaret();
   }
-  // Shift+Enter would put a line separator inside a paragraph, a break that the lyrics have
-  // no byte for; it is an ordinary line break here.
+  // Shift+Enter would put a line separator inside a paragraph: the window breaks the line there,
+  // but the lyrics hold it as a character, with no CR LF. It is an ordinary line break here.
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
       (event->modifiers() & Qt::ShiftModifier)) {
     QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier,
@@ -214,11 +229,8 @@ void CVersettaView::OnFileOpenAudio() {
   const QString previous = MediaPath();
   const QString folder =
       previous.contains(QLatin1Char('/')) ? QFileInfo(previous).path() : QString();
-  const QString chosen = PromptFileName(
-      m_prompts, window(),
-      QStringLiteral("所有支持格式(*.mp3 *.wav *.wma *.mid *.midi *.avi *.asf *.wmv *.mpg *.dat "
-                     "*.mpeg)"),
-      true, QString(), QString(), folder);
+  const QString chosen =
+      PromptFileName(m_prompts, window(), AudioFileFilter(), true, QString(), QString(), folder);
   // Reading a FIFO would wait for a writer for good, and a device may never end; such a
   // choice is refused and the earlier one stands.
   if (!chosen.isEmpty()) {

@@ -117,6 +117,10 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   void ApplyFont();
   void OnFocusChanged(QWidget* old, QWidget* now);
   void OnContentsChange(int position, int charsRemoved, int charsAdded);
+  // A line separator inside a paragraph looks like a line break but is a character of the
+  // lyrics, with no CR LF; in inserted text (a paste, a drop) each becomes a paragraph break, as
+  // the text's other line ends do.
+  void BreakLineSeparators(int position, int length);
 
   CVersettaDoc* m_pDocument;
   // True while the view itself replaces the text or the font, which is no user edit.

@@ -114,6 +114,25 @@ TEST_F(LyricsFilesTest, OpenAndSaveLoseNoLine) {
     EXPECT_EQ(ReadBytes(path), row.saved);
   }
   EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+}
+
+TEST_F(LyricsFilesTest, CharactersBeyondTheBmpSurviveOpenTagAndSave) {
+  // 💓 U+1F493 and 𠂉 U+20089, four bytes each in GB18030.
+  const std::string lyric = "I \x94\x39\xD8\x33 you \x95\x32\x82\x36\r\n";
+  const QString path = PathIn(QStringLiteral("love.lrc"));
+  WriteBytes(path, lyric);
+  doc->ReadLyricsFile(path);
+  EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+  EXPECT_EQ(view->GetWindowText(), lyric);
+  Trigger(ID_FILE_SAVE);
+  // Save puts the header block in front; the lyrics keep their bytes.
+  const std::string header = FormatHeaderBlock("", "", "", "");
+  EXPECT_EQ(ReadBytes(path), header + lyric);
+
+  view->moveCursor(QTextCursor::Start);
+  Trigger(ID_TAG_ADD);
+  Trigger(ID_FILE_SAVE);
+  EXPECT_EQ(ReadBytes(path), header + "[00:00.00]" + lyric);
   EXPECT_EQ(prompts.fileDialogs, 0);
 }
 

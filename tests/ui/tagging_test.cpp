@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <QTextCursor>
 
@@ -89,6 +90,43 @@ TEST_F(TaggingTest, PreciseModeWalksAnEnglishLine) {
       },
       [this] { PressF1(); }, [this] { return view->GetWindowText(); },
       [this] { return TagCaretIndex(); });
+}
+
+TEST_F(TaggingTest, PreciseModeWalksOnAfterAPastedLineSeparator) {
+  doc->SetPrecise(true);
+  SetText("");
+  QApplication::clipboard()->setText(QStringLiteral("ab\u2028cd ef"));
+  QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+  view->moveCursor(QTextCursor::Start);
+  const std::string t = kTag;
+  Walk(
+      {
+          {t + "ab\r\ncd ef", 12},
+          {t + "ab" + t + "\r\ncd ef", 24},
+          {t + "ab" + t + "\r\n" + t + "cd ef", 37},
+          {t + "ab" + t + "\r\n" + t + "cd " + t + "ef", 47},
+      },
+      [this] { PressF1(); }, [this] { return view->GetWindowText(); },
+      [this] { return TagCaretIndex(); });
+  EXPECT_EQ(doc->GetLyrics(), view->GetWindowText());
+}
+
+TEST_F(TaggingTest, PreciseModeWalksOverAFourByteCharacter) {
+  // 💓 U+1F493 is four bytes in GB18030; the walk passes it whole.
+  const std::string heart = "\x94\x39\xD8\x33";
+  doc->SetPrecise(true);
+  SetText("I " + heart + " you\r\nnext");
+  const std::string t = kTag;
+  Walk(
+      {
+          {t + "I " + heart + " you\r\nnext", 12},
+          {t + "I " + t + heart + " you\r\nnext", 27},
+          {t + "I " + t + heart + " " + t + "you\r\nnext", 40},
+          {t + "I " + t + heart + " " + t + "you" + t + "\r\nnext", 52},
+      },
+      [this] { PressF1(); }, [this] { return view->GetWindowText(); },
+      [this] { return TagCaretIndex(); });
+  EXPECT_EQ(doc->GetLyrics(), view->GetWindowText());
 }
 
 TEST_F(TaggingTest, PreciseModeTagsAtTheInsertionPointAfterAClickOrTyping) {
