@@ -20,8 +20,8 @@
 #include "audio/gst_media_device.h"
 #include "document/lyrics_file_writer.h"
 #include "document/versetta_doc.h"
-#include "ui/about_dlg.h"
 #include "text/file_name_codec.h"
+#include "ui/about_dlg.h"
 #include "ui/dialog_prompts.h"
 #include "ui/main_frame.h"
 #include "ui/printer_settings.h"
@@ -119,8 +119,8 @@ bool CVersettaApp::InitInstance(const QStringList& arguments) {
   m_recentFileList.ReadList();
   m_pDocument = std::make_unique<CVersettaDoc>(*m_pPrompts, *m_pWriter);
   m_pDocument->SetRecentFileList(&m_recentFileList);
-  m_pMainWnd = std::make_unique<CMainFrame>(
-      m_pDocument.get(), CViewServices{*m_pDevice, *m_pPrompts, *m_pPrinter});
+  m_pMainWnd = std::make_unique<CMainFrame>(m_pDocument.get(),
+                                            CViewServices{*m_pDevice, *m_pPrompts, *m_pPrinter});
   BindCommands(*this, *m_pMainWnd);
   if (!ProcessShellCommand(arguments)) return false;
   m_pMainWnd->show();

@@ -157,7 +157,8 @@ void CPlaybackController::OnPlayForward() {
   // From the last known position, not a fresh query: two presses within one poll skip twice.
   m_nPosition = static_cast<std::uint32_t>(
       std::min<std::uint64_t>(std::uint64_t{m_nPosition} + kSkipMs, m_nLength));
-  if (const MediaDevice::Result result = m_device.PlayFromTo(m_nPosition, m_nLength); !result.Succeeded()) {
+  if (const MediaDevice::Result result = m_device.PlayFromTo(m_nPosition, m_nLength);
+      !result.Succeeded()) {
     ReportFailure(result);
     OnPlayStop();
   }
@@ -168,7 +169,8 @@ void CPlaybackController::OnPlayBack() {
     return;
   }
   m_nPosition = std::min(m_nPosition > kSkipMs ? m_nPosition - kSkipMs : 0u, m_nLength);
-  if (const MediaDevice::Result result = m_device.PlayFromTo(m_nPosition, m_nLength); !result.Succeeded()) {
+  if (const MediaDevice::Result result = m_device.PlayFromTo(m_nPosition, m_nLength);
+      !result.Succeeded()) {
     ReportFailure(result);
     OnPlayStop();
   }
@@ -191,7 +193,8 @@ void CPlaybackController::SeekToPercent(unsigned int nPercent) {
     return;
   }
   const auto target = static_cast<std::uint32_t>(std::uint64_t{nPercent} * m_nLength / 100);
-  if (const MediaDevice::Result result = m_device.PlayFromTo(target, m_nLength); !result.Succeeded()) {
+  if (const MediaDevice::Result result = m_device.PlayFromTo(target, m_nLength);
+      !result.Succeeded()) {
     ReportFailure(result);
     OnPlayStop();
     return;

@@ -12,8 +12,8 @@
 #include <system_error>
 #include <vector>
 
-#include "core/mp3_sync_reader.h"
 #include "core/mbcs.h"
+#include "core/mp3_sync_reader.h"
 
 namespace {
 

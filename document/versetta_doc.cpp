@@ -18,8 +18,8 @@
 
 #include "document/recent_file_list.h"
 #include "document/user_prompts.h"
-#include "text/gbk_codec.h"
 #include "text/file_name_codec.h"
+#include "text/gbk_codec.h"
 
 CVersettaDoc::CVersettaDoc(IUserPrompts& prompts, CLyricsFileWriter& writer, QObject* parent)
     : QObject(parent), m_prompts(prompts), m_writer(writer) {}
@@ -65,9 +65,8 @@ bool CVersettaDoc::OnNewDocument() {
 bool CVersettaDoc::SaveModified() {
   if (!IsModified()) return true;
   const QString name = m_strDocTitle.isEmpty() ? DefaultTitle() : m_strDocTitle;
-  const auto answer =
-      m_prompts.AskYesNoCancel(DialogParent(), QStringLiteral("Versetta"),
-                                   QStringLiteral("是否保存对“%1”的修改？").arg(name));
+  const auto answer = m_prompts.AskYesNoCancel(DialogParent(), QStringLiteral("Versetta"),
+                                               QStringLiteral("是否保存对“%1”的修改？").arg(name));
   switch (answer) {
     case IUserPrompts::Answer::Yes:
       OnFileSave();
@@ -123,9 +122,8 @@ bool CVersettaDoc::ReadLyricsFile(QString path) {
   // A file that cannot be read changes nothing, not even the path: the next Save must not
   // overwrite a file whose contents the user never saw.
   if (!ReadLyricsBytes(path, kLargestLyricsFile, &bytes, &reason)) {
-    m_prompts.ShowError(
-        DialogParent(), kCaption,
-        QStringLiteral("无法读取歌词文件“%1”：\n%2").arg(ShownPath(path), reason));
+    m_prompts.ShowError(DialogParent(), kCaption,
+                        QStringLiteral("无法读取歌词文件“%1”：\n%2").arg(ShownPath(path), reason));
     return false;
   }
   const LyricsFileContent content =
@@ -151,11 +149,10 @@ bool CVersettaDoc::ReadLyricsFile(QString path) {
   if (rawName) {
     // Saving goes through Qt, which would write a file of another name: Save asks for one.
     m_strFilePath.clear();
-    m_prompts.ShowWarning(
-        DialogParent(), kCaption,
-        QStringLiteral("歌词文件的名字“%1”不是 UTF-8 编码，不能按这个名字保存。\n"
-                       "为了不写到别的文件里，保存时会询问新的文件名。")
-            .arg(ShownPath(path)));
+    m_prompts.ShowWarning(DialogParent(), kCaption,
+                          QStringLiteral("歌词文件的名字“%1”不是 UTF-8 编码，不能按这个名字保存。\n"
+                                         "为了不写到别的文件里，保存时会询问新的文件名。")
+                              .arg(ShownPath(path)));
   }
 
   if (content.cutAtNul) {
@@ -169,11 +166,10 @@ bool CVersettaDoc::ReadLyricsFile(QString path) {
             .arg(ShownPath(path))
             .arg(content.body.size() + 1));
   } else if (HasInvalidGbk(content.body)) {
-    m_prompts.ShowWarning(
-        DialogParent(), kCaption,
-        QStringLiteral("歌词文件“%1”含有不是 GBK 编码的字节，它们显示为方框。\n"
-                       "这些字节保存时按原样写回。")
-            .arg(ShownPath(path)));
+    m_prompts.ShowWarning(DialogParent(), kCaption,
+                          QStringLiteral("歌词文件“%1”含有不是 GBK 编码的字节，它们显示为方框。\n"
+                                         "这些字节保存时按原样写回。")
+                              .arg(ShownPath(path)));
   }
   return true;
 }
@@ -210,9 +206,8 @@ void CVersettaDoc::SetHeaderAlbum(std::string album) {
 }
 
 void CVersettaDoc::OnFileOpen() {
-  const QString chosen =
-      PromptFileName(m_prompts, DialogParent(), kOpenFilter, true, QString(), QString(),
-                     FolderOf(m_strFilePath));
+  const QString chosen = PromptFileName(m_prompts, DialogParent(), kOpenFilter, true, QString(),
+                                        QString(), FolderOf(m_strFilePath));
   // A cancelled dialog leaves the document, its path included, as it was.
   if (chosen.isEmpty()) return;
   // Reading replaces the text, so unsaved work is settled first, as before New.
@@ -239,10 +234,9 @@ bool CVersettaDoc::DoFileSave() {
     const QString kept =
         existed ? QStringLiteral("原来的文件“%1”保持原样，没有改动。").arg(ShownPath(m_strFilePath))
                 : QStringLiteral("没有写入任何文件。");
-    m_prompts.ShowError(
-        DialogParent(), kCaption,
-        QStringLiteral("无法保存歌词文件“%1”：\n%2\n\n%3\n编辑器中的内容仍然保留。")
-            .arg(ShownPath(m_strFilePath), reason, kept));
+    m_prompts.ShowError(DialogParent(), kCaption,
+                        QStringLiteral("无法保存歌词文件“%1”：\n%2\n\n%3\n编辑器中的内容仍然保留。")
+                            .arg(ShownPath(m_strFilePath), reason, kept));
     return false;
   }
   SetModifiedFlag(false);

@@ -3,10 +3,10 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "document/user_prompts.h"
 #include "ui/command_ids.h"
 #include "ui/dialog_units.h"
 #include "ui/ui_fonts.h"
-#include "document/user_prompts.h"
 
 namespace {
 

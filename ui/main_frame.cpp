@@ -26,6 +26,7 @@
 #include <algorithm>
 
 #include "core/time_tag.h"
+#include "document/user_prompts.h"
 #include "document/versetta_doc.h"
 #include "ui/command_ids.h"
 #include "ui/command_table.h"
@@ -36,7 +37,6 @@
 #include "ui/status_indicators.h"
 #include "ui/text_viewer_dlg.h"
 #include "ui/ui_fonts.h"
-#include "document/user_prompts.h"
 #include "ui/versetta_view.h"
 #include "ui/view_services.h"
 
@@ -376,8 +376,8 @@ void CMainFrame::ShowUsageTips(const QString& path) {
   QString reason;
   if (!m_pTipsViewer->Load(path, &reason)) {
     m_prompts.ShowError(this, caption,
-                            QStringLiteral("无法读取使用技巧的说明文件“%1”：\n%2")
-                                .arg(QDir::toNativeSeparators(path), reason));
+                        QStringLiteral("无法读取使用技巧的说明文件“%1”：\n%2")
+                            .arg(QDir::toNativeSeparators(path), reason));
     return;
   }
   m_pTipsViewer->show();

@@ -23,23 +23,23 @@
 
 #include "audio/audio_file_types.h"
 #include "audio/media_file_error.h"
-#include "core/mp3_info.h"
 #include "audio/playback_controller.h"
+#include "core/mp3_info.h"
 #include "core/tag_caret.h"
 #include "core/tag_rewrite.h"
 #include "core/time_tag.h"
 #include "document/prompt_file_name.h"
+#include "document/user_prompts.h"
 #include "document/versetta_doc.h"
+#include "text/gbk_codec.h"
 #include "ui/command_ids.h"
 #include "ui/editor_bytes.h"
 #include "ui/font_settings_dlg.h"
-#include "text/gbk_codec.h"
 #include "ui/header_field_validator.h"
 #include "ui/main_frame.h"
 #include "ui/printer_settings.h"
-#include "ui/view_services.h"
 #include "ui/ui_fonts.h"
-#include "document/user_prompts.h"
+#include "ui/view_services.h"
 
 namespace {
 
@@ -411,9 +411,7 @@ void CVersettaView::OnFilePrint() {
   print(&printer);
 }
 
-void CVersettaView::OnFilePrintDirect() {
-  print(&m_printer.Printer());
-}
+void CVersettaView::OnFilePrintDirect() { print(&m_printer.Printer()); }
 
 void CVersettaView::OnFilePrintPreview() {
   QPrintPreviewDialog dialog(&m_printer.Printer(), this);

@@ -23,9 +23,9 @@
 #include "document/versetta_doc.h"
 #include "tests/audio/fake_media_device.h"
 #include "tests/ui/fake_prompts.h"
+#include "text/file_name_codec.h"
 #include "ui/about_dlg.h"
 #include "ui/command_ids.h"
-#include "text/file_name_codec.h"
 #include "ui/main_frame.h"
 #include "ui/versetta_view.h"
 
@@ -175,7 +175,8 @@ TEST(ShellCommandTest, FileNamesThatAreNotUtf8AreOpened) {
   FakePrompts prompts;
   auto device = std::make_unique<CFakeMediaDevice>();
   CFakeMediaDevice* fake = device.get();
-  CVersettaApp app(CAppServices{.prompts = &prompts, .writer = nullptr, .device = std::move(device)});
+  CVersettaApp app(
+      CAppServices{.prompts = &prompts, .writer = nullptr, .device = std::move(device)});
   ASSERT_TRUE(app.InitInstance(arguments));
   CVersettaView* view = app.GetMainWnd()->GetActiveView();
   EXPECT_EQ(view->GetWindowText(), lyrics);

@@ -114,14 +114,7 @@ constexpr State Z = CPlaybackController::Paused;
 
 TEST(PlaybackControllerStates, EveryEventInEveryState) {
   const std::vector<TransitionRow> rows = {
-      {"Stopped Play",
-       S,
-       Event::Play,
-       P,
-       {kOpen, "Length", "Play 0 10000"},
-       0,
-       false,
-       {}},
+      {"Stopped Play", S, Event::Play, P, {kOpen, "Length", "Play 0 10000"}, 0, false, {}},
       {"Stopped Pause", S, Event::Pause, S, {}, 0, false, {}},
       {"Stopped Stop", S, Event::Stop, S, {}, 0, false, {}},
       {"Stopped Forward", S, Event::Forward, S, {}, 0, false, {}},
@@ -214,7 +207,15 @@ TEST(PlaybackControllerStates, FailedRequestsShowTheDeviceTextAndLandInTheRightS
        notFound,
        false},
       {"back fails", P, Event::Back, play, found, S, {"Play 0 10000", "Close"}, notFound, false},
-      {"seek fails", P, Event::Seek50, play, none, S, {"Play 5000 10000", "Close"}, kUnknown, false},
+      {"seek fails",
+       P,
+       Event::Seek50,
+       play,
+       none,
+       S,
+       {"Play 5000 10000", "Close"},
+       kUnknown,
+       false},
   };
   for (const FailureRow& row : rows) {
     SCOPED_TRACE(row.name);
@@ -283,8 +284,7 @@ TEST(PlaybackController, ADeviceLeftOpenByAFailedPlayIsClosedByStopOrByTheNextPl
       EXPECT_FALSE(rig.controller.IsDeviceOpen());
     } else {
       rig.controller.OnPlayPlay();
-      EXPECT_EQ(rig.device.vecCalls,
-                (Calls{"Close", kOpen, "Length", "Play 0 10000"}));
+      EXPECT_EQ(rig.device.vecCalls, (Calls{"Close", kOpen, "Length", "Play 0 10000"}));
       EXPECT_EQ(rig.controller.GetPlayState(), CPlaybackController::Playing);
     }
   }

@@ -16,8 +16,8 @@
 #include "core/lyrics_file.h"
 #include "document/lyrics_file_writer.h"
 #include "tests/ui/app_fixture.h"
-#include "ui/command_ids.h"
 #include "text/gbk_codec.h"
+#include "ui/command_ids.h"
 #include "ui/header_bar.h"
 
 namespace {

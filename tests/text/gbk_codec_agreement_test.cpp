@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "text/text_encoding.h"
 #include "text/gbk_codec.h"
+#include "text/text_encoding.h"
 
 // GBK files must open as they do through the editor's own GBK codec and save back to the
 // same bytes. Compared on every two-byte sequence and on four-byte sequences around the edges

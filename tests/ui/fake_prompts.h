@@ -38,12 +38,11 @@ class FakePrompts : public IUserPrompts {
     dialogs << QStringLiteral("open|%1|%2").arg(filter, initialFolder);
     return NextAnswer(openAnswers);
   }
-  QString GetSaveFileName(QWidget* /*parent*/, const QString& filter,
-                          const QString& defaultSuffix, const QString& initialFolder,
-                          const QString& initialName) override {
+  QString GetSaveFileName(QWidget* /*parent*/, const QString& filter, const QString& defaultSuffix,
+                          const QString& initialFolder, const QString& initialName) override {
     ++fileDialogs;
-    dialogs << QStringLiteral("save|%1|%2|%3|%4").arg(filter, defaultSuffix, initialFolder,
-                                                      initialName);
+    dialogs << QStringLiteral("save|%1|%2|%3|%4")
+                   .arg(filter, defaultSuffix, initialFolder, initialName);
     return NextAnswer(saveAnswers);
   }
   bool ChooseFont(QWidget* /*parent*/, const QFont& initial, QFont& chosen) override {

@@ -10,8 +10,8 @@
 #include "audio/playback_controller.h"
 #include "tests/audio/watched_fifo.h"
 #include "tests/ui/app_fixture.h"
-#include "ui/command_ids.h"
 #include "text/gbk_codec.h"
+#include "ui/command_ids.h"
 #include "ui/header_bar.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "tests/ui/app_fixture.h"
-#include "ui/command_ids.h"
 #include "text/gbk_codec.h"
+#include "ui/command_ids.h"
 #include "ui/ui_fonts.h"
 
 namespace {
