@@ -27,19 +27,20 @@ std::optional<std::string>* FieldForKey(std::string_view key, LyricsFileContent&
 // none of them would be lost, so a lyric line that also carries a header group keeps its
 // text, and a repeated key keeps its other values where they stood. At the top, a group that
 // repeats the value already taken is a plain duplicate and goes with its line.
-bool TakeHeaderGroups(std::string_view line, bool atTop, LyricsFileContent& content) {
+bool TakeHeaderGroups(std::string_view line, bool atTop, LyricsFileContent& content,
+                      TextEncodingKind encoding) {
   bool hasHeaderGroup = false;
   bool onlyHeaderGroups = true;
   bool wouldLoseValue = false;
   std::size_t textEnd = 0;  // the end of the last header group, where other text would start
-  std::size_t open = mbcs::Find(line, '[');
+  std::size_t open = mbcs::Find(line, '[', 0, encoding);
   while (open != mbcs::npos) {
-    const std::size_t close = mbcs::Find(line, ']', open + 1);
+    const std::size_t close = mbcs::Find(line, ']', open + 1, encoding);
     if (close == mbcs::npos) {
       break;
     }
     const std::string_view group = line.substr(open + 1, close - open - 1);
-    const std::size_t colon = mbcs::Find(group, ':');
+    const std::size_t colon = mbcs::Find(group, ':', 0, encoding);
     auto* field =
         colon == mbcs::npos ? nullptr : FieldForKey(mbcs::Trim(group.substr(0, colon)), content);
     if (field != nullptr) {
@@ -53,7 +54,7 @@ bool TakeHeaderGroups(std::string_view line, bool atTop, LyricsFileContent& cont
       onlyHeaderGroups = onlyHeaderGroups && open == textEnd;
       textEnd = close + 1;
     }
-    open = mbcs::Find(line, '[', close + 1);
+    open = mbcs::Find(line, '[', close + 1, encoding);
   }
   onlyHeaderGroups = onlyHeaderGroups && textEnd == line.size();
   return hasHeaderGroup && onlyHeaderGroups && !wouldLoseValue;
@@ -93,7 +94,7 @@ std::string FormatHeaderBlock(const std::string& artist, const std::string& titl
   return block;
 }
 
-LyricsFileContent ParseLyricsFile(const std::string& fileBytes) {
+LyricsFileContent ParseLyricsFile(const std::string& fileBytes, TextEncodingKind encoding) {
   LyricsFileContent content;
   std::string_view bytes = fileBytes;
   if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
@@ -112,7 +113,7 @@ LyricsFileContent ParseLyricsFile(const std::string& fileBytes) {
     const std::size_t next = span.next;
     const std::string_view line = bytes.substr(start, span.textEnd - start);
 
-    bool leavesBody = TakeHeaderGroups(line, inTopHeaders, content);
+    bool leavesBody = TakeHeaderGroups(line, inTopHeaders, content, encoding);
     if (inTopHeaders) {
       if (leavesBody) {
         hadTopHeaders = true;

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/text_encoding_kind.h"
+
 // "[ar:..]\r\n[ti:..]\r\n[al:..]\r\n[by:..]\r\n\r\n": the block Save writes in front of the body.
 std::string FormatHeaderBlock(const std::string& artist, const std::string& title,
                               const std::string& album, const std::string& editor);
@@ -26,7 +28,8 @@ struct LyricsFileContent {
 // it and an LF after it into one line end. No line is shortened or joined, so nothing but what
 // the header block will hold again is taken out. The file is read up to its first NUL byte: the
 // body ends before it, no header line after it is taken, and cutAtNul is set.
-LyricsFileContent ParseLyricsFile(const std::string& fileBytes);
+LyricsFileContent ParseLyricsFile(const std::string& fileBytes,
+                                  TextEncodingKind encoding = TextEncodingKind::Gbk);
 
 // Extension tests on the last three bytes of a path, ignoring ASCII case, no dot required.
 bool HasLrcExtension(std::string_view path);

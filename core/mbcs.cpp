@@ -127,6 +127,67 @@ std::size_t ReverseFind(std::string_view text, char ch) {
   return last;
 }
 
+namespace {
+
+bool IsContinuationByte(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; }
+
+std::size_t Utf8CharLength(std::string_view text, std::size_t index) {
+  const unsigned char lead = At(text, index);
+  std::size_t length = 1;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+  }
+  for (std::size_t k = 1; k < length; ++k) {
+    if (index + k >= text.size() || !IsContinuationByte(At(text, index + k))) {
+      return 1;
+    }
+  }
+  return length;
+}
+
+}  // namespace
+
+std::size_t CharLength(std::string_view text, std::size_t index, TextEncodingKind encoding) {
+  return encoding == TextEncodingKind::Utf8 ? Utf8CharLength(text, index) : CharLength(text, index);
+}
+
+std::size_t CharStart(std::string_view text, std::size_t index, TextEncodingKind encoding) {
+  if (encoding == TextEncodingKind::Gbk) {
+    return CharStart(text, index);
+  }
+  if (index >= text.size()) {
+    return index;
+  }
+  // A character is at most four bytes long, so its start is at most three bytes back.
+  for (std::size_t back = 1; back <= 3 && back <= index; ++back) {
+    const std::size_t start = index - back;
+    if (!IsContinuationByte(At(text, start))) {
+      return Utf8CharLength(text, start) > back ? start : index;
+    }
+  }
+  return index;
+}
+
+std::size_t Find(std::string_view text, char ch, std::size_t from, TextEncodingKind encoding) {
+  if (encoding == TextEncodingKind::Gbk) {
+    return Find(text, ch, from);
+  }
+  return from >= text.size() ? npos : text.find(ch, from);
+}
+
+std::size_t FindString(std::string_view text, std::string_view needle, std::size_t from,
+                       TextEncodingKind encoding) {
+  if (encoding == TextEncodingKind::Gbk) {
+    return FindString(text, needle, from);
+  }
+  // Both are whole characters; an ASCII needle never matches inside a UTF-8 character.
+  return from > text.size() ? npos : text.find(needle, from);
+}
+
 bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) {
     return false;

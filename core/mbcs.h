@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/text_encoding_kind.h"
+
 // Double-byte aware helpers for GBK byte strings. A lead byte 0x81..0xFE and the byte after it
 // form one character; such a pair never matches an ASCII byte, even when its second byte has
 // the value of "[", "]" or the backslash. GB18030 adds four-byte characters: a lead byte, a
@@ -35,6 +37,15 @@ std::size_t FindString(std::string_view text, std::string_view needle, std::size
 // Index of the last ASCII byte `ch`, stepping over double-byte characters whole; npos when
 // there is none.
 std::size_t ReverseFind(std::string_view text, char ch);
+
+// The same for text of either encoding. In UTF-8 a character is a lead byte and the
+// continuation bytes (0x80..0xBF) after it; a byte that starts no such sequence stands alone.
+// An ASCII byte is always a character of its own there.
+std::size_t CharLength(std::string_view text, std::size_t index, TextEncodingKind encoding);
+std::size_t CharStart(std::string_view text, std::size_t index, TextEncodingKind encoding);
+std::size_t Find(std::string_view text, char ch, std::size_t from, TextEncodingKind encoding);
+std::size_t FindString(std::string_view text, std::string_view needle, std::size_t from,
+                       TextEncodingKind encoding);
 
 // True when the two texts are equal, ignoring the case of ASCII letters only.
 bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b);

@@ -3,8 +3,15 @@
 #include <cstddef>
 #include <string>
 
+#include "core/text_encoding_kind.h"
+
 // Where the next precise-mode tag goes. `text` is the text after the insertion and `p` the
 // index just after the inserted tag. The result is the index the editor reads back: a target on
-// the LF of a CR LF pair is the CR (the end of the line), and a target on the second byte of a
-// double-byte character is that character's lead byte. It never exceeds text.size().
-std::size_t TagCaretTarget(const std::string& text, std::size_t p);
+// the LF of a CR LF pair is the CR (the end of the line), and a target inside a character is
+// that character's first byte. It never exceeds text.size().
+//
+// A character of more than one byte is one step; a full-width mark goes together with the step
+// after it. A word of single-byte characters goes up to and with the space after it, or up to
+// the line end or the next character of more than one byte.
+std::size_t TagCaretTarget(const std::string& text, std::size_t p,
+                           TextEncodingKind encoding = TextEncodingKind::Gbk);

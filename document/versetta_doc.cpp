@@ -20,6 +20,7 @@
 #include "document/user_prompts.h"
 #include "text/file_name_codec.h"
 #include "text/gbk_codec.h"
+#include "text/text_encoding.h"
 
 CVersettaDoc::CVersettaDoc(IUserPrompts& prompts, CLyricsFileWriter& writer, QObject* parent)
     : QObject(parent), m_prompts(prompts), m_writer(writer) {}
@@ -40,6 +41,32 @@ void CVersettaDoc::SetPrecise(bool bPrecise) {
   emit preciseChanged(m_bPrecise);
 }
 
+void CVersettaDoc::SetEncoding(ETextEncoding encoding) {
+  if (m_encoding == encoding) return;
+  const TextEncodingKind before = GetEncodingKind();
+  m_encoding = encoding;
+  if (GetEncodingKind() != before) {
+    // The body changes its bytes with the encoding; what was typed since takes part.
+    PullLyrics();
+    const QString text =
+        before == TextEncodingKind::Gbk
+            ? GbkToQString(m_strLyrics)
+            : CTextEncoding::Decode(QByteArray::fromStdString(m_strLyrics), ETextEncoding::Utf8);
+    m_strLyrics = GetEncodingKind() == TextEncodingKind::Gbk
+                      ? QStringToGbk(text)
+                      : CTextEncoding::Encode(text, ETextEncoding::Utf8,
+                                              before == TextEncodingKind::Gbk ? ETextEncoding::Gbk
+                                                                              : ETextEncoding::Utf8)
+                            .toStdString();
+    UpdateAllViews();
+  }
+  emit encodingChanged(m_encoding);
+}
+
+TextEncodingKind CVersettaDoc::GetEncodingKind() const {
+  return m_encoding == ETextEncoding::Gbk ? TextEncodingKind::Gbk : TextEncodingKind::Utf8;
+}
+
 void CVersettaDoc::SetTitle(const QString& title) {
   m_strDocTitle = title;
   emit titleChanged(m_strDocTitle);
@@ -56,6 +83,9 @@ bool CVersettaDoc::OnNewDocument() {
   m_strPathName.clear();
   SetModifiedFlag(false);
   m_strLyrics.clear();
+  m_lineEnd = ELineEnd::CrLf;
+  m_encoding = ETextEncoding::Gbk;
+  emit encodingChanged(m_encoding);
   // Without a file path the next Save asks for a name.
   m_strFilePath.clear();
   if (m_pHost != nullptr) m_pHost->ShowLyrics(std::string());
@@ -126,16 +156,43 @@ bool CVersettaDoc::ReadLyricsFile(QString path) {
                         QStringLiteral("无法读取歌词文件“%1”：\n%2").arg(ShownPath(path), reason));
     return false;
   }
-  const LyricsFileContent content =
-      ParseLyricsFile(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  const ETextEncoding encoding = CTextEncoding::Detect(bytes);
+  const TextEncodingKind kind =
+      encoding == ETextEncoding::Gbk ? TextEncodingKind::Gbk : TextEncodingKind::Utf8;
+  bool invalidBytes = false;
+  std::string working;
+  if (encoding == ETextEncoding::Gbk || encoding == ETextEncoding::Utf8 ||
+      encoding == ETextEncoding::Utf8Bom) {
+    // The bytes stay as they are: the editor reads them in the file's own encoding.
+    const QByteArrayView bom = CTextEncoding::ByteOrderMark(encoding);
+    working.assign(bytes.constData() + bom.size(),
+                   static_cast<std::size_t>(bytes.size() - bom.size()));
+    if (encoding != ETextEncoding::Gbk) {
+      CTextEncoding::Decode(bytes, encoding, &invalidBytes);
+    }
+  } else {
+    // UTF-16 text is edited as UTF-8 and written back as UTF-16.
+    const QString text = CTextEncoding::Decode(bytes, encoding, &invalidBytes);
+    working = CTextEncoding::Encode(text, ETextEncoding::Utf8, encoding).toStdString();
+  }
+  const LyricsFileContent content = ParseLyricsFile(working, kind);
+  // CR and LF are the same bytes in GBK and UTF-8.
+  m_lineEnd =
+      DetectLineEnd(QString::fromLatin1(working.data(), static_cast<qsizetype>(working.size())));
+  m_encoding = encoding;
+  emit encodingChanged(m_encoding);
+  const auto header = [kind](const std::optional<std::string>& value) {
+    if (!value.has_value()) return std::string();
+    return kind == TextEncodingKind::Gbk ? *value : QStringToGbk(QString::fromStdString(*value));
+  };
 
   m_strFilePath = path;
   m_strLyrics = content.body;
   // A field the file does not set is empty: another song's album must not end up in this file.
-  m_strArtist = content.artist.value_or(std::string());
-  m_strTitle = content.title.value_or(std::string());
-  m_strAlbum = content.album.value_or(std::string());
-  m_strEditor = content.editor.value_or(std::string());
+  m_strArtist = header(content.artist);
+  m_strTitle = header(content.title);
+  m_strAlbum = header(content.album);
+  m_strEditor = header(content.editor);
   PushHeaderField(HeaderField::Artist, m_strArtist);
   PushHeaderField(HeaderField::Title, m_strTitle);
   PushHeaderField(HeaderField::Album, m_strAlbum);
@@ -165,7 +222,21 @@ bool CVersettaDoc::ReadLyricsFile(QString path) {
                        "为了不覆盖原文件，保存时会询问新的文件名。")
             .arg(ShownPath(path))
             .arg(content.body.size() + 1));
-  } else if (HasInvalidGbk(content.body)) {
+  } else if (invalidBytes &&
+             (encoding == ETextEncoding::Utf16Le || encoding == ETextEncoding::Utf16Be)) {
+    // UTF-16 text is edited as UTF-8, which has no place for a broken unit.
+    m_strFilePath.clear();
+    m_prompts.ShowWarning(
+        DialogParent(), kCaption,
+        QStringLiteral("歌词文件“%1”含有不是 %2 编码的字节，它们显示为替换符号。\n"
+                       "为了不覆盖原文件，保存时会询问新的文件名。")
+            .arg(ShownPath(path), CTextEncoding::DisplayName(encoding)));
+  } else if (invalidBytes) {
+    m_prompts.ShowWarning(DialogParent(), kCaption,
+                          QStringLiteral("歌词文件“%1”含有不是 %2 编码的字节，它们显示为方框。\n"
+                                         "这些字节保存时按原样写回。")
+                              .arg(ShownPath(path), CTextEncoding::DisplayName(encoding)));
+  } else if (kind == TextEncodingKind::Gbk && HasInvalidGbk(content.body)) {
     m_prompts.ShowWarning(DialogParent(), kCaption,
                           QStringLiteral("歌词文件“%1”含有不是 GBK 编码的字节，它们显示为方框。\n"
                                          "这些字节保存时按原样写回。")
@@ -226,11 +297,11 @@ bool CVersettaDoc::DoFileSave() {
   // A new document, or one whose extension no longer fits the mode, gets a name first.
   if (m_strFilePath.isEmpty() || !PathMatchesMode()) return DoFileSaveAs();
   PullHeaderFields();
-  const std::string bytes =
-      FormatHeaderBlock(m_strArtist, m_strTitle, m_strAlbum, m_strEditor) + m_strLyrics;
+  const std::optional<std::string> bytes = FileBytes();
+  if (!bytes.has_value()) return false;
   QString reason;
   const bool existed = QFileInfo::exists(m_strFilePath);
-  if (!m_writer.Write(m_strFilePath, bytes, &reason)) {
+  if (!m_writer.Write(m_strFilePath, *bytes, &reason)) {
     const QString kept =
         existed ? QStringLiteral("原来的文件“%1”保持原样，没有改动。").arg(ShownPath(m_strFilePath))
                 : QStringLiteral("没有写入任何文件。");
@@ -241,6 +312,55 @@ bool CVersettaDoc::DoFileSave() {
   }
   SetModifiedFlag(false);
   return true;
+}
+
+std::optional<std::string> CVersettaDoc::FileBytes() {
+  if (m_encoding == ETextEncoding::Gbk) {
+    const QStringList lost = CTextEncoding::CharactersGbkCannotHold(
+        GbkToQString(m_strLyrics) + GbkToQString(m_strArtist) + GbkToQString(m_strTitle) +
+        GbkToQString(m_strAlbum) + GbkToQString(m_strEditor));
+    if (!lost.isEmpty()) {
+      const auto answer = m_prompts.AskYesNoCancel(
+          DialogParent(), kCaption,
+          QStringLiteral("GBK 编码容纳不了歌词中的这些字符：%1\n"
+                         "按 GBK 保存会丢失它们。是否改用 UTF-8 编码保存？\n"
+                         "选“否”或“取消”则不保存。")
+              .arg(lost.join(QStringLiteral(" "))));
+      if (answer != IUserPrompts::Answer::Yes) return std::nullopt;
+      SetEncoding(ETextEncoding::Utf8);
+    }
+  }
+  std::string header = FormatHeaderBlock(m_strArtist, m_strTitle, m_strAlbum, m_strEditor);
+  if (GetEncodingKind() == TextEncodingKind::Utf8) header = GbkToQString(header).toStdString();
+  std::string text = header + m_strLyrics;
+  if (m_lineEnd != ELineEnd::CrLf) {
+    // CR and LF are never part of a character in GBK or UTF-8.
+    const char end = m_lineEnd == ELineEnd::Lf ? '\n' : '\r';
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+        text[out++] = end;
+        ++i;
+      } else {
+        text[out++] = text[i];
+      }
+    }
+    text.resize(out);
+  }
+  switch (m_encoding) {
+    case ETextEncoding::Gbk:
+    case ETextEncoding::Utf8:
+      return text;
+    case ETextEncoding::Utf8Bom:
+      return std::string(CTextEncoding::ByteOrderMark(m_encoding).toByteArray().toStdString()) +
+             text;
+    case ETextEncoding::Utf16Le:
+    case ETextEncoding::Utf16Be:
+      break;
+  }
+  const QString decoded =
+      CTextEncoding::Decode(QByteArray::fromStdString(text), ETextEncoding::Utf8);
+  return CTextEncoding::Encode(decoded, m_encoding, ETextEncoding::Utf8).toStdString();
 }
 
 bool CVersettaDoc::DoFileSaveAs() {
@@ -279,20 +399,27 @@ void CVersettaDoc::OnFileSave() { DoFileSave(); }
 
 void CVersettaDoc::OnFileSaveAs() { DoFileSaveAs(); }
 
-void CVersettaDoc::RewriteAllTags(void (*rewrite)(std::string&)) {
+void CVersettaDoc::RewriteAllTags(void (*rewrite)(std::string&, TextEncodingKind)) {
   // What was typed since the last tag command takes part.
   PullLyrics();
-  rewrite(m_strLyrics);
+  rewrite(m_strLyrics, GetEncodingKind());
   SetModifiedFlag(true);
   UpdateAllViews();
 }
 
 void CVersettaDoc::OnTagShiftPlus() {
-  RewriteAllTags([](std::string& text) { ShiftTimeTags(text, TAG_SHIFT_STEP); });
+  RewriteAllTags([](std::string& text, TextEncodingKind encoding) {
+    ShiftTimeTags(text, TAG_SHIFT_STEP, encoding);
+  });
 }
 
 void CVersettaDoc::OnTagShiftMinus() {
-  RewriteAllTags([](std::string& text) { ShiftTimeTags(text, -TAG_SHIFT_STEP); });
+  RewriteAllTags([](std::string& text, TextEncodingKind encoding) {
+    ShiftTimeTags(text, -TAG_SHIFT_STEP, encoding);
+  });
 }
 
-void CVersettaDoc::OnTagDeleteAll() { RewriteAllTags(StripTimeTags); }
+void CVersettaDoc::OnTagDeleteAll() {
+  RewriteAllTags(
+      [](std::string& text, TextEncodingKind encoding) { StripTimeTags(text, encoding); });
+}

@@ -3,9 +3,13 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
 #include <string>
 
+#include "core/text_encoding_kind.h"
 #include "document/document_host.h"
+#include "text/line_end.h"
+#include "text/text_encoding.h"
 
 class CLyricsFileWriter;
 class CRecentFileList;
@@ -13,7 +17,9 @@ class IUserPrompts;
 
 // The one lyrics document of the run: header fields, precise mode, the body text and the file
 // path, plus what every document has (modified flag, title, path name).
-// All texts are GBK byte strings; only the paths are native QStrings. It shows itself through
+// The body is a byte string of the file's encoding: GBK, or UTF-8 for UTF-8 and UTF-16 files,
+// with CR LF line ends once the editor has had it; the header fields are GB18030 byte strings
+// whatever the file; the paths are native QStrings. It shows itself through
 // an IDocumentHost, asks and tells the user through `prompts` and writes through `writer`.
 class CVersettaDoc : public QObject {
   Q_OBJECT
@@ -59,6 +65,13 @@ class CVersettaDoc : public QObject {
   // The lyrics file that Save writes; empty until there is one.
   const QString& GetFilePath() const { return m_strFilePath; }
   void SetFilePath(const QString& path) { m_strFilePath = path; }
+  // The encoding and line-end style the next Save writes: the file's own, CR LF and GBK for a
+  // new document.
+  ETextEncoding GetEncoding() const { return m_encoding; }
+  void SetEncoding(ETextEncoding encoding);
+  // How the body's bytes form characters.
+  TextEncodingKind GetEncodingKind() const;
+  ELineEnd GetLineEnd() const { return m_lineEnd; }
   bool IsPrecise() const { return m_bPrecise; }
   // Precise mode changes through here, so that its check mark follows.
   void SetPrecise(bool bPrecise);
@@ -87,15 +100,19 @@ class CVersettaDoc : public QObject {
   void titleChanged(const QString& title);
   void modifiedChanged(bool modified);
   void preciseChanged(bool precise);
+  void encodingChanged(ETextEncoding encoding);
 
  private:
   void PushHeaderField(HeaderField field, const std::string& value);
   std::string PullHeaderField(HeaderField field, const std::string& current) const;
   bool PathMatchesMode() const;
-  void RewriteAllTags(void (*rewrite)(std::string&));
+  void RewriteAllTags(void (*rewrite)(std::string&, TextEncodingKind));
   // What was typed since the document last looked takes part.
   void PullLyrics();
   QWidget* DialogParent() const;
+  // The whole file as Save writes it; nullopt when the user declined to save text the file's
+  // encoding cannot hold.
+  std::optional<std::string> FileBytes();
 
   IUserPrompts& m_prompts;
   CLyricsFileWriter& m_writer;
@@ -109,6 +126,8 @@ class CVersettaDoc : public QObject {
   bool m_bPrecise = false;
   std::string m_strLyrics;
   QString m_strFilePath;
+  ETextEncoding m_encoding = ETextEncoding::Gbk;
+  ELineEnd m_lineEnd = ELineEnd::CrLf;
 
   bool m_bModified = false;
   QString m_strDocTitle;

@@ -1,6 +1,7 @@
 #include "ui/editor_bytes.h"
 
 #include "text/gbk_codec.h"
+#include "text/text_encoding.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
@@ -20,77 +21,100 @@ bool BreaksParagraph(QChar ch) {
   return ch == QChar::ParagraphSeparator || ch.unicode() == 0xFDD0 || ch.unicode() == 0xFDD1;
 }
 
-// Walks the characters of `text` from the start until `stop` says so; gives back the UTF-16
-// position and the GBK byte offset reached.
-template <typename Stop>
-void Walk(const QString& text, Stop stop, int* unit, std::size_t* byte) {
-  int i = 0;
-  std::size_t j = 0;
-  while (i < text.size()) {
-    int units = 1;
-    const std::size_t bytes = GbkCharLength(text, i, &units);
-    if (stop(i, j, units, bytes)) break;
-    i += units;
-    j += bytes;
+std::string ToStdString(const QByteArray& bytes) {
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// QStringToGbk with one encoder for the whole text: opening a converter costs more than
+// converting a line.
+std::string EncodeGbk(QStringView text, QStringEncoder& encoder) {
+  std::string result;
+  qsizetype runStart = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i].unicode() < 0x80 || !IsRawByteAt(text, i)) continue;
+    result += ToStdString(QByteArray(encoder.encode(text.sliced(runStart, i - runStart))));
+    result += static_cast<char>(text[i].unicode() - 0xDC00);
+    runStart = i + 1;
   }
-  *unit = i;
-  *byte = j;
+  result += ToStdString(QByteArray(encoder.encode(text.sliced(runStart))));
+  return result;
 }
 
-std::size_t ByteOffsetOfUnit(const QString& text, int unitPos) {
-  int unit = 0;
-  std::size_t byte = 0;
-  Walk(
-      text, [unitPos](int i, std::size_t, int units, std::size_t) { return i + units > unitPos; },
-      &unit, &byte);
-  return byte;
-}
-
-// A byte offset inside a character stands for that character's start.
-int UnitOfByteOffset(const QString& text, std::size_t offset) {
-  int unit = 0;
-  std::size_t byte = 0;
-  Walk(
-      text, [offset](int, std::size_t j, int, std::size_t bytes) { return j + bytes > offset; },
-      &unit, &byte);
-  return unit;
+// The bytes the character at `i` takes, and in `units` the UTF-16 units it takes in `text`.
+std::size_t CharBytes(QStringView text, qsizetype i, int* units, TextEncodingKind encoding,
+                      QStringEncoder& gbk) {
+  const QChar ch = text[i];
+  *units = 1;
+  if (ch.unicode() < 0x80 || IsRawByteAt(text, i)) return 1;
+  if (ch.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+    *units = 2;
+    return 4;
+  }
+  if (encoding == TextEncodingKind::Utf8) return ch.unicode() < 0x800 ? 2 : 3;
+  const QByteArray bytes = gbk.encode(text.sliced(i, 1));
+  return static_cast<std::size_t>(bytes.size());
 }
 
 }  // namespace
 
-CEditorBytes::CEditorBytes(QPlainTextEdit& editor) : m_editor(editor) {}
+CEditorBytes::CEditorBytes(QPlainTextEdit& editor, TextEncodingKind encoding)
+    : m_editor(editor),
+      m_encoding(encoding),
+      m_gbkEncoder("GB18030", QStringConverter::Flag::Stateless) {
+  m_connection = QObject::connect(
+      editor.document(), &QTextDocument::contentsChange,
+      [this](int position, int removed, int added) { OnContentsChange(position, removed, added); });
+}
 
-std::string CEditorBytes::DocumentBytes(const QTextDocument& document) {
+CEditorBytes::~CEditorBytes() { QObject::disconnect(m_connection); }
+
+void CEditorBytes::SetEncoding(TextEncodingKind encoding) {
+  m_encoding = encoding;
+  m_built = false;
+}
+
+std::string CEditorBytes::TextBytes(const QString& text, TextEncodingKind encoding) {
+  if (encoding == TextEncodingKind::Utf8) {
+    return ToStdString(CTextEncoding::Encode(text, ETextEncoding::Utf8));
+  }
+  return QStringToGbk(text);
+}
+
+std::string CEditorBytes::DocumentBytes(const QTextDocument& document, TextEncodingKind encoding) {
   std::string text;
   for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
     if (block != document.firstBlock()) text += "\r\n";
     // The block's own text keeps every character as typed; toPlainText() would turn no-break
     // spaces into plain ones.
-    text += QStringToGbk(block.text());
+    text += TextBytes(block.text(), encoding);
   }
   return text;
 }
 
-QString CEditorBytes::WidgetText(const std::string& gbk) {
+QString CEditorBytes::WidgetText(const std::string& bytes, TextEncodingKind encoding) {
   std::string lf;
-  lf.reserve(gbk.size());
-  for (std::size_t i = 0; i < gbk.size(); ++i) {
-    if (gbk[i] == '\r') {
+  lf.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r') {
       lf.push_back('\n');
-      if (i + 1 < gbk.size() && gbk[i + 1] == '\n') ++i;
+      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
     } else {
-      lf.push_back(gbk[i]);
+      lf.push_back(bytes[i]);
     }
   }
-  // CR and LF never occur inside a GBK or GB18030 character, so the bytes can be looked at one
-  // by one before decoding.
-  const QString text = GbkToQString(lf);
+  // CR and LF never occur inside a GBK, GB18030 or UTF-8 character, so the bytes can be looked
+  // at one by one before decoding.
+  const QString text =
+      encoding == TextEncodingKind::Utf8
+          ? CTextEncoding::Decode(QByteArrayView(lf.data(), static_cast<qsizetype>(lf.size())),
+                                  ETextEncoding::Utf8)
+          : GbkToQString(lf);
   if (std::none_of(text.begin(), text.end(), BreaksParagraph)) return text;
   QString kept;
   kept.reserve(text.size() + 16);
   for (const QChar ch : text) {
     if (BreaksParagraph(ch)) {
-      kept += BytesAsRawText(QStringToGbk(QString(ch)));
+      kept += BytesAsRawText(TextBytes(QString(ch), encoding));
     } else {
       kept += ch;
     }
@@ -98,107 +122,171 @@ QString CEditorBytes::WidgetText(const std::string& gbk) {
   return kept;
 }
 
-std::string CEditorBytes::WindowText() const { return DocumentBytes(*m_editor.document()); }
+std::size_t CEditorBytes::BlockByteLength(const QString& text) const {
+  if (m_encoding == TextEncodingKind::Gbk) return EncodeGbk(text, m_gbkEncoder).size();
+  std::size_t length = 0;
+  for (qsizetype i = 0; i < text.size();) {
+    int units = 1;
+    length += CharBytes(text, i, &units, m_encoding, m_gbkEncoder);
+    i += units;
+  }
+  return length;
+}
 
-std::size_t CEditorBytes::TextLength() const { return WindowText().size(); }
+void CEditorBytes::Rebuild() const {
+  const QTextDocument& document = *m_editor.document();
+  m_blockStart.clear();
+  m_blockStart.reserve(static_cast<std::size_t>(document.blockCount()));
+  std::size_t start = 0;
+  for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
+    m_blockStart.push_back(start);
+    start += BlockByteLength(block.text()) + kLineBreakBytes;
+  }
+  m_textLength = start - kLineBreakBytes;
+  m_built = true;
+}
 
-int CEditorBytes::LineCountOf(const QTextBlock& block) const {
+bool CEditorBytes::CacheFits() const {
+  return m_built &&
+         m_blockStart.size() == static_cast<std::size_t>(m_editor.document()->blockCount());
+}
+
+void CEditorBytes::OnContentsChange(int position, int /*charsRemoved*/, int charsAdded) {
+  if (!m_built) return;
+  const QTextDocument& document = *m_editor.document();
+  const QTextBlock first = document.findBlock(position);
+  QTextBlock last = document.findBlock(position + charsAdded);
+  if (!last.isValid()) last = document.lastBlock();
+  const auto oldCount = static_cast<long long>(m_blockStart.size());
+  const auto newCount = static_cast<long long>(document.blockCount());
+  if (!first.isValid()) {
+    m_built = false;
+    return;
+  }
+  const long long firstNumber = first.blockNumber();
+  const long long newBlocks = last.blockNumber() - firstNumber + 1;
+  const long long oldBlocks = newBlocks - (newCount - oldCount);
+  if (oldBlocks < 1 || firstNumber + oldBlocks > oldCount) {
+    m_built = false;
+    return;
+  }
+  // The bytes the changed blocks took before, and take now.
+  const std::size_t begin = m_blockStart[static_cast<std::size_t>(firstNumber)];
+  const auto afterOld = static_cast<std::size_t>(firstNumber + oldBlocks);
+  const std::size_t oldEnd =
+      afterOld < m_blockStart.size() ? m_blockStart[afterOld] : m_textLength + kLineBreakBytes;
+  std::vector<std::size_t> starts;
+  starts.reserve(static_cast<std::size_t>(newBlocks));
+  std::size_t at = begin;
+  for (QTextBlock block = first;; block = block.next()) {
+    starts.push_back(at);
+    at += BlockByteLength(block.text()) + kLineBreakBytes;
+    if (block == last) break;
+  }
+  const std::size_t newEnd = at;
+  auto it = m_blockStart.erase(m_blockStart.begin() + firstNumber,
+                               m_blockStart.begin() + static_cast<long long>(afterOld));
+  it = m_blockStart.insert(it, starts.begin(), starts.end());
+  for (it += static_cast<long long>(starts.size()); it != m_blockStart.end(); ++it) {
+    *it = *it - oldEnd + newEnd;
+  }
+  m_textLength = m_textLength - oldEnd + newEnd;
+}
+
+std::size_t CEditorBytes::BlockStartByte(int blockNumber) const {
+  if (!CacheFits()) Rebuild();
+  return m_blockStart[static_cast<std::size_t>(blockNumber)];
+}
+
+std::string CEditorBytes::WindowText() const {
+  return DocumentBytes(*m_editor.document(), m_encoding);
+}
+
+int CEditorBytes::LaidOutFirstLine(const QTextBlock& block) const {
   // Blocks out of sight may not be laid out yet; asking for the block's rectangle lays it out
-  // at the window's width.
+  // at the window's width. The lines of the blocks above it are counted as the window last laid
+  // them out, which is what the window scrolls by.
   m_editor.document()->documentLayout()->blockBoundingRect(block);
-  const int count = block.layout() != nullptr ? block.layout()->lineCount() : 0;
-  return count > 0 ? count : 1;
+  return block.firstLineNumber();
 }
 
-QTextBlock CEditorBytes::BlockForIndex(std::size_t index, BlockSpan* span) const {
-  int line = 0;
-  std::size_t start = 0;
-  QTextBlock block = m_editor.document()->firstBlock();
-  while (block.isValid()) {
-    const std::size_t length = QStringToGbk(block.text()).size();
-    const QTextBlock next = block.next();
-    if (!next.isValid() || index < start + length + kLineBreakBytes) break;
-    line += LineCountOf(block);
-    start += length + kLineBreakBytes;
-    block = next;
+QTextBlock CEditorBytes::BlockForIndex(std::size_t index, std::size_t* startByte) const {
+  if (!CacheFits()) Rebuild();
+  // The last block that starts at or before `index`; an index on a line break is its block's.
+  const auto after = std::upper_bound(m_blockStart.begin(), m_blockStart.end(), index);
+  const auto number = static_cast<int>(std::max<long long>(after - m_blockStart.begin() - 1, 0));
+  *startByte = m_blockStart[static_cast<std::size_t>(number)];
+  return m_editor.document()->findBlockByNumber(number);
+}
+
+std::size_t CEditorBytes::ByteOffsetOfUnit(const QString& text, int unitPos) const {
+  std::size_t byte = 0;
+  for (qsizetype i = 0; i < text.size();) {
+    int units = 1;
+    const std::size_t bytes = CharBytes(text, i, &units, m_encoding, m_gbkEncoder);
+    if (i + units > unitPos) break;
+    i += units;
+    byte += bytes;
   }
-  span->firstLine = line;
-  span->startByte = start;
-  return block;
+  return byte;
 }
 
-QTextBlock CEditorBytes::BlockForLine(int line, BlockSpan* span) const {
-  int first = 0;
-  std::size_t start = 0;
-  for (QTextBlock block = m_editor.document()->firstBlock(); block.isValid();
-       block = block.next()) {
-    const int count = LineCountOf(block);
-    if (line < first + count) {
-      span->firstLine = first;
-      span->startByte = start;
-      return block;
-    }
-    first += count;
-    start += QStringToGbk(block.text()).size() + kLineBreakBytes;
-  }
-  return QTextBlock();
-}
-
-int CEditorBytes::UnitInBlock(const QTextBlock& block, const BlockSpan& span, std::size_t index) {
+int CEditorBytes::UnitInBlock(const QTextBlock& block, std::size_t offset) const {
   const QString text = block.text();
-  const std::size_t offset = index - span.startByte;
-  // The CR and LF after the block's text both stand for its end.
-  if (offset >= QStringToGbk(text).size()) return static_cast<int>(text.size());
-  return UnitOfByteOffset(text, offset);
+  // A byte offset inside a character stands for that character's start; the CR and LF after
+  // the block's text both stand for its end.
+  std::size_t byte = 0;
+  qsizetype i = 0;
+  while (i < text.size()) {
+    int units = 1;
+    const std::size_t bytes = CharBytes(text, i, &units, m_encoding, m_gbkEncoder);
+    if (byte + bytes > offset) break;
+    i += units;
+    byte += bytes;
+  }
+  return static_cast<int>(i);
 }
 
 int CEditorBytes::PositionFromIndex(std::size_t index) const {
-  BlockSpan span{};
-  const QTextBlock block = BlockForIndex(index, &span);
-  return block.position() + UnitInBlock(block, span, index);
+  std::size_t start = 0;
+  const QTextBlock block = BlockForIndex(index, &start);
+  return block.position() + UnitInBlock(block, index - start);
 }
 
 std::size_t CEditorBytes::IndexFromPosition(int position) const {
-  const QTextBlock target = m_editor.document()->findBlock(position);
-  std::size_t start = 0;
-  for (QTextBlock block = m_editor.document()->firstBlock(); block.isValid() && block != target;
-       block = block.next()) {
-    start += QStringToGbk(block.text()).size() + kLineBreakBytes;
-  }
-  const QString text = target.text();
-  return start + ByteOffsetOfUnit(text, position - target.position());
+  QTextBlock block = m_editor.document()->findBlock(position);
+  if (!block.isValid()) block = m_editor.document()->lastBlock();
+  return BlockStartByte(block.blockNumber()) +
+         ByteOffsetOfUnit(block.text(), position - block.position());
 }
 
 int CEditorBytes::LineFromChar(std::size_t index) const {
-  BlockSpan span{};
-  const QTextBlock block = BlockForIndex(index, &span);
-  LineCountOf(block);
-  const int unit = UnitInBlock(block, span, index);
+  std::size_t start = 0;
+  const QTextBlock block = BlockForIndex(index, &start);
+  const int firstLine = LaidOutFirstLine(block);
+  const int unit = UnitInBlock(block, index - start);
   const QTextLine line = block.layout()->lineForTextPosition(unit);
-  return span.firstLine + (line.isValid() ? line.lineNumber() : 0);
+  return firstLine + (line.isValid() ? line.lineNumber() : 0);
 }
 
 std::optional<std::size_t> CEditorBytes::LineIndex(int line) const {
   if (line < 0) return std::nullopt;
-  BlockSpan span{};
-  const QTextBlock block = BlockForLine(line, &span);
+  const QTextBlock block = m_editor.document()->findBlockByLineNumber(line);
   if (!block.isValid()) return std::nullopt;
-  const QTextLine textLine = block.layout()->lineAt(line - span.firstLine);
+  const int firstLine = LaidOutFirstLine(block);
+  const QTextLine textLine = block.layout()->lineAt(line - firstLine);
   const int unit = textLine.isValid() ? textLine.textStart() : 0;
-  const QString text = block.text();
-  return span.startByte + ByteOffsetOfUnit(text, unit);
+  return BlockStartByte(block.blockNumber()) + ByteOffsetOfUnit(block.text(), unit);
 }
 
-std::size_t CEditorBytes::LineLength(std::size_t index) const { return LineText(index).size(); }
-
 std::string CEditorBytes::LineText(std::size_t index) const {
-  BlockSpan span{};
-  const QTextBlock block = BlockForIndex(index, &span);
-  LineCountOf(block);
-  const int unit = UnitInBlock(block, span, index);
+  std::size_t start = 0;
+  const QTextBlock block = BlockForIndex(index, &start);
+  LaidOutFirstLine(block);
+  const int unit = UnitInBlock(block, index - start);
   const QTextLine line = block.layout()->lineForTextPosition(unit);
-  if (!line.isValid()) return QStringToGbk(block.text());
-  return QStringToGbk(block.text().mid(line.textStart(), line.textLength()));
+  if (!line.isValid()) return TextBytes(block.text(), m_encoding);
+  return TextBytes(block.text().mid(line.textStart(), line.textLength()), m_encoding);
 }
 
 std::size_t CEditorBytes::SelectionStart() const {
@@ -213,8 +301,8 @@ void CEditorBytes::SetSel(std::size_t start, std::size_t end) {
   m_editor.ensureCursorVisible();
 }
 
-void CEditorBytes::ReplaceSelNoUndo(const std::string& gbk) {
-  const QString text = WidgetText(gbk);
+void CEditorBytes::ReplaceSelNoUndo(const std::string& bytes) {
+  const QString text = WidgetText(bytes, m_encoding);
   QTextDocument* document = m_editor.document();
   QTextCursor cursor = m_editor.textCursor();
   // A tag must not be undone by Ctrl+Z: switching the undo stack off for the edit empties it,

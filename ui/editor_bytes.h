@@ -1,32 +1,52 @@
 #pragma once
 
+#include <QMetaObject>
+#include <QStringEncoder>
+
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "core/text_encoding_kind.h"
 
 class QPlainTextEdit;
 class QString;
+class QStringView;
 class QTextBlock;
 class QTextDocument;
 
-// The editor seen as the tagging code sees it: GBK bytes with CR LF line ends, every index a
-// byte index. The widget holds Unicode paragraphs; this maps between the two, and treats the
-// lines the window shows (a wrapped paragraph is several) as the editor's lines. It is the one
-// mapping between the two: whatever the editor shows and saves goes through it.
+// The editor seen as the tagging code sees it: bytes of the document's encoding (GBK, or UTF-8
+// for UTF-8 and UTF-16 files) with CR LF line ends, every index a byte index. The widget holds
+// Unicode paragraphs; this maps between the two, and treats the lines the window shows (a
+// wrapped paragraph is several) as the editor's lines. It is the one mapping between the two:
+// whatever the editor shows and saves goes through it.
+//
+// The byte offset of every paragraph is kept, and brought up to date on each change of the
+// widget's text, so a question about the end of a long text costs no walk through all of it.
 class CEditorBytes {
  public:
-  explicit CEditorBytes(QPlainTextEdit& editor);
+  explicit CEditorBytes(QPlainTextEdit& editor, TextEncodingKind encoding = TextEncodingKind::Gbk);
+  ~CEditorBytes();
+  CEditorBytes(const CEditorBytes&) = delete;
+  CEditorBytes& operator=(const CEditorBytes&) = delete;
 
-  // The whole text of `document`, GBK, paragraphs joined by CR LF.
-  static std::string DocumentBytes(const QTextDocument& document);
-  // GBK text as the widget takes it: CR LF, a lone LF and a lone CR each one "\n". A character
+  TextEncodingKind Encoding() const { return m_encoding; }
+  void SetEncoding(TextEncodingKind encoding);
+
+  // The whole text of `document`, paragraphs joined by CR LF.
+  static std::string DocumentBytes(const QTextDocument& document,
+                                   TextEncodingKind encoding = TextEncodingKind::Gbk);
+  // Text as the widget takes it: CR LF, a lone LF and a lone CR each one "\n". A character
   // that a paragraph cannot hold (the widget would break the paragraph there) comes in as its
-  // bytes, so that it is saved as it was read.
-  static QString WidgetText(const std::string& gbk);
+  // bytes, so that it is saved as it was read. So does a byte that forms no character.
+  static QString WidgetText(const std::string& bytes,
+                            TextEncodingKind encoding = TextEncodingKind::Gbk);
+  // The text of one paragraph, or of part of one, as bytes.
+  static std::string TextBytes(const QString& text, TextEncodingKind encoding);
 
-  // The whole text, GBK, paragraphs joined by CR LF.
+  // The whole text, paragraphs joined by CR LF.
   std::string WindowText() const;
-  std::size_t TextLength() const;
 
   // The widget position of a byte index. An index inside a character stands for that character's
   // start; an index on the LF of a CR LF pair stands for the end of its line.
@@ -38,29 +58,36 @@ class CEditorBytes {
   int LineFromChar(std::size_t index) const;
   // The first byte index of display line `line`; nullopt for a line past the last.
   std::optional<std::size_t> LineIndex(int line) const;
-  // The byte length, without line break, of the display line holding `index`.
-  std::size_t LineLength(std::size_t index) const;
   // The text of the display line holding `index`, without line break.
   std::string LineText(std::size_t index) const;
 
   std::size_t SelectionStart() const;
   // Selects from `start` to `end` (a caret when equal) and scrolls it into view.
   void SetSel(std::size_t start, std::size_t end);
-  // Replaces the selection by `gbk` and leaves the caret after it. Undo cannot take this back:
+  // Replaces the selection by `bytes` and leaves the caret after it. Undo cannot take this back:
   // the undo history is emptied, so a tag is never removed by undo.
-  void ReplaceSelNoUndo(const std::string& gbk);
+  void ReplaceSelNoUndo(const std::string& bytes);
 
  private:
-  struct BlockSpan {
-    int firstLine;          // display line number of the block's first line
-    std::size_t startByte;  // byte index of the block's first character
-  };
-  // The block holding byte `index`, with its first display line and first byte.
-  QTextBlock BlockForIndex(std::size_t index, BlockSpan* span) const;
-  QTextBlock BlockForLine(int line, BlockSpan* span) const;
-  // The UTF-16 position within `block` of byte `index`, which lies in it or its line break.
-  static int UnitInBlock(const QTextBlock& block, const BlockSpan& span, std::size_t index);
-  int LineCountOf(const QTextBlock& block) const;
+  // The block holding byte `index` (or its line break), and the byte where the block starts.
+  QTextBlock BlockForIndex(std::size_t index, std::size_t* startByte) const;
+  std::size_t BlockStartByte(int blockNumber) const;
+  // The UTF-16 position within `block` of byte `offset` from its start.
+  int UnitInBlock(const QTextBlock& block, std::size_t offset) const;
+  std::size_t ByteOffsetOfUnit(const QString& text, int unitPos) const;
+  std::size_t BlockByteLength(const QString& text) const;
+  // Lays out `block` at the window's width, if it is not yet, and gives its first display line.
+  int LaidOutFirstLine(const QTextBlock& block) const;
+  void OnContentsChange(int position, int charsRemoved, int charsAdded);
+  void Rebuild() const;
+  bool CacheFits() const;
 
   QPlainTextEdit& m_editor;
+  TextEncodingKind m_encoding;
+  QMetaObject::Connection m_connection;
+  mutable QStringEncoder m_gbkEncoder;
+  // The byte index where each block starts, and the length of the whole text.
+  mutable std::vector<std::size_t> m_blockStart;
+  mutable std::size_t m_textLength = 0;
+  mutable bool m_built = false;
 };

@@ -62,6 +62,9 @@ CVersettaView::CVersettaView(CVersettaDoc* pDocument, const CViewServices& servi
       m_prompts(services.prompts),
       m_printer(services.printer) {
   setObjectName(QStringLiteral("CVersettaView"));
+  // Made before the view's own handlers of text changes, so its byte offsets are up to date
+  // when they run.
+  m_pBytes = std::make_unique<CEditorBytes>(*this, pDocument->GetEncodingKind());
   // Long lines wrap at the right edge, so there is never anything to scroll sideways to.
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -99,14 +102,13 @@ void CVersettaView::OnUpdate() {
   moveCursor(QTextCursor::Start);
 }
 
-std::string CVersettaView::GetWindowText() const {
-  return CEditorBytes::DocumentBytes(*document());
-}
+std::string CVersettaView::GetWindowText() const { return m_pBytes->WindowText(); }
 
-void CVersettaView::SetWindowText(const std::string& gbk) {
+void CVersettaView::SetWindowText(const std::string& bytes) {
   m_bInternalChange = true;
+  m_pBytes->SetEncoding(m_pDocument->GetEncodingKind());
   // setPlainText also empties the undo history: the loaded text is the new starting point.
-  setPlainText(CEditorBytes::WidgetText(gbk));
+  setPlainText(CEditorBytes::WidgetText(bytes, m_pBytes->Encoding()));
   m_bInternalChange = false;
 }
 
@@ -270,7 +272,7 @@ void CVersettaView::OnTagAdd() {
   // The position is taken before anything else, so the tag holds the moment of the key press.
   m_nPosition = QueryPlaybackPosition();
   const std::string tag = FormatTimeTag(m_nPosition);
-  CEditorBytes bytes(*this);
+  CEditorBytes& bytes = *m_pBytes;
 
   if (m_pDocument->IsPrecise()) {
     const int caret = m_nTagCaretPos >= 0 ? m_nTagCaretPos : textCursor().position();
@@ -292,8 +294,8 @@ void CVersettaView::OnTagAdd() {
 }
 
 void CVersettaView::AdvanceTagCaret(std::size_t p) {
-  const std::size_t target = TagCaretTarget(m_pDocument->GetLyrics(), p);
-  m_nTagCaretPos = CEditorBytes(*this).PositionFromIndex(target);
+  const std::size_t target = TagCaretTarget(m_pDocument->GetLyrics(), p, m_pBytes->Encoding());
+  m_nTagCaretPos = m_pBytes->PositionFromIndex(target);
   // The tag caret stands in for the editor's own while it is away from the insertion point.
   setCursorWidth(m_nTagCaretPos == textCursor().position() ? 1 : 0);
   if (m_nTagCaretPos == textCursor().position()) m_nTagCaretPos = -1;
@@ -327,12 +329,12 @@ int CVersettaView::TagCaretPosition() const {
 }
 
 void CVersettaView::OnTagDelete() {
-  CEditorBytes bytes(*this);
+  CEditorBytes& bytes = *m_pBytes;
   const int line = bytes.LineFromChar(bytes.SelectionStart());
   const std::size_t lineStart = bytes.LineIndex(line).value_or(0);
   std::string text = bytes.LineText(lineStart);
   const std::size_t length = text.size();
-  StripTimeTags(text);
+  StripTimeTags(text, bytes.Encoding());
   bytes.SetSel(lineStart, lineStart + length);
   bytes.ReplaceSelNoUndo(text);
   bytes.SetSel(lineStart, lineStart);

@@ -12,6 +12,7 @@
 
 #include "audio/playback_host.h"
 
+class CEditorBytes;
 class CMainFrame;
 class CPlaybackController;
 class CPrinterSettings;
@@ -38,11 +39,13 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   // Puts the document's text into the editor; this is no edit, so the modified flag stays.
   void OnUpdate();
 
-  // The editor's text as GBK with CR LF line ends.
+  // The editor's text as bytes of the document's encoding with CR LF line ends.
   std::string GetWindowText() const;
-  // Replaces the whole text from GBK (CR LF, or a lone LF or CR, per line break) without
+  // Replaces the whole text from bytes (CR LF, or a lone LF or CR, per line break) without
   // marking the document modified and without an entry the user could undo.
-  void SetWindowText(const std::string& gbk);
+  void SetWindowText(const std::string& bytes);
+  // The mapping between the editor's text and the document's bytes.
+  CEditorBytes& Bytes() const { return *m_pBytes; }
 
   // Playback.
   CPlaybackController& Playback() { return *m_pPlayback; }
@@ -123,6 +126,7 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   void BreakLineSeparators(int position, int length);
 
   CVersettaDoc* m_pDocument;
+  std::unique_ptr<CEditorBytes> m_pBytes;
   // True while the view itself replaces the text or the font, which is no user edit.
   bool m_bInternalChange = false;
   // Asked of the clipboard only when it changes: the commands are updated many times a second,

@@ -99,7 +99,8 @@ TEST(TagCaretTargetTest, MovesToTheNextUnit) {
       {"a CR without LF", "\rx y", 3},
       {"a space that is a second byte", "\x81 x y", 4},
       {"a CR that is a second byte is no line break", "a\x81\r\nb c", 6},
-      {"nor is it the end of a line", kComma + "\x81\r\nx", 4},
+      // The mark goes with the word after it, and a word that runs to the end stays.
+      {"nor is it the end of a line", kComma + "\x81\r\nx", 2},
       // Four bytes on would be inside the character after the mark.
       {"a mark before a four-byte character", kComma + kHeart + "x", 2},
   };
@@ -108,6 +109,58 @@ TEST(TagCaretTargetTest, MovesToTheNextUnit) {
     const std::string text = "ab" + kTag + row.after;
     const std::size_t p = 2 + kTag.size();
     EXPECT_EQ(TagCaretTarget(text, p), p + row.expected);
+  }
+}
+
+// The tags the caret rule puts into a line when F1 is pressed until the line is done.
+std::string TagAll(std::string text, TextEncodingKind encoding) {
+  std::size_t caret = 0;
+  text += "\r\n";
+  while (caret + 2 < text.size()) {
+    text.insert(caret, "|");
+    const std::size_t next = TagCaretTarget(text, caret + 1, encoding);
+    if (next <= caret + 1) break;
+    caret = next;
+  }
+  return text.substr(0, text.size() - 2);
+}
+
+TEST(TagCaretTargetTest, MixedLinesTakeATagPerCharacterAndWord) {
+  struct MixedRow {
+    const char* name;
+    std::string text, tagged;
+    TextEncodingKind encoding;
+  };
+  // 编曲：作词/陈没有 in GBK and UTF-8
+  const std::string bian = "\xB1\xE0", qu = "\xC7\xFA", colon = "\xA3\xBA", zuo = "\xD7\xF7",
+                    ci = "\xB4\xCA", chen = "\xB3\xC2", mei = "\xC3\xBB", you = "\xD3\xD0";
+  const std::vector<MixedRow> rows = {
+      {"a full-width mark before a word", bian + qu + colon + "Martin Li",
+       "|" + bian + "|" + qu + "|" + colon + "Martin |Li", TextEncodingKind::Gbk},
+      {"a single-byte character between Chinese", zuo + ci + "/" + chen + mei + you,
+       "|" + zuo + "|" + ci + "|/|" + chen + "|" + mei + "|" + you, TextEncodingKind::Gbk},
+      {"UTF-8: a full-width mark before a word", "编曲：Martin Li", "|编|曲|：Martin |Li",
+       TextEncodingKind::Utf8},
+      {"UTF-8: a single-byte character between Chinese", "作词/陈没有", "|作|词|/|陈|没|有",
+       TextEncodingKind::Utf8},
+      {"UTF-8: Japanese and Korean", "こんにちは 안녕", "|こ|ん|に|ち|は| |안|녕",
+       TextEncodingKind::Utf8},
+      {"UTF-8: emoji and accented words", "I 💓 café au lait", "|I |💓| |café |au |lait",
+       TextEncodingKind::Utf8},
+      {"UTF-8: a mark before an emoji", "好，💓x", "|好|，💓|x", TextEncodingKind::Utf8},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(TagAll(row.text, row.encoding), row.tagged);
+  }
+}
+
+TEST(TagCaretTargetTest, Utf8TargetsNeverFallInsideACharacter) {
+  const std::string text = "a|\xE4\xBD\xA0\xF0\x9F\x98\x80";  // a|你😀
+  for (std::size_t p = 0; p <= text.size(); ++p) {
+    SCOPED_TRACE(p);
+    const std::size_t target = TagCaretTarget(text, p, TextEncodingKind::Utf8);
+    EXPECT_TRUE(target == 0 || target == 1 || target == 2 || target == 5 || target == 9) << target;
   }
 }
 

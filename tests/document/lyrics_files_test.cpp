@@ -88,13 +88,14 @@ TEST_F(LyricsFilesTest, OpenAndSaveLoseNoLine) {
       {"lines ending in a lone CR",
        "[ti:Song]\r[ar:Singer]\r\r[00:01.00]first line\r[00:02.00]second line\r",
        "[00:01.00]first line\r\n[00:02.00]second line\r\n",
-       "[ar:Singer]\r\n[ti:Song]\r\n[al:]\r\n[by:]\r\n\r\n"
-       "[00:01.00]first line\r\n[00:02.00]second line\r\n"},
+       // The file's own line ends, in the header block too.
+       "[ar:Singer]\r[ti:Song]\r[al:]\r[by:]\r\r"
+       "[00:01.00]first line\r[00:02.00]second line\r"},
       {"one line without a line end", "[ti:Song][00:01.00]only lyric line",
        "[ti:Song][00:01.00]only lyric line",
        "[ar:]\r\n[ti:Song]\r\n[al:]\r\n[by:]\r\n\r\n[ti:Song][00:01.00]only lyric line"},
       {"lines ending in LF", "[ar:A]\n\n[00:01.00]la\nli\n", "[00:01.00]la\r\nli\r\n",
-       "[ar:A]\r\n[ti:]\r\n[al:]\r\n[by:]\r\n\r\n[00:01.00]la\r\nli\r\n"},
+       "[ar:A]\n[ti:]\n[al:]\n[by:]\n\n[00:01.00]la\nli\n"},
       {"a key repeated at the top", "[by:A]\r\n[by:B]\r\n\r\n[00:01.00]la",
        "[by:B]\r\n\r\n[00:01.00]la",
        "[ar:]\r\n[ti:]\r\n[al:]\r\n[by:A]\r\n\r\n[by:B]\r\n\r\n[00:01.00]la"},
@@ -116,23 +117,33 @@ TEST_F(LyricsFilesTest, OpenAndSaveLoseNoLine) {
   EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
 }
 
-TEST_F(LyricsFilesTest, CharactersBeyondTheBmpSurviveOpenTagAndSave) {
-  // 💓 U+1F493 and 𠂉 U+20089, four bytes each in GB18030.
+TEST_F(LyricsFilesTest, TextGbkCannotHoldIsSavedAsUtf8OrNotAtAll) {
+  // U+1F495 and U+20000, four bytes each in GB18030, which a GBK reader cannot read.
   const std::string lyric = "I \x94\x39\xD8\x33 you \x95\x32\x82\x36\r\n";
   const QString path = PathIn(QStringLiteral("love.lrc"));
   WriteBytes(path, lyric);
   doc->ReadLyricsFile(path);
   EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
   EXPECT_EQ(view->GetWindowText(), lyric);
-  Trigger(ID_FILE_SAVE);
-  // Save puts the header block in front; the lyrics keep their bytes.
-  const std::string header = FormatHeaderBlock("", "", "", "");
-  EXPECT_EQ(ReadBytes(path), header + lyric);
-
   view->moveCursor(QTextCursor::Start);
   Trigger(ID_TAG_ADD);
+
+  // No and Cancel write nothing and keep the text.
+  prompts.answers = {IUserPrompts::Answer::No};
   Trigger(ID_FILE_SAVE);
-  EXPECT_EQ(ReadBytes(path), header + "[00:00.00]" + lyric);
+  EXPECT_EQ(ReadBytes(path), lyric);
+  ASSERT_EQ(prompts.questions.size(), 1);
+  EXPECT_TRUE(prompts.questions.front().contains(QStringLiteral("\U0001F495")));
+  EXPECT_TRUE(prompts.questions.front().contains(QStringLiteral("\U00020000")));
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_EQ(doc->GetEncoding(), ETextEncoding::Gbk);
+
+  prompts.answers = {IUserPrompts::Answer::Yes};
+  Trigger(ID_FILE_SAVE);
+  EXPECT_EQ(ReadBytes(path), FormatHeaderBlock("", "", "", "") +
+                                 "[00:00.00]I \xF0\x9F\x92\x95 you \xF0\xA0\x80\x80\r\n");
+  EXPECT_EQ(doc->GetEncoding(), ETextEncoding::Utf8);
+  EXPECT_EQ(view->toPlainText(), QStringLiteral("[00:00.00]I \U0001F495 you \U00020000\n"));
   EXPECT_EQ(prompts.fileDialogs, 0);
 }
 

@@ -41,7 +41,6 @@ TEST_F(EditorBytesTest, WindowTextGivesBackTheBytesWithCrLf) {
   const std::string text = kNiHao + "ab\r\n" + kBracketTrail + "[00:01.00]\r\n\r\nend";
   SetText(text);
   EXPECT_EQ(m_bytes.WindowText(), text);
-  EXPECT_EQ(m_bytes.TextLength(), text.size());
 }
 
 TEST_F(EditorBytesTest, MapsByteIndicesToCharactersAndBack) {
@@ -77,7 +76,7 @@ TEST_F(EditorBytesTest, DisplayLinesFollowTheWrapping) {
   m_editor.resize(160, 300);
   QApplication::processEvents();
 
-  const int lastLine = m_bytes.LineFromChar(m_bytes.TextLength());
+  const int lastLine = m_bytes.LineFromChar(m_bytes.WindowText().size());
   ASSERT_GT(lastLine, 2) << "the paragraph should wrap in a narrow window";
   EXPECT_EQ(m_bytes.LineFromChar(0), 0);
 
@@ -88,8 +87,7 @@ TEST_F(EditorBytesTest, DisplayLinesFollowTheWrapping) {
     ASSERT_TRUE(start.has_value());
     EXPECT_EQ(m_bytes.LineFromChar(*start), line);
     EXPECT_GE(*start, covered);
-    covered = *start + m_bytes.LineLength(*start);
-    EXPECT_EQ(m_bytes.LineText(*start).size(), m_bytes.LineLength(*start));
+    covered = *start + m_bytes.LineText(*start).size();
   }
   EXPECT_EQ(m_bytes.LineText(*m_bytes.LineIndex(lastLine)), "last");
   EXPECT_FALSE(m_bytes.LineIndex(lastLine + 1).has_value());
@@ -130,6 +128,71 @@ TEST_F(EditorBytesTest, BytesThatStartNoCharacterSurviveTheWidget) {
   // 你 starts at byte 8, after the stray 0xFF
   EXPECT_EQ(m_bytes.IndexFromPosition(m_bytes.PositionFromIndex(8)), 8u);
   EXPECT_EQ(m_bytes.IndexFromPosition(m_bytes.PositionFromIndex(9)), 8u);
+}
+
+TEST_F(EditorBytesTest, OffsetsFollowEveryKindOfEdit) {
+  SetText("[00:01.00]" + kNiHao + "\r\nsecond\r\n" + kNiHao + "third\r\nlast");
+  // Each edit changes the widget the way typing, pasting and deleting do; a mapping built
+  // afresh afterwards must agree with the one that followed the edits.
+  const auto edit = [this](int position, int removeCount, const QString& insert) {
+    QTextCursor cursor(m_editor.document());
+    cursor.setPosition(position);
+    cursor.setPosition(position + removeCount, QTextCursor::KeepAnchor);
+    cursor.insertText(insert);
+  };
+  struct Step {
+    int position;
+    int removeCount;
+    QString insert;
+  };
+  const Step steps[] = {
+      {0, 0, QStringLiteral("\u4F60")},       // a character of two bytes at the start
+      {5, 0, QStringLiteral("a\nb\nc")},      // two line breaks inside a line
+      {3, 8, QString()},                      // a deletion across a line break
+      {12, 0, QStringLiteral("\U0001F600")},  // a character of four bytes
+      {m_editor.document()->characterCount() - 1, 0, QStringLiteral("\nend")},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.position);
+    edit(std::min(step.position, m_editor.document()->characterCount() - 1), step.removeCount,
+         step.insert);
+    const CEditorBytes fresh(m_editor);
+    const std::size_t size = fresh.WindowText().size();
+    EXPECT_EQ(m_bytes.WindowText(), fresh.WindowText());
+    for (std::size_t index = 0; index <= size; ++index) {
+      ASSERT_EQ(m_bytes.PositionFromIndex(index), fresh.PositionFromIndex(index)) << index;
+    }
+    for (int position = 0; position < m_editor.document()->characterCount(); ++position) {
+      ASSERT_EQ(m_bytes.IndexFromPosition(position), fresh.IndexFromPosition(position)) << position;
+    }
+  }
+}
+
+TEST_F(EditorBytesTest, Utf8IndicesStepOverWholeCharacters) {
+  // 你 (3 bytes), 😀 (4 bytes, two UTF-16 units), é (2 bytes)
+  const std::string text = "\xE4\xBD\xA0\xF0\x9F\x98\x80\xC3\xA9x\r\nb";
+  CEditorBytes utf8(m_editor, TextEncodingKind::Utf8);
+  m_editor.setPlainText(CEditorBytes::WidgetText(text, TextEncodingKind::Utf8));
+  EXPECT_EQ(m_editor.toPlainText(), QStringLiteral("\u4F60\U0001F600\u00E9x\nb"));
+  EXPECT_EQ(utf8.WindowText(), text);
+  struct Row {
+    std::size_t index;
+    int position;
+    std::size_t readBack;
+  };
+  const Row rows[] = {
+      {0, 0, 0},   {2, 0, 0},    // inside 你
+      {3, 1, 3},   {6, 1, 3},    // inside the emoji, which takes two units
+      {7, 3, 7},   {8, 3, 7},    // é
+      {9, 4, 9},   {10, 5, 10},  // x, then the CR
+      {11, 5, 10}, {12, 6, 12},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.index);
+    EXPECT_EQ(utf8.PositionFromIndex(row.index), row.position);
+    EXPECT_EQ(utf8.IndexFromPosition(row.position), row.readBack);
+  }
+  EXPECT_EQ(utf8.LineText(12), "b");
 }
 
 }  // namespace
