@@ -22,9 +22,9 @@
 #include <memory>
 
 #include "audio/audio_file_types.h"
+#include "audio/audio_tag_reader.h"
 #include "audio/media_file_error.h"
 #include "audio/playback_controller.h"
-#include "core/mp3_info.h"
 #include "core/tag_caret.h"
 #include "core/tag_rewrite.h"
 #include "core/time_tag.h"
@@ -44,8 +44,8 @@
 namespace {
 
 // A tag's text as a header field may hold it.
-std::string HeaderTextFromTag(const std::string& gbk) {
-  return QStringToGbk(CHeaderFieldValidator::Fit(GbkToQString(gbk)));
+std::string HeaderTextFromTag(const QString& text) {
+  return QStringToGbk(CHeaderFieldValidator::Fit(text));
 }
 
 bool ClipboardHasText() {
@@ -245,23 +245,23 @@ void CVersettaView::OnFileOpenAudio() {
   SetMediaPath(chosen);
   if (chosen.isEmpty()) return;
 
-  // Walking the frames of a long MP3 takes a moment.
+  // Reading the tags of a long MP3 walks its frames, which takes a moment.
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  CMp3Info info;
-  if (info.Load(QFile::encodeName(chosen).toStdString())) {
-    // What the user typed into the header bar counts as filled.
-    m_pDocument->PullHeaderFields();
-    if (m_pDocument->GetHeaderArtist().empty()) {
-      m_pDocument->SetHeaderArtist(HeaderTextFromTag(info.GetArtist()));
-    }
-    if (m_pDocument->GetHeaderTitle().empty()) {
-      m_pDocument->SetHeaderTitle(HeaderTextFromTag(info.GetTitle()));
-    }
-    if (m_pDocument->GetHeaderAlbum().empty()) {
-      m_pDocument->SetHeaderAlbum(HeaderTextFromTag(info.GetAlbum()));
-    }
-  }
+  const CAudioTagReader::SResult read = CAudioTagReader::Read(chosen);
   QApplication::restoreOverrideCursor();
+  // A file that cannot be read changes nothing here; playback says why when it tries.
+  if (read.failure != CAudioTagReader::EFailure::None) return;
+  // What the user typed into the header bar counts as filled.
+  m_pDocument->PullHeaderFields();
+  if (m_pDocument->GetHeaderArtist().empty()) {
+    m_pDocument->SetHeaderArtist(HeaderTextFromTag(read.tags.artist));
+  }
+  if (m_pDocument->GetHeaderTitle().empty()) {
+    m_pDocument->SetHeaderTitle(HeaderTextFromTag(read.tags.title));
+  }
+  if (m_pDocument->GetHeaderAlbum().empty()) {
+    m_pDocument->SetHeaderAlbum(HeaderTextFromTag(read.tags.album));
+  }
 }
 
 std::uint32_t CVersettaView::QueryPlaybackPosition() { return m_pPlayback->ReadPosition(); }
