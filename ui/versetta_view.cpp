@@ -24,6 +24,7 @@
 #include "audio/audio_file_types.h"
 #include "audio/audio_tag_reader.h"
 #include "audio/media_file_error.h"
+#include "audio/media_length_probe.h"
 #include "audio/playback_controller.h"
 #include "core/tag_caret.h"
 #include "core/tag_rewrite.h"
@@ -72,6 +73,15 @@ CVersettaView::CVersettaView(CVersettaDoc* pDocument, const CViewServices& servi
   connect(qApp, &QApplication::focusChanged, this, &CVersettaView::OnFocusChanged);
   IPlaybackHost& host = *this;
   m_pPlayback = std::make_unique<CPlaybackController>(services.device, host);
+  m_pLengthProbe = new CMediaLengthProbe(this);
+  connect(m_pLengthProbe, &CMediaLengthProbe::measured, this,
+          [this](const QString& path, std::uint32_t length) {
+            // Playing or paused, the clock belongs to the file that plays.
+            if (path == MediaPath() && length != 0 &&
+                m_pPlayback->GetPlayState() == CPlaybackController::Stopped) {
+              ShowPosition(0, length, true);
+            }
+          });
   m_bClipboardHasText = ClipboardHasText();
   connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
     m_bClipboardHasText = ClipboardHasText();
@@ -188,6 +198,16 @@ void CVersettaView::StopIfActive() { m_pPlayback->StopIfActive(); }
 
 void CVersettaView::SetMediaPath(const QString& path) { m_pPlayback->SetMediaPath(path); }
 
+void CVersettaView::SelectMedia(const QString& path) {
+  SetMediaPath(path);
+  CMainFrame* frame = Frame();
+  if (frame != nullptr) frame->SetMediaNote(path);
+  if (m_pPlayback->GetPlayState() != CPlaybackController::Stopped) return;
+  // An earlier file's length must not stand for this one's while it is measured.
+  if (frame != nullptr) frame->ShowIdleClock();
+  if (!path.isEmpty()) m_pLengthProbe->Measure(path);
+}
+
 const QString& CVersettaView::MediaPath() const { return m_pPlayback->MediaPath(); }
 
 void CVersettaView::OnPlayPlay() { m_pPlayback->OnPlayPlay(); }
@@ -242,7 +262,7 @@ void CVersettaView::OnFileOpenAudio() {
   }
   // A cancelled dialog leaves no file chosen: the next F4 plays nothing rather than a file
   // the user just turned away from.
-  SetMediaPath(chosen);
+  SelectMedia(chosen);
   if (chosen.isEmpty()) return;
 
   // Reading the tags of a long MP3 walks its frames, which takes a moment.

@@ -1,5 +1,7 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@
 #include <vector>
 
 #include "audio/playback_controller.h"
+#include "core/time_tag.h"
+#include "tests/audio/event_loop_wait.h"
 #include "tests/audio/media_fixtures.h"
 #include "tests/audio/watched_fifo.h"
 #include "tests/ui/app_fixture.h"
@@ -49,7 +53,8 @@ TagLib::String ToTagLib(const QString& text) {
 }
 
 // A short tone through `encoder` into `path`, tagged on the way by GStreamer when `tags` has any.
-void MakeSong(const QString& path, const std::string& encoder, const SongTags& tags = {}) {
+void MakeSong(const QString& path, const std::string& encoder, const SongTags& tags = {},
+              int buffers = 10) {
   std::string list;
   for (const auto& [name, value] :
        {std::pair{"artist", tags.artist}, std::pair{"title", tags.title},
@@ -58,7 +63,8 @@ void MakeSong(const QString& path, const std::string& encoder, const SongTags& t
     if (!list.empty()) list += ',';
     list += std::string(name) + "=\\\"" + value.toStdString() + "\\\"";
   }
-  std::string pipeline = "audiotestsrc num-buffers=10 ! audioconvert ! ";
+  std::string pipeline =
+      "audiotestsrc num-buffers=" + std::to_string(buffers) + " ! audioconvert ! ";
   if (!list.empty()) pipeline += "taginject tags=\"" + list + "\" ! ";
   pipeline += encoder + " ! filesink location=" + GstQuoted(QFile::encodeName(path).toStdString());
   std::string error;
@@ -212,6 +218,54 @@ TEST_F(OpenAudioTest, FillsTheHeaderFromTheRichTagOfEachKindOfFile) {
     EXPECT_EQ(doc->GetHeaderTitle(), QStringToGbk(row.shown.title));
     EXPECT_FALSE(doc->IsModified());
   }
+}
+
+// The clock shows the length that playback will find, before anything plays. lamemp3enc writes
+// no Xing header, so that MP3 is read to its end for its length.
+TEST_F(OpenAudioTest, ChosenFileIsNamedAndItsLengthShowsBeforeItPlays) {
+  const QString idle = QStringLiteral("0:00.00/00:00.00");
+  const auto* note = frame->findChild<QLabel*>(QStringLiteral("m_wndMediaNote"));
+  ASSERT_NE(note, nullptr);
+  const QString mp3 = m_dir.filePath(QStringLiteral("无 Xing 头.mp3"));
+  MakeSong(mp3, "lamemp3enc", {}, 60);
+  const QString ogg = m_dir.filePath(QStringLiteral("歌.ogg"));
+  MakeSong(ogg, "vorbisenc ! oggmux", {}, 120);
+  if (HasFatalFailure()) return;
+  enum class Way { OpenAudio, Option };
+  struct Row {
+    const char* name;
+    QString path;
+    Way way;
+  };
+  const std::vector<Row> rows = {
+      {"MP3 chosen with Ctrl+U", mp3, Way::OpenAudio},
+      {"Ogg given with -m", ogg, Way::Option},
+      {"MP3 given with -m after the Ogg", mp3, Way::Option},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.way == Way::OpenAudio) {
+      Choose(row.path);
+    } else {
+      app->ApplyCommandLineOptions({QStringLiteral("-m"), row.path});
+    }
+    EXPECT_TRUE(note->isVisibleTo(frame));
+    EXPECT_EQ(note->text(), QStringLiteral("音频：") + QFileInfo(row.path).fileName());
+    EXPECT_EQ(view->Playback().GetPlayState(), CPlaybackController::Stopped);
+    EXPECT_TRUE(RunEventLoopUntil([&] { return frame->m_wndClock->text() != idle; }, 10000));
+    const QString shown = frame->m_wndClock->text();
+
+    frame->Action(ID_PLAY_PLAY)->trigger();
+    ASSERT_EQ(view->Playback().GetPlayState(), CPlaybackController::Playing);
+    EXPECT_GT(view->Playback().GetLength(), 0u);
+    EXPECT_EQ(shown, QStringLiteral("0:00.00/") +
+                         QString::fromStdString(FormatClock(view->Playback().GetLength())));
+    frame->Action(ID_PLAY_STOP)->trigger();
+  }
+
+  Choose(QString());
+  EXPECT_FALSE(note->isVisibleTo(frame));
+  EXPECT_EQ(frame->m_wndClock->text(), idle);
 }
 
 TEST_F(OpenAudioTest, DialogStartsInTheLastFolderAndCancelClearsTheChoice) {
