@@ -1,6 +1,7 @@
 #include "app/command_bindings.h"
 
 #include <QAction>
+#include <QDir>
 #include <QObject>
 
 #include <functional>
@@ -8,6 +9,7 @@
 
 #include "app/versetta_app.h"
 #include "audio/playback_controller.h"
+#include "document/recent_file_list.h"
 #include "document/versetta_doc.h"
 #include "ui/command_ids.h"
 #include "ui/main_frame.h"
@@ -96,6 +98,29 @@ void BindCommands(CVersettaApp& app, CMainFrame& frame) {
                      [showPlayState, playback] { showPlayState(playback->GetPlayState()); });
   }
   showPlayState(playback->GetPlayState());
+
+  // The recent files, numbered &1 to &4; an unused entry is hidden, and with it the gap.
+  const int recentIds[] = {ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE2, ID_FILE_MRU_FILE3,
+                           ID_FILE_MRU_FILE4};
+  for (int index = 0; index < 4; ++index) {
+    QAction* action = frame.Action(recentIds[index]);
+    action->setEnabled(true);
+    QObject::connect(action, &QAction::triggered, doc, [doc, index] { doc->OnFileMruFile(index); });
+  }
+  CRecentFileList* recent = &app.GetRecentFileList();
+  const auto showRecentFiles = [&frame, recent, recentIds] {
+    for (int index = 0; index < 4; ++index) {
+      QAction* action = frame.Action(recentIds[index]);
+      const QString path = recent->Entries().value(index);
+      QString shown = QDir::toNativeSeparators(path);
+      // An "&" in a file name is a letter, not a mnemonic.
+      shown.replace(u'&', QStringLiteral("&&"));
+      action->setText(QStringLiteral("&%1 %2").arg(index + 1).arg(shown));
+      action->setVisible(!path.isEmpty());
+    }
+  };
+  QObject::connect(recent, &CRecentFileList::changed, &frame, showRecentFiles);
+  showRecentFiles();
 
   QAction* precise = frame.Action(ID_TAG_PRECISE);
   QObject::connect(doc, &CVersettaDoc::preciseChanged, precise, &QAction::setChecked);

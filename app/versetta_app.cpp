@@ -139,7 +139,7 @@ void CVersettaApp::ApplyCommandLineOptions(const QStringList& arguments) {
   const CCommandLineOptions options = CCommandLineOptions::Parse(arguments);
   CVersettaView* view = m_pMainWnd->GetActiveView();
   if (!options.m_strMediaPath.isEmpty() && view != nullptr) {
-    view->SetMediaPath(options.m_strMediaPath);
+    view->SelectMedia(options.m_strMediaPath);
   }
   if (!options.m_strLyricsPath.isEmpty()) m_pDocument->ReadLyricsFile(options.m_strLyricsPath);
 }

@@ -275,7 +275,8 @@ std::uint32_t MeasureLengthByParsing(const std::string& path,
 
 }  // namespace
 
-CGstMediaDevice::CGstMediaDevice(int nOpenTimeoutMs) : m_nOpenTimeoutMs(nOpenTimeoutMs) {}
+CGstMediaDevice::CGstMediaDevice(int nOpenTimeoutMs, std::string strAudioSink)
+    : m_nOpenTimeoutMs(nOpenTimeoutMs), m_strAudioSink(std::move(strAudioSink)) {}
 
 CGstMediaDevice::~CGstMediaDevice() { Close(); }
 
@@ -384,8 +385,8 @@ MediaDevice::Result CGstMediaDevice::Open(const std::string& path) {
   g_signal_connect(m_pPipeline, "element-setup", G_CALLBACK(WatchNewElement),
                    &m_bRefusedBeyondFile);
 
-  GstElement* audioSink =
-      gst_parse_bin_from_description(AudioSinkDescription().c_str(), TRUE, &error);
+  GstElement* audioSink = gst_parse_bin_from_description(
+      (m_strAudioSink.empty() ? AudioSinkDescription() : m_strAudioSink).c_str(), TRUE, &error);
   if (error != nullptr) {
     std::string text = error->message != nullptr ? error->message : "";
     g_clear_error(&error);

@@ -24,7 +24,9 @@ class CGstMediaDevice : public MediaDevice {
  public:
   static constexpr int kDefaultOpenTimeoutMs = 10000;
 
-  explicit CGstMediaDevice(int nOpenTimeoutMs = kDefaultOpenTimeoutMs);
+  // `strAudioSink` replaces the sink description in force, where a device must stay silent.
+  explicit CGstMediaDevice(int nOpenTimeoutMs = kDefaultOpenTimeoutMs,
+                           std::string strAudioSink = std::string());
   ~CGstMediaDevice() override;
   CGstMediaDevice(const CGstMediaDevice&) = delete;
   CGstMediaDevice& operator=(const CGstMediaDevice&) = delete;
@@ -57,6 +59,7 @@ class CGstMediaDevice : public MediaDevice {
   CMediaFileError ErrorAfterFailedChange();
 
   int m_nOpenTimeoutMs;
+  std::string m_strAudioSink;
   std::string m_strPath;  // the file opened last, for the error texts
   // Set from GStreamer's threads when an element that would reach beyond the file was kept out.
   std::atomic<bool> m_bRefusedBeyondFile{false};

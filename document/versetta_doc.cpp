@@ -287,6 +287,22 @@ void CVersettaDoc::OnFileOpen() {
   if (ReadLyricsFile(chosen)) SetModifiedFlag(false);
 }
 
+void CVersettaDoc::OnFileMruFile(int index) {
+  if (m_pRecentFileList == nullptr) return;
+  const QString path = m_pRecentFileList->Entries().value(index);
+  if (path.isEmpty()) return;
+  // Told before the question about unsaved changes: there is nothing to open in their place.
+  if (!QFileInfo::exists(path)) {
+    m_pRecentFileList->Remove(index);
+    m_prompts.ShowError(DialogParent(), kCaption,
+                        QStringLiteral("找不到歌词文件“%1”，已将它从最近使用的文件列表中删除。")
+                            .arg(ShownPath(path)));
+    return;
+  }
+  if (!SaveModified()) return;
+  if (ReadLyricsFile(path)) SetModifiedFlag(false);
+}
+
 bool CVersettaDoc::PathMatchesMode() const {
   const std::string path = PathBytes(m_strFilePath);
   return m_bPrecise ? HasKokExtension(path) : HasLrcExtension(path);

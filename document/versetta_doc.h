@@ -86,6 +86,9 @@ class CVersettaDoc : public QObject {
 
   // Command handlers.
   void OnFileOpen();
+  // Opens entry `index` of the recent-file list as Open does; an entry whose file is gone is
+  // taken off the list.
+  void OnFileMruFile(int index);
   void OnFileSave();
   void OnFileSaveAs();
   void OnTagShiftPlus();

@@ -47,6 +47,11 @@ std::vector<CommandInfo> BuildRows() {
       {ID_FILE_PRINT, "ID_FILE_PRINT", "", "Ctrl+P", "打印活动文档", "打印"},
       {ID_FILE_PRINT_DIRECT, "ID_FILE_PRINT_DIRECT", "", "", "", ""},
       {ID_FILE_PRINT_PREVIEW, "ID_FILE_PRINT_PREVIEW", "", "", "显示整页", "打印预览"},
+      // The menu texts are the files' names, set while the program runs.
+      {ID_FILE_MRU_FILE1, "ID_FILE_MRU_FILE1", "", "", "打开该文档", ""},
+      {ID_FILE_MRU_FILE2, "ID_FILE_MRU_FILE2", "", "", "打开该文档", ""},
+      {ID_FILE_MRU_FILE3, "ID_FILE_MRU_FILE3", "", "", "打开该文档", ""},
+      {ID_FILE_MRU_FILE4, "ID_FILE_MRU_FILE4", "", "", "打开该文档", ""},
       {ID_EDIT_COPY, "ID_EDIT_COPY", "复制(&C)\tCtrl+C", "Ctrl+C; Ctrl+Ins",
        "复制被选对象并将其置于剪贴板上", "复制"},
       {ID_EDIT_CUT, "ID_EDIT_CUT", "剪切(&T)\tCtrl+X", "Shift+Del; Ctrl+X",

@@ -243,6 +243,11 @@ void CMainFrame::CreateStatusBar() {
   m_wndPlaybackNote->setTextFormat(Qt::PlainText);
   m_wndPlaybackNote->hide();
   m_wndStatusBar->addWidget(m_wndPlaybackNote);
+  m_wndMediaNote = new QLabel(m_wndStatusBar);
+  m_wndMediaNote->setObjectName(QStringLiteral("m_wndMediaNote"));
+  m_wndMediaNote->setTextFormat(Qt::PlainText);
+  m_wndMediaNote->hide();
+  m_wndStatusBar->addWidget(m_wndMediaNote);
   m_pIndicators = new CStatusIndicators(m_wndStatusBar);
   setStatusBar(m_wndStatusBar);
 }
@@ -315,6 +320,23 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 void CMainFrame::SetPlaybackNote(const QString& text) {
   m_wndPlaybackNote->setText(text);
   m_wndPlaybackNote->setVisible(!text.isEmpty());
+}
+
+void CMainFrame::ShowIdleClock() {
+  m_wndSlider->setValue(0);
+  if (m_wndClock->text() != QString::fromLatin1(kInitialClock)) {
+    m_wndClock->setText(QString::fromLatin1(kInitialClock));
+    emit clockTextSet(m_wndClock->text());
+  }
+}
+
+void CMainFrame::SetMediaNote(const QString& path) {
+  const QString text =
+      path.isEmpty() ? QString() : QStringLiteral("音频：%1").arg(QFileInfo(path).fileName());
+  m_wndMediaNote->setText(text);
+  m_wndMediaNote->setToolTip(QDir::toNativeSeparators(path));
+  m_wndMediaNote->setVisible(!text.isEmpty());
+  if (m_pMessageLog != nullptr && !text.isEmpty()) m_pMessageLog->Append(text);
 }
 
 void CMainFrame::ShowPosition(std::uint32_t dwPos, std::uint32_t dwLen, bool bUpdateSlider) {

@@ -48,10 +48,14 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   // Shows a position and a length (milliseconds) on the clock label and, when asked, on the
   // slider. The label is only set when its text changes.
   void ShowPosition(std::uint32_t dwPos, std::uint32_t dwLen, bool bUpdateSlider);
+  // The clock and the slider as they stand before any file is known.
+  void ShowIdleClock();
   // The status bar's message pane.
   void SetMessageText(const QString& text);
   // A lasting note about playback in the status bar, such as "no sound device"; empty hides it.
   void SetPlaybackNote(const QString& text);
+  // Names the audio file that playback will open, in the status bar; empty hides it.
+  void SetMediaNote(const QString& path);
   QString GetMessageText() const;
 
   const CCommandTable& Commands() const { return *m_pCommands; }
@@ -109,6 +113,7 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   std::vector<QMenu*> m_menus;
   QLabel* m_wndMessage = nullptr;
   QLabel* m_wndPlaybackNote = nullptr;
+  QLabel* m_wndMediaNote = nullptr;
   CSliderRouter* m_pSliderRouter = nullptr;
   CStatusIndicators* m_pIndicators = nullptr;
   std::unique_ptr<CMessageLog> m_pMessageLog;

@@ -11,6 +11,7 @@ const std::vector<CMenuBuilder::Menu>& CMenuBuilder::Layout() {
   static const std::vector<Menu> layout = {
       {"文件(&F)",
        {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_OPEN_AUDIO, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_SEPARATOR,
+        ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE2, ID_FILE_MRU_FILE3, ID_FILE_MRU_FILE4, ID_SEPARATOR,
         ID_APP_EXIT}},
       {"编辑(&E)",
        {ID_EDIT_UNDO, ID_SEPARATOR, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_SEPARATOR,

@@ -22,9 +22,10 @@
 #include <memory>
 
 #include "audio/audio_file_types.h"
+#include "audio/audio_tag_reader.h"
 #include "audio/media_file_error.h"
+#include "audio/media_length_probe.h"
 #include "audio/playback_controller.h"
-#include "core/mp3_info.h"
 #include "core/tag_caret.h"
 #include "core/tag_rewrite.h"
 #include "core/time_tag.h"
@@ -44,8 +45,8 @@
 namespace {
 
 // A tag's text as a header field may hold it.
-std::string HeaderTextFromTag(const std::string& gbk) {
-  return QStringToGbk(CHeaderFieldValidator::Fit(GbkToQString(gbk)));
+std::string HeaderTextFromTag(const QString& text) {
+  return QStringToGbk(CHeaderFieldValidator::Fit(text));
 }
 
 bool ClipboardHasText() {
@@ -75,6 +76,15 @@ CVersettaView::CVersettaView(CVersettaDoc* pDocument, const CViewServices& servi
   connect(qApp, &QApplication::focusChanged, this, &CVersettaView::OnFocusChanged);
   IPlaybackHost& host = *this;
   m_pPlayback = std::make_unique<CPlaybackController>(services.device, host);
+  m_pLengthProbe = new CMediaLengthProbe(this);
+  connect(m_pLengthProbe, &CMediaLengthProbe::measured, this,
+          [this](const QString& path, std::uint32_t length) {
+            // Playing or paused, the clock belongs to the file that plays.
+            if (path == MediaPath() && length != 0 &&
+                m_pPlayback->GetPlayState() == CPlaybackController::Stopped) {
+              ShowPosition(0, length, true);
+            }
+          });
   m_bClipboardHasText = ClipboardHasText();
   connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
     m_bClipboardHasText = ClipboardHasText();
@@ -190,6 +200,16 @@ void CVersettaView::StopIfActive() { m_pPlayback->StopIfActive(); }
 
 void CVersettaView::SetMediaPath(const QString& path) { m_pPlayback->SetMediaPath(path); }
 
+void CVersettaView::SelectMedia(const QString& path) {
+  SetMediaPath(path);
+  CMainFrame* frame = Frame();
+  if (frame != nullptr) frame->SetMediaNote(path);
+  if (m_pPlayback->GetPlayState() != CPlaybackController::Stopped) return;
+  // An earlier file's length must not stand for this one's while it is measured.
+  if (frame != nullptr) frame->ShowIdleClock();
+  if (!path.isEmpty()) m_pLengthProbe->Measure(path);
+}
+
 const QString& CVersettaView::MediaPath() const { return m_pPlayback->MediaPath(); }
 
 void CVersettaView::OnPlayPlay() { m_pPlayback->OnPlayPlay(); }
@@ -244,26 +264,26 @@ void CVersettaView::OnFileOpenAudio() {
   }
   // A cancelled dialog leaves no file chosen: the next F4 plays nothing rather than a file
   // the user just turned away from.
-  SetMediaPath(chosen);
+  SelectMedia(chosen);
   if (chosen.isEmpty()) return;
 
-  // Walking the frames of a long MP3 takes a moment.
+  // Reading the tags of a long MP3 walks its frames, which takes a moment.
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  CMp3Info info;
-  if (info.Load(QFile::encodeName(chosen).toStdString())) {
-    // What the user typed into the header bar counts as filled.
-    m_pDocument->PullHeaderFields();
-    if (m_pDocument->GetHeaderArtist().empty()) {
-      m_pDocument->SetHeaderArtist(HeaderTextFromTag(info.GetArtist()));
-    }
-    if (m_pDocument->GetHeaderTitle().empty()) {
-      m_pDocument->SetHeaderTitle(HeaderTextFromTag(info.GetTitle()));
-    }
-    if (m_pDocument->GetHeaderAlbum().empty()) {
-      m_pDocument->SetHeaderAlbum(HeaderTextFromTag(info.GetAlbum()));
-    }
-  }
+  const CAudioTagReader::SResult read = CAudioTagReader::Read(chosen);
   QApplication::restoreOverrideCursor();
+  // A file that cannot be read changes nothing here; playback says why when it tries.
+  if (read.failure != CAudioTagReader::EFailure::None) return;
+  // What the user typed into the header bar counts as filled.
+  m_pDocument->PullHeaderFields();
+  if (m_pDocument->GetHeaderArtist().empty()) {
+    m_pDocument->SetHeaderArtist(HeaderTextFromTag(read.tags.artist));
+  }
+  if (m_pDocument->GetHeaderTitle().empty()) {
+    m_pDocument->SetHeaderTitle(HeaderTextFromTag(read.tags.title));
+  }
+  if (m_pDocument->GetHeaderAlbum().empty()) {
+    m_pDocument->SetHeaderAlbum(HeaderTextFromTag(read.tags.album));
+  }
 }
 
 std::uint32_t CVersettaView::QueryPlaybackPosition() { return m_pPlayback->ReadPosition(); }

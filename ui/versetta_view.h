@@ -14,6 +14,7 @@
 
 class CEditorBytes;
 class CMainFrame;
+class CMediaLengthProbe;
 class CPlaybackController;
 class CPrinterSettings;
 class CVersettaDoc;
@@ -51,6 +52,9 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   CPlaybackController& Playback() { return *m_pPlayback; }
   // The audio file the next start from Stopped plays; the one playing, if any, goes on.
   void SetMediaPath(const QString& path);
+  // Chooses the file as SetMediaPath does, names it in the status bar and, while nothing
+  // plays, shows its length on the clock as soon as it is known.
+  void SelectMedia(const QString& path);
   const QString& MediaPath() const;
   void StopIfActive();
   void OnPlayPlay();
@@ -138,4 +142,5 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   IUserPrompts& m_prompts;
   CPrinterSettings& m_printer;
   std::unique_ptr<CPlaybackController> m_pPlayback;
+  CMediaLengthProbe* m_pLengthProbe = nullptr;
 };

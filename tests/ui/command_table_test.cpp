@@ -36,6 +36,12 @@ TEST_F(CommandTableTest, MenuTreeHasEveryItemWithItsTextInOrder) {
         {ID_FILE_SAVE, "保存(&S)\tCtrl+S"},
         {ID_FILE_SAVE_AS, "另存为(&A)..."},
         {ID_SEPARATOR, ""},
+        // the recent files: their texts change as the list does
+        {ID_FILE_MRU_FILE1, nullptr},
+        {ID_FILE_MRU_FILE2, nullptr},
+        {ID_FILE_MRU_FILE3, nullptr},
+        {ID_FILE_MRU_FILE4, nullptr},
+        {ID_SEPARATOR, ""},
         {ID_APP_EXIT, "退出(&X)"}}},
       {"编辑(&E)",
        {{ID_EDIT_UNDO, "撤消(&U)\tCtrl+Z"},
@@ -75,13 +81,15 @@ TEST_F(CommandTableTest, MenuTreeHasEveryItemWithItsTextInOrder) {
     ASSERT_EQ(static_cast<std::size_t>(items.size()), expected[m].items.size());
     for (std::size_t i = 0; i < expected[m].items.size(); ++i) {
       const auto& [id, text] = expected[m].items[i];
-      SCOPED_TRACE(text);
+      SCOPED_TRACE(text != nullptr ? text : "");
       if (id == ID_SEPARATOR) {
         EXPECT_TRUE(items[i]->isSeparator());
         continue;
       }
       EXPECT_EQ(items[i]->data().toInt(), id);
-      EXPECT_EQ(items[i]->text().toStdString(), text);
+      if (text != nullptr) {
+        EXPECT_EQ(items[i]->text().toStdString(), text);
+      }
       EXPECT_EQ(items[i]->menu(), nullptr);
     }
   }
