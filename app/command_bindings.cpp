@@ -66,6 +66,8 @@ void BindCommands(CVersettaApp& app, CMainFrame& frame) {
       Bind(ID_VIEW_STATUS_BAR, window, &CMainFrame::OnViewStatusBar),
       Bind(ID_HELP_TIPS, window, &CMainFrame::OnHelpTips),
       Bind(ID_APP_ABOUT, &app, &CVersettaApp::OnAppAbout),
+      Bind(ID_VIEW_SYNC_PREVIEW, window, &CMainFrame::OnViewSyncPreview),
+      Bind(ID_TAG_REACTION_OFFSET, view, &CVersettaView::OnTagReactionOffset),
   };
   for (const CommandBinding& binding : bindings) {
     QAction* action = frame.Action(binding.id);

@@ -553,6 +553,25 @@ std::uint32_t CGstMediaDevice::Status(StatusItem item) {
   return m_nLastPosition;
 }
 
+std::optional<std::uint32_t> CGstMediaDevice::OutputLatencyMs() {
+  if (m_pPipeline == nullptr) {
+    return std::nullopt;
+  }
+  GstQuery* query = gst_query_new_latency();
+  std::optional<std::uint32_t> latency;
+  if (gst_element_query(m_pPipeline, query)) {
+    gboolean live = FALSE;
+    GstClockTime minimum = 0;
+    GstClockTime maximum = 0;
+    gst_query_parse_latency(query, &live, &minimum, &maximum);
+    if (GST_CLOCK_TIME_IS_VALID(minimum)) {
+      latency = static_cast<std::uint32_t>(minimum / GST_MSECOND);
+    }
+  }
+  gst_query_unref(query);
+  return latency;
+}
+
 MediaDevice::Result CGstMediaDevice::PlayFromTo(std::uint32_t from, std::uint32_t to) {
   if (m_pPipeline == nullptr) {
     return Result::Failed("没有打开的媒体文件。");

@@ -38,6 +38,8 @@ class CGstMediaDevice : public MediaDevice {
   void Pause() override;
   void Close() override;
   bool UsesSilentSink() const override { return m_bSilentSink; }
+  // A latency query of the pipeline: the least latency of the path to the sink.
+  std::optional<std::uint32_t> OutputLatencyMs() override;
 
   bool IsOpen() const { return m_pPipeline != nullptr; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -41,4 +42,8 @@ class MediaDevice {
   // True when the open medium plays into a sink that makes no sound (no sound server, or a
   // fake sink chosen on purpose), so that the window can tell the user why it is quiet.
   virtual bool UsesSilentSink() const { return false; }
+
+  // How long the sound takes from the stream to the ear, in milliseconds, where the output
+  // reports it; nothing when it does not or nothing is open.
+  virtual std::optional<std::uint32_t> OutputLatencyMs() { return std::nullopt; }
 };

@@ -28,6 +28,9 @@ inline constexpr int ID_TAG_SHIFT_PLUS = 32792;
 inline constexpr int ID_TAG_SHIFT_MINUS = 32793;
 inline constexpr int ID_TAG_DELETE_ALL = 32794;
 inline constexpr int ID_HELP_TIPS = 32795;
+// the synchronised preview and the reaction offset
+inline constexpr int ID_VIEW_SYNC_PREVIEW = 32810;
+inline constexpr int ID_TAG_REACTION_OFFSET = 32811;
 
 // the standard commands
 inline constexpr int ID_FILE_NEW = 57600;

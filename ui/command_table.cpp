@@ -37,6 +37,10 @@ std::vector<CommandInfo> BuildRows() {
       // no string of its own: the status bar stays empty while it is highlighted
       {ID_TAG_DELETE_ALL, "ID_TAG_DELETE_ALL", "删除所有时间标签\tF3", "F3", "", ""},
       {ID_HELP_TIPS, "ID_HELP_TIPS", "使用技巧(&S)", "", "查看使用技巧", "使用技巧"},
+      {ID_VIEW_SYNC_PREVIEW, "ID_VIEW_SYNC_PREVIEW", "同步预览(&Y)", "",
+       "显示或隐藏播放时的同步预览", "同步预览", true},
+      {ID_TAG_REACTION_OFFSET, "ID_TAG_REACTION_OFFSET", "时间补偿(&R)...", "",
+       "设置并校准按键的反应时间补偿", "时间补偿"},
       {ID_FILE_NEW, "ID_FILE_NEW", "新建(&N)\tCtrl+N", "Ctrl+N", "建立歌词文件", "新建"},
       {ID_FILE_OPEN, "ID_FILE_OPEN", "打开歌词文件(&O)...\tCtrl+O", "Ctrl+O", "打开歌词文件",
        "打开歌词"},

@@ -15,9 +15,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -33,8 +35,10 @@
 #include "ui/header_bar.h"
 #include "ui/menu_builder.h"
 #include "ui/message_log.h"
+#include "ui/reaction_offset_setting.h"
 #include "ui/slider_tool_bar.h"
 #include "ui/status_indicators.h"
+#include "ui/sync_preview.h"
 #include "ui/text_viewer_dlg.h"
 #include "ui/ui_fonts.h"
 #include "ui/versetta_view.h"
@@ -126,6 +130,8 @@ void CMainFrame::OnCreate() {
   auto* layout = new QVBoxLayout(client);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  CreateSyncPreview(client);
+  layout->addWidget(m_wndSyncPreview);
   layout->addWidget(m_pView, 1);
   m_wndHeaderBar = new CHeaderBar(client);
   layout->addWidget(m_wndHeaderBar);
@@ -248,6 +254,16 @@ void CMainFrame::CreateStatusBar() {
   m_wndMediaNote->setTextFormat(Qt::PlainText);
   m_wndMediaNote->hide();
   m_wndStatusBar->addWidget(m_wndMediaNote);
+  m_wndReactionOffset = new QLabel(m_wndStatusBar);
+  m_wndReactionOffset->setObjectName(QStringLiteral("m_wndReactionOffset"));
+  m_wndReactionOffset->setTextFormat(Qt::PlainText);
+  m_wndStatusBar->addPermanentWidget(m_wndReactionOffset);
+  const auto showOffset = [this](std::int32_t offsetMs) {
+    m_wndReactionOffset->setText(CReactionOffsetSetting::StatusText(offsetMs));
+    m_wndReactionOffset->setVisible(offsetMs != 0);
+  };
+  connect(&m_pView->ReactionOffset(), &CReactionOffsetSetting::changed, this, showOffset);
+  showOffset(m_pView->ReactionOffset().Value());
   m_pIndicators = new CStatusIndicators(m_wndStatusBar);
   setStatusBar(m_wndStatusBar);
 }
@@ -377,6 +393,38 @@ void CMainFrame::OnViewToolBar() {
 void CMainFrame::OnViewStatusBar() {
   m_wndStatusBar->setHidden(!m_wndStatusBar->isHidden());
   Action(ID_VIEW_STATUS_BAR)->setChecked(!m_wndStatusBar->isHidden());
+}
+
+namespace {
+
+const char* const kSyncPreviewKey = "View/SyncPreview";
+
+}  // namespace
+
+void CMainFrame::CreateSyncPreview(QWidget* client) {
+  m_wndSyncPreview = new CSyncPreview(client);
+  CVersettaView* view = m_pView;
+  m_wndSyncPreview->SetTextSource([view] { return view->GetWindowText(); },
+                                  [view] { return view->TextEncoding(); });
+  connect(view->document(), &QTextDocument::contentsChange, m_wndSyncPreview,
+          &CSyncPreview::MarkTextChanged);
+  connect(view, &CVersettaView::positionShown, m_wndSyncPreview,
+          [this](std::uint32_t positionMs) { m_wndSyncPreview->ShowAt(positionMs); });
+  connect(&view->Playback(), &CPlaybackController::PlayStateChanged, m_wndSyncPreview,
+          [this](int state) {
+            if (state == CPlaybackController::Stopped) m_wndSyncPreview->Clear();
+          });
+  connect(m_wndSyncPreview, &CSyncPreview::currentLineChanged, view, &CVersettaView::MarkSungLine);
+  const bool shown = QSettings().value(QString::fromLatin1(kSyncPreviewKey), true).toBool();
+  m_wndSyncPreview->setVisible(shown);
+  Action(ID_VIEW_SYNC_PREVIEW)->setChecked(shown);
+}
+
+void CMainFrame::OnViewSyncPreview() {
+  const bool shown = m_wndSyncPreview->isHidden();
+  m_wndSyncPreview->setHidden(!shown);
+  Action(ID_VIEW_SYNC_PREVIEW)->setChecked(shown);
+  QSettings().setValue(QString::fromLatin1(kSyncPreviewKey), shown);
 }
 
 void CMainFrame::OnHelpTips() {

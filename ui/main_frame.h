@@ -17,6 +17,7 @@ class CMessageLog;
 class CSliderRouter;
 class CSliderToolBar;
 class CStatusIndicators;
+class CSyncPreview;
 class CTextViewerDlg;
 class CVersettaDoc;
 class CVersettaView;
@@ -66,6 +67,8 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   void OnViewToolBar();
   void OnViewStatusBar();
   void OnHelpTips();
+  // 查看 › 同步预览; the choice is kept in the settings.
+  void OnViewSyncPreview();
   // Opens the text file `path` with the desktop's program for text files, or in a window of
   // its own where there is none.
   void ShowUsageTips(const QString& path);
@@ -86,6 +89,8 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   QLabel* m_wndClock = nullptr;
   QFont m_fontClock;
   CHeaderBar* m_wndHeaderBar = nullptr;
+  CSyncPreview* m_wndSyncPreview = nullptr;
+  QLabel* m_wndReactionOffset = nullptr;
 
  signals:
   // The clock label was given a new text.
@@ -103,6 +108,7 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   void CreatePlayBarControls();
   void CreateStatusBar();
   void ConnectMenus();
+  void CreateSyncPreview(QWidget* client);
   void WatchForPrompt(QWidget* widget, int id);
   void OnMenuClosed();
 

@@ -18,9 +18,9 @@ const std::vector<CMenuBuilder::Menu>& CMenuBuilder::Layout() {
         ID_EDIT_FONT, ID_SEPARATOR, ID_VIEW_LYRIC_TIME}},
       {"标签(&L)",
        {ID_TAG_PRECISE, ID_TAG_ADD, ID_TAG_DELETE, ID_TAG_DELETE_ALL, ID_TAG_SHIFT_PLUS,
-        ID_TAG_SHIFT_MINUS}},
+        ID_TAG_SHIFT_MINUS, ID_SEPARATOR, ID_TAG_REACTION_OFFSET}},
       {"播放(&P)", {ID_PLAY_PLAY, ID_PLAY_PAUSE, ID_PLAY_STOP, ID_PLAY_FORWARD, ID_PLAY_BACK}},
-      {"查看(&V)", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}},
+      {"查看(&V)", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_SYNC_PREVIEW}},
       {"帮助(&H)", {ID_HELP_TIPS, ID_APP_ABOUT}},
   };
   return layout;

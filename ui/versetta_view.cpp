@@ -39,6 +39,8 @@
 #include "ui/header_field_validator.h"
 #include "ui/main_frame.h"
 #include "ui/printer_settings.h"
+#include "ui/reaction_offset_dlg.h"
+#include "ui/reaction_offset_setting.h"
 #include "ui/ui_fonts.h"
 #include "ui/view_services.h"
 
@@ -61,7 +63,9 @@ CVersettaView::CVersettaView(CVersettaDoc* pDocument, const CViewServices& servi
     : QPlainTextEdit(parent),
       m_pDocument(pDocument),
       m_prompts(services.prompts),
-      m_printer(services.printer) {
+      m_printer(services.printer),
+      m_device(services.device),
+      m_pReactionOffset(new CReactionOffsetSetting(this)) {
   setObjectName(QStringLiteral("CVersettaView"));
   // Made before the view's own handlers of text changes, so its byte offsets are up to date
   // when they run.
@@ -196,6 +200,11 @@ void CVersettaView::keyPressEvent(QKeyEvent* event) {
   QPlainTextEdit::keyPressEvent(event);
 }
 
+LyricsEncoding CVersettaView::TextEncoding() const {
+  return m_pDocument->GetEncodingKind() == TextEncodingKind::Utf8 ? LyricsEncoding::Utf8
+                                                                  : LyricsEncoding::Gbk;
+}
+
 void CVersettaView::StopIfActive() { m_pPlayback->StopIfActive(); }
 
 void CVersettaView::SetMediaPath(const QString& path) { m_pPlayback->SetMediaPath(path); }
@@ -226,6 +235,7 @@ CMainFrame* CVersettaView::Frame() const { return qobject_cast<CMainFrame*>(wind
 
 void CVersettaView::ShowPosition(std::uint32_t pos, std::uint32_t len, bool updateSlider) {
   if (CMainFrame* frame = Frame()) frame->ShowPosition(pos, len, updateSlider);
+  emit positionShown(pos);
 }
 
 void CVersettaView::EnableSlider(bool enable) {
@@ -290,7 +300,7 @@ std::uint32_t CVersettaView::QueryPlaybackPosition() { return m_pPlayback->ReadP
 
 void CVersettaView::OnTagAdd() {
   // The position is taken before anything else, so the tag holds the moment of the key press.
-  m_nPosition = QueryPlaybackPosition();
+  m_nPosition = m_pReactionOffset->TaggingPosition(QueryPlaybackPosition());
   const std::string tag = FormatTimeTag(m_nPosition);
   CEditorBytes& bytes = *m_pBytes;
 
@@ -377,6 +387,27 @@ void CVersettaView::mousePressEvent(QMouseEvent* event) {
 }
 
 void CVersettaView::OnTagPrecise() { m_pDocument->SetPrecise(!m_pDocument->IsPrecise()); }
+
+void CVersettaView::OnTagReactionOffset() {
+  CReactionOffsetDlg dialog(m_pReactionOffset->Value(), m_device, m_prompts, this);
+  // The click track takes the one media device; a song on it stops first.
+  dialog.SetBeforeCalibration([this] { StopIfActive(); });
+  if (dialog.exec() == QDialog::Accepted) m_pReactionOffset->SetValue(dialog.Offset());
+}
+
+void CVersettaView::MarkSungLine(int block) {
+  QList<QTextEdit::ExtraSelection> marks;
+  if (const QTextBlock sung = document()->findBlockByNumber(block); block >= 0 && sung.isValid()) {
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = QTextCursor(sung);
+    QColor light = palette().color(QPalette::Highlight);
+    light.setAlpha(48);
+    mark.format.setBackground(light);
+    mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+    marks.append(mark);
+  }
+  setExtraSelections(marks);
+}
 
 void CVersettaView::OnEditFont() {
   CFontSettingsDlg dlg(m_font, m_prompts, this);

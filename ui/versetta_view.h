@@ -11,12 +11,14 @@
 #include <string>
 
 #include "audio/playback_host.h"
+#include "core/lyrics_timing_index.h"
 
 class CEditorBytes;
 class CMainFrame;
 class CMediaLengthProbe;
 class CPlaybackController;
 class CPrinterSettings;
+class CReactionOffsetSetting;
 class CVersettaDoc;
 class IUserPrompts;
 class MediaDevice;
@@ -74,6 +76,15 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   int TagCaretPosition() const;
   void OnTagDelete();
   void OnTagPrecise();
+  // 时间补偿...: the offset dialog with its calibration.
+  void OnTagReactionOffset();
+  CReactionOffsetSetting& ReactionOffset() const { return *m_pReactionOffset; }
+
+  // How the bytes of GetWindowText form characters.
+  LyricsEncoding TextEncoding() const;
+  // A light background on the editor block of the line being sung; -1 takes it away. Neither
+  // the caret nor the scroll position moves.
+  void MarkSungLine(int block);
 
   void OnEditFont();
 
@@ -102,6 +113,8 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
 
  signals:
   void editStateChanged();
+  // Playback showed this position, at each poll and while the slider is dragged.
+  void positionShown(std::uint32_t positionMs);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -143,4 +156,6 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   CPrinterSettings& m_printer;
   std::unique_ptr<CPlaybackController> m_pPlayback;
   CMediaLengthProbe* m_pLengthProbe = nullptr;
+  MediaDevice& m_device;
+  CReactionOffsetSetting* m_pReactionOffset;
 };

@@ -60,14 +60,19 @@ TEST_F(CommandTableTest, MenuTreeHasEveryItemWithItsTextInOrder) {
         {ID_TAG_DELETE_ALL, "删除所有时间标签\tF3"},
         // +500 ms moves the tags later, -500 ms earlier
         {ID_TAG_SHIFT_PLUS, "所有时间标签推迟0.5秒"},
-        {ID_TAG_SHIFT_MINUS, "所有时间标签提前0.5秒"}}},
+        {ID_TAG_SHIFT_MINUS, "所有时间标签提前0.5秒"},
+        {ID_SEPARATOR, ""},
+        {ID_TAG_REACTION_OFFSET, "时间补偿(&R)..."}}},
       {"播放(&P)",
        {{ID_PLAY_PLAY, "播放(&L)\tF4"},
         {ID_PLAY_PAUSE, "暂停(&P)\tF5"},
         {ID_PLAY_STOP, "停止(&O)\tF6"},
         {ID_PLAY_FORWARD, "快进5秒(&F)\tF7"},
         {ID_PLAY_BACK, "快退5秒(&B)\tF8"}}},
-      {"查看(&V)", {{ID_VIEW_TOOLBAR, "工具栏(&T)"}, {ID_VIEW_STATUS_BAR, "状态栏(&S)"}}},
+      {"查看(&V)",
+       {{ID_VIEW_TOOLBAR, "工具栏(&T)"},
+        {ID_VIEW_STATUS_BAR, "状态栏(&S)"},
+        {ID_VIEW_SYNC_PREVIEW, "同步预览(&Y)"}}},
       {"帮助(&H)", {{ID_HELP_TIPS, "使用技巧(&S)"}, {ID_APP_ABOUT, "关于 Versetta(&A)..."}}},
   };
 

@@ -1,0 +1,239 @@
+#include "ui/sync_preview.h"
+
+#include <QFontMetrics>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextBlock>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "audio/playback_controller.h"
+#include "tests/audio/event_loop_wait.h"
+#include "tests/audio/media_fixtures.h"
+#include "tests/ui/app_fixture.h"
+#include "ui/command_ids.h"
+
+namespace {
+
+// The pane on its own, over a text the test can change as the editor would.
+class SyncPreviewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    preview.SetTextSource([this] { return text; }, [] { return LyricsEncoding::Gbk; });
+    preview.resize(600, preview.sizeHint().height());
+    preview.show();
+  }
+
+  void Use(const std::string& lyrics) {
+    text = lyrics;
+    preview.MarkTextChanged();
+  }
+
+  std::string text;
+  CSyncPreview preview;
+};
+
+const char kPerLine[] = "[00:01.00]first\r\n[00:02.00]second\r\n[00:03.00]third";
+const char kPrecise[] = "[00:01.00]a[00:01.50]b[00:02.00]\r\n[00:03.00]c[00:03.50]d";
+const char kEnhanced[] = "[00:01.00]<00:01.00>ab <00:01.50>cd\r\n[00:03.00]<00:03.00>ef";
+const char kRepeated[] = "[ti:song]\r\n[00:01.00][00:05.00]chorus\r\n[00:03.00]verse";
+const char kNoTags[] = "just words\r\nmore words";
+
+struct MomentCase {
+  const char* text;
+  std::int64_t positionMs;
+  const char* current;
+  const char* next;
+  double lineFraction;  // below 0: no fill
+};
+
+const MomentCase kMoments[] = {
+    // before the first tag the first line to be sung waits below
+    {kPerLine, 500, "", "first", -1},
+    {kPerLine, 1000, "first", "second", -1},
+    {kPerLine, 2999, "second", "third", -1},
+    {kPerLine, 90000, "third", "", -1},
+    {kNoTags, 1000, "", "", -1},
+    {kPrecise, 900, "", "ab", -1},
+    {kPrecise, 1000, "ab", "cd", 0.0},
+    {kPrecise, 1250, "ab", "cd", 0.25},
+    {kPrecise, 1750, "ab", "cd", 0.75},
+    {kPrecise, 2500, "ab", "cd", 1.0},
+    {kEnhanced, 1250, "ab cd", "ef", 0.3},
+    {kEnhanced, 1500, "ab cd", "ef", 0.6},
+    {kRepeated, 1500, "chorus", "verse", -1},
+    {kRepeated, 3500, "verse", "chorus", -1},
+    {kRepeated, 5500, "chorus", "", -1},
+};
+
+TEST_F(SyncPreviewTest, ShowsTheCurrentAndNextLineAndHowFarTheLineIsSung) {
+  for (const MomentCase& c : kMoments) {
+    SCOPED_TRACE(testing::Message() << c.text << " at " << c.positionMs << " ms");
+    Use(c.text);
+    preview.ShowAt(c.positionMs);
+    EXPECT_EQ(preview.CurrentLineText().toStdString(), c.current);
+    EXPECT_EQ(preview.NextLineText().toStdString(), c.next);
+    const auto& fill = preview.CurrentMoment().fill;
+    if (c.lineFraction < 0) {
+      EXPECT_FALSE(fill);
+      EXPECT_FALSE(preview.FillWidth());
+      continue;
+    }
+    ASSERT_TRUE(fill);
+    EXPECT_NEAR(fill->lineFraction, c.lineFraction, 1e-9);
+    // The pixels follow the characters: a quarter of "ab" is half of "a".
+    ASSERT_TRUE(preview.FillWidth());
+    QFont big = preview.font();
+    big.setPointSizeF(big.pointSizeF() * 1.6);
+    big.setBold(true);
+    const int full = QFontMetrics(big).horizontalAdvance(QString::fromLatin1(c.current));
+    EXPECT_GE(*preview.FillWidth(), 0);
+    EXPECT_LE(*preview.FillWidth(), full);
+    if (c.lineFraction == 1.0) {
+      EXPECT_EQ(*preview.FillWidth(), full);
+    }
+    if (c.lineFraction == 0.0) {
+      EXPECT_EQ(*preview.FillWidth(), 0);
+    }
+  }
+}
+
+TEST_F(SyncPreviewTest, TheEditorMarkFollowsTheLineBeingSung) {
+  std::vector<int> marks;
+  QObject::connect(&preview, &CSyncPreview::currentLineChanged,
+                   [&marks](int line) { marks.push_back(line); });
+  Use(kRepeated);
+  for (const std::int64_t at : {500, 1500, 1600, 3500, 5500}) preview.ShowAt(at);
+  preview.Clear();
+  // Line 0 is the header; each change is told once.
+  EXPECT_EQ(marks, (std::vector<int>{1, 2, 1, -1}));
+}
+
+TEST_F(SyncPreviewTest, ATagWrittenDuringPlaybackShowsOnTheNextPoll) {
+  Use(kPerLine);
+  preview.ShowAt(2500);
+  ASSERT_EQ(preview.CurrentLineText().toStdString(), "second");
+  // F1 on the third line at 2.5 s.
+  text = "[00:01.00]first\r\n[00:02.00]second\r\n[00:02.50][00:03.00]third";
+  preview.MarkTextChanged();
+  preview.ShowAt(2510);
+  EXPECT_EQ(preview.CurrentLineText().toStdString(), "third");
+  // A nudge of the second line's tag past the position takes it back.
+  text = "[00:01.00]first\r\n[00:02.60]second\r\n[00:03.00]third";
+  preview.MarkTextChanged();
+  preview.ShowAt(2520);
+  EXPECT_EQ(preview.CurrentLineText().toStdString(), "first");
+  EXPECT_EQ(preview.NextLineText().toStdString(), "second");
+}
+
+TEST_F(SyncPreviewTest, ReadsTheTextOnlyAfterItChangedAndRepaintsOnlyOnAChange) {
+  Use(kPerLine);
+  preview.ShowAt(0);
+  const int builds = preview.IndexBuilds();
+  const int repaints = preview.RepaintRequests();
+  for (std::int64_t at = 1000; at < 2000; at += 10) preview.ShowAt(at);
+  EXPECT_EQ(preview.IndexBuilds(), builds);
+  // One line for the whole second: one repaint.
+  EXPECT_EQ(preview.RepaintRequests(), repaints + 1);
+
+  // A precise line repaints as its fill moves a whole pixel, no more often.
+  Use(kPrecise);
+  preview.ShowAt(0);
+  const int before = preview.RepaintRequests();
+  std::vector<int> widths;
+  for (std::int64_t at = 1000; at <= 2000; at += 10) {
+    preview.ShowAt(at);
+    const int width = preview.FillWidth().value_or(-1);
+    if (widths.empty() || widths.back() != width) widths.push_back(width);
+  }
+  EXPECT_EQ(preview.RepaintRequests() - before, static_cast<int>(widths.size()));
+  EXPECT_GT(widths.size(), 3u);
+  EXPECT_TRUE(std::is_sorted(widths.begin(), widths.end()));
+}
+
+TEST_F(SyncPreviewTest, AHiddenPaneDoesNoWorkAndCatchesUpWhenShown) {
+  Use(kPerLine);
+  preview.ShowAt(1500);
+  preview.hide();
+  const int builds = preview.IndexBuilds();
+  Use(kRepeated);
+  preview.ShowAt(3500);
+  EXPECT_EQ(preview.IndexBuilds(), builds);
+  preview.show();
+  EXPECT_EQ(preview.CurrentLineText().toStdString(), "verse");
+}
+
+// The pane in the running program, playing a real file into a fake sink that keeps real time.
+class SyncPreviewPlaybackTest : public AppFixture {};
+
+TEST_F(SyncPreviewPlaybackTest, ThePaneAndTheEditorFollowTheSong) {
+  QTemporaryDir dir;
+  const std::string song = dir.filePath(QStringLiteral("song.wav")).toStdString();
+  std::string error;
+  ASSERT_TRUE(
+      RunGstPipeline("audiotestsrc num-buffers=150 samplesperbuffer=441 ! "
+                     "audio/x-raw,rate=44100,channels=1 ! wavenc ! filesink location=" +
+                         GstQuoted(song),
+                     &error))
+      << error;
+  auto* pane = frame->findChild<CSyncPreview*>();
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->accessibleName().toStdString(), "同步预览");
+  EXPECT_TRUE(frame->Action(ID_VIEW_SYNC_PREVIEW)->isChecked());
+  EXPECT_FALSE(pane->isHidden());
+
+  doc->SetLyrics("[00:00.30]one\r\n[00:00.70]two\r\n[00:01.10]three");
+  doc->UpdateAllViews();
+  view->SetMediaPath(QString::fromStdString(song));
+  const int scroll = view->verticalScrollBar()->value();
+  frame->Action(ID_PLAY_PLAY)->trigger();
+  const int caret = view->textCursor().position();
+  struct Moment {
+    std::uint32_t fromMs;
+    const char* current;
+    const char* next;
+    int block;
+  };
+  for (const Moment m : {Moment{400, "one", "two", 0}, Moment{800, "two", "three", 1},
+                         Moment{1200, "three", "", 2}}) {
+    SCOPED_TRACE(m.current);
+    ASSERT_TRUE(
+        RunEventLoopUntil([&] { return view->Playback().GetPosition() >= m.fromMs; }, 5000));
+    // One poll more, so that the pane has seen this position.
+    RunEventLoopUntil([] { return false; }, 20);
+    EXPECT_EQ(pane->CurrentLineText().toStdString(), m.current);
+    EXPECT_EQ(pane->NextLineText().toStdString(), m.next);
+    ASSERT_EQ(view->extraSelections().size(), 1);
+    EXPECT_EQ(view->extraSelections().front().cursor.blockNumber(), m.block);
+    EXPECT_EQ(view->textCursor().position(), caret);
+    EXPECT_EQ(view->verticalScrollBar()->value(), scroll);
+  }
+  ASSERT_TRUE(RunEventLoopUntil(
+      [this] { return view->Playback().GetPlayState() == CPlaybackController::Stopped; }, 5000));
+  EXPECT_TRUE(pane->CurrentLineText().isEmpty());
+  EXPECT_TRUE(view->extraSelections().isEmpty());
+}
+
+TEST_F(SyncPreviewPlaybackTest, TheViewMenuHidesThePaneAndTheSettingsKeepTheChoice) {
+  auto* pane = frame->findChild<CSyncPreview*>();
+  frame->Action(ID_VIEW_SYNC_PREVIEW)->trigger();
+  EXPECT_TRUE(pane->isHidden());
+  EXPECT_FALSE(frame->Action(ID_VIEW_SYNC_PREVIEW)->isChecked());
+  EXPECT_FALSE(QSettings().value(QStringLiteral("View/SyncPreview")).toBool());
+
+  // The next start remembers it.
+  app.reset();
+  SetUp();
+  pane = frame->findChild<CSyncPreview*>();
+  EXPECT_TRUE(pane->isHidden());
+  EXPECT_FALSE(frame->Action(ID_VIEW_SYNC_PREVIEW)->isChecked());
+  frame->Action(ID_VIEW_SYNC_PREVIEW)->trigger();
+  EXPECT_FALSE(pane->isHidden());
+  EXPECT_TRUE(QSettings().value(QStringLiteral("View/SyncPreview")).toBool());
+}
+
+}  // namespace

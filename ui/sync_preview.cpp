@@ -1,0 +1,209 @@
+#include "ui/sync_preview.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+#include "text/gbk_codec.h"
+
+namespace {
+
+constexpr int kMargin = 6;
+constexpr double kCurrentScale = 1.6;
+constexpr double kNextScale = 1.1;
+
+}  // namespace
+
+CSyncPreview::CSyncPreview(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("m_wndSyncPreview"));
+  setAccessibleName(QStringLiteral("同步预览"));
+  setAutoFillBackground(true);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  UpdateFonts();
+}
+
+void CSyncPreview::SetTextSource(std::function<std::string()> readText,
+                                 std::function<LyricsEncoding()> readEncoding) {
+  m_readText = std::move(readText);
+  m_readEncoding = std::move(readEncoding);
+  MarkTextChanged();
+}
+
+void CSyncPreview::MarkTextChanged() {
+  m_bStale = true;
+  // While paused no poll comes, and a tag the user writes or nudges should still show at once.
+  if (m_nPositionMs && !m_bRefreshQueued && !isHidden()) {
+    m_bRefreshQueued = true;
+    QTimer::singleShot(0, this, [this] {
+      m_bRefreshQueued = false;
+      if (m_nPositionMs) ShowAt(*m_nPositionMs);
+    });
+  }
+}
+
+void CSyncPreview::RebuildIfStale() {
+  if (!m_bStale) return;
+  m_bStale = false;
+  m_encoding = m_readEncoding ? m_readEncoding() : LyricsEncoding::Gbk;
+  m_index = CLyricsTimingIndex(m_readText ? m_readText() : std::string(), m_encoding);
+  ++m_nIndexBuilds;
+  // The lines may have moved under the same numbers.
+  m_bTextsValid = false;
+}
+
+void CSyncPreview::ShowAt(std::int64_t positionMs) {
+  m_nPositionMs = positionMs;
+  // A hidden pane costs nothing: it catches up when it is shown again.
+  if (isHidden()) return;
+  RebuildIfStale();
+  ShowMoment(m_index.At(positionMs));
+}
+
+void CSyncPreview::Clear() {
+  m_nPositionMs.reset();
+  ShowMoment(CLyricsTimingIndex::Moment{});
+}
+
+QString CSyncPreview::DisplayText(std::size_t line, std::size_t bytes) const {
+  const std::string& text = m_index.Lines()[line].displayText;
+  const std::string piece = text.substr(0, std::min(bytes, text.size()));
+  return m_encoding == LyricsEncoding::Utf8
+             ? QString::fromUtf8(piece.data(), qsizetype(piece.size()))
+             : GbkToQString(piece);
+}
+
+QString CSyncPreview::DisplayText(std::size_t line) const {
+  return DisplayText(line, m_index.Lines()[line].displayText.size());
+}
+
+void CSyncPreview::ShowMoment(const CLyricsTimingIndex::Moment& moment) {
+  const bool lineChanged = !m_bTextsValid || moment.currentLine != m_moment.currentLine ||
+                           moment.currentEntry != m_moment.currentEntry;
+  const bool nextChanged = !m_bTextsValid || moment.nextLine != m_moment.nextLine;
+  m_bTextsValid = true;
+  if (lineChanged) {
+    m_strCurrent = moment.currentLine ? DisplayText(*moment.currentLine) : QString();
+    m_moment.currentLine = moment.currentLine;
+    MeasureCurrentLine();
+  }
+  if (nextChanged) {
+    m_strNext = moment.nextLine ? DisplayText(*moment.nextLine) : QString();
+  }
+  const std::optional<int> fill = FillWidthOf(moment);
+  const bool fillChanged = fill != m_nFillWidth;
+  m_moment = moment;
+  m_nFillWidth = fill;
+  if (lineChanged || nextChanged || fillChanged) {
+    ++m_nRepaintRequests;
+    update();
+  }
+  if (lineChanged) setAccessibleDescription(m_strCurrent);
+  const int block = CurrentBlock();
+  if (block != m_nShownBlock) {
+    m_nShownBlock = block;
+    emit currentLineChanged(block);
+  }
+}
+
+int CSyncPreview::CurrentBlock() const {
+  return m_moment.currentLine && !isHidden() ? static_cast<int>(*m_moment.currentLine) : -1;
+}
+
+void CSyncPreview::MeasureCurrentLine() {
+  m_vecPointX.clear();
+  if (!m_moment.currentLine) return;
+  const CLyricsTimingIndex::Line& line = m_index.Lines()[*m_moment.currentLine];
+  if (!line.precise) return;
+  const QFontMetrics metrics(m_fontCurrent);
+  for (const CLyricsTimingIndex::TimedPoint& point : line.points) {
+    m_vecPointX.emplace_back(
+        point.offset, metrics.horizontalAdvance(DisplayText(*m_moment.currentLine, point.offset)));
+  }
+  m_vecPointX.emplace_back(line.displayText.size(), metrics.horizontalAdvance(m_strCurrent));
+}
+
+std::optional<int> CSyncPreview::FillWidthOf(const CLyricsTimingIndex::Moment& moment) const {
+  if (!moment.fill || m_vecPointX.empty()) return std::nullopt;
+  const auto xAt = [this](std::size_t offset) {
+    const auto it = std::lower_bound(m_vecPointX.begin(), m_vecPointX.end(), offset,
+                                     [](const std::pair<std::size_t, int>& point, std::size_t key) {
+                                       return point.first < key;
+                                     });
+    return it != m_vecPointX.end() ? it->second : m_vecPointX.back().second;
+  };
+  const int sung = xAt(moment.fill->sungBytes);
+  const int end = xAt(moment.fill->segmentEnd);
+  // Whole pixels: a fill that moves less than one would repaint the same picture.
+  return sung + static_cast<int>(std::floor((end - sung) * moment.fill->segmentFraction));
+}
+
+void CSyncPreview::UpdateFonts() {
+  m_fontCurrent = font();
+  m_fontCurrent.setPointSizeF(font().pointSizeF() * kCurrentScale);
+  m_fontCurrent.setBold(true);
+  m_fontNext = font();
+  m_fontNext.setPointSizeF(font().pointSizeF() * kNextScale);
+  updateGeometry();
+}
+
+void CSyncPreview::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) {
+    UpdateFonts();
+    MeasureCurrentLine();
+    m_nFillWidth = FillWidthOf(m_moment);
+  }
+  QWidget::changeEvent(event);
+}
+
+void CSyncPreview::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (m_nPositionMs) ShowAt(*m_nPositionMs);
+}
+
+void CSyncPreview::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // The editor's mark belongs to the preview: hidden, it goes too.
+  if (m_nShownBlock != -1) {
+    m_nShownBlock = -1;
+    emit currentLineChanged(-1);
+  }
+}
+
+QSize CSyncPreview::sizeHint() const {
+  const int height =
+      QFontMetrics(m_fontCurrent).height() + QFontMetrics(m_fontNext).height() + 3 * kMargin;
+  return {400, height};
+}
+
+QSize CSyncPreview::minimumSizeHint() const { return {0, sizeHint().height()}; }
+
+void CSyncPreview::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  const QFontMetrics current(m_fontCurrent);
+  const QFontMetrics next(m_fontNext);
+  const int left = kMargin;
+  const int currentTop = kMargin;
+  const QRect currentRect(left, currentTop, width() - 2 * kMargin, current.height());
+  painter.setFont(m_fontCurrent);
+  painter.setPen(palette().color(QPalette::WindowText));
+  painter.drawText(currentRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   m_strCurrent);
+  if (m_nFillWidth && *m_nFillWidth > 0) {
+    // The sung part is the same text drawn again over itself, cut off at the fill.
+    painter.save();
+    painter.setClipRect(QRect(left, currentTop, *m_nFillWidth, current.height()));
+    painter.setPen(palette().color(QPalette::Highlight));
+    painter.drawText(currentRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     m_strCurrent);
+    painter.restore();
+  }
+  painter.setFont(m_fontNext);
+  painter.setPen(palette().color(QPalette::PlaceholderText));
+  painter.drawText(
+      QRect(left, currentTop + current.height() + kMargin, width() - 2 * kMargin, next.height()),
+      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_strNext);
+}
