@@ -87,6 +87,8 @@ class CVersettaDoc : public QObject {
   void titleChanged(const QString& title);
   void modifiedChanged(bool modified);
   void preciseChanged(bool precise);
+  // A lyrics file's text took the place of what the editor held.
+  void lyricsLoaded();
 
  private:
   void PushHeaderField(HeaderField field, const std::string& value);

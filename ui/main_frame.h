@@ -48,6 +48,8 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   // Shows a position and a length (milliseconds) on the clock label and, when asked, on the
   // slider. The label is only set when its text changes.
   void ShowPosition(std::uint32_t dwPos, std::uint32_t dwLen, bool bUpdateSlider);
+  // The playback speed beside the clock, as "×0.75".
+  void ShowRate(double rate);
   // The status bar's message pane.
   void SetMessageText(const QString& text);
   // A lasting note about playback in the status bar, such as "no sound device"; empty hides it.
@@ -80,6 +82,7 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   CSliderToolBar* m_wndPlayBar = nullptr;
   QSlider* m_wndSlider = nullptr;
   QLabel* m_wndClock = nullptr;
+  QLabel* m_wndRate = nullptr;
   QFont m_fontClock;
   CHeaderBar* m_wndHeaderBar = nullptr;
 
