@@ -68,6 +68,18 @@ void BindCommands(CVersettaApp& app, CMainFrame& frame) {
       Bind(ID_APP_ABOUT, &app, &CVersettaApp::OnAppAbout),
       Bind(ID_VIEW_SYNC_PREVIEW, window, &CMainFrame::OnViewSyncPreview),
       Bind(ID_TAG_REACTION_OFFSET, view, &CVersettaView::OnTagReactionOffset),
+      Bind(ID_TAG_REPLACE, view, &CVersettaView::OnTagReplace),                  // Shift+F1
+      Bind(ID_TAG_TAKE_BACK, view, &CVersettaView::OnTagTakeBack),               // F9
+      Bind(ID_TAG_NUDGE_LATER, view, &CVersettaView::OnTagNudgeLater),           // Alt+Right
+      Bind(ID_TAG_NUDGE_EARLIER, view, &CVersettaView::OnTagNudgeEarlier),       // Alt+Left
+      Bind(ID_TAG_NUDGE_LATER_FINE, view, &CVersettaView::OnTagNudgeLaterFine),  // Alt+Shift+Right
+      Bind(ID_TAG_NUDGE_EARLIER_FINE, view,
+           &CVersettaView::OnTagNudgeEarlierFine),                    // Alt+Shift+Left
+      Bind(ID_PLAY_FROM_LINE, view, &CVersettaView::OnPlayFromLine),  // Shift+F4
+      Bind(ID_PLAY_FASTER, &view->Playback(), &CPlaybackController::OnRateFaster),  // Shift+F7
+      Bind(ID_PLAY_SLOWER, &view->Playback(), &CPlaybackController::OnRateSlower),  // Shift+F8
+      Bind(ID_PLAY_NORMAL_SPEED, &view->Playback(),
+           &CPlaybackController::OnRateNormal),  // Shift+F6
   };
   for (const CommandBinding& binding : bindings) {
     QAction* action = frame.Action(binding.id);
@@ -123,6 +135,19 @@ void BindCommands(CVersettaApp& app, CMainFrame& frame) {
   };
   QObject::connect(recent, &CRecentFileList::changed, &frame, showRecentFiles);
   showRecentFiles();
+  // The speed items pick a speed; the mark and the label beside the clock follow the speed.
+  for (int id = ID_PLAY_RATE_FIRST; id <= ID_PLAY_RATE_LAST; ++id) {
+    QAction* action = frame.Action(id);
+    action->setEnabled(true);
+    QObject::connect(action, &QAction::triggered, playback,
+                     [playback, id] { playback->SetRateIndex(id - ID_PLAY_RATE_FIRST); });
+  }
+  const auto showRate = [&frame, playback] {
+    frame.Action(ID_PLAY_RATE_FIRST + playback->RateIndex())->setChecked(true);
+    frame.ShowRate(playback->Rate());
+  };
+  QObject::connect(playback, &CPlaybackController::RateChanged, &frame, showRate);
+  showRate();
 
   QAction* precise = frame.Action(ID_TAG_PRECISE);
   QObject::connect(doc, &CVersettaDoc::preciseChanged, precise, &QAction::setChecked);

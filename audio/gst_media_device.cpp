@@ -402,6 +402,11 @@ MediaDevice::Result CGstMediaDevice::Open(const std::string& path) {
   g_object_get(m_pPipeline, "flags", &flags, nullptr);
   flags = (flags | kPlayFlagAudio) & ~(kPlayFlagVideo | kPlayFlagText | kPlayFlagVis);
   g_object_set(m_pPipeline, "uri", uri, "audio-sink", audioSink, "flags", flags, nullptr);
+  // Slower or faster playback keeps the pitch; without the filter a rate change would only
+  // change the pitch along with the speed.
+  if (GstElement* tempo = gst_element_factory_make("scaletempo", nullptr)) {
+    g_object_set(m_pPipeline, "audio-filter", tempo, nullptr);
+  }
   if (videoSink != nullptr) {
     g_object_set(m_pPipeline, "video-sink", videoSink, nullptr);
   }
@@ -588,7 +593,7 @@ MediaDevice::Result CGstMediaDevice::PlayFromTo(std::uint32_t from, std::uint32_
     m_nLastPosition = to;
     return Result{};
   }
-  if (from == 0 && to >= m_nLength && m_bAtPreroll) {
+  if (from == 0 && to >= m_nLength && m_bAtPreroll && m_dRate == 1.0) {
     // Still standing at the start after the open: nothing to seek.
     m_bAtPreroll = false;
     m_nLastPosition = 0;
@@ -597,16 +602,7 @@ MediaDevice::Result CGstMediaDevice::PlayFromTo(std::uint32_t from, std::uint32_
     }
     return Result{};
   }
-  // A play to the length goes to the natural end with no stop position: demuxers that guess
-  // the length (MPEG program streams) end early or fail on a stop they cannot place.
-  const bool toEnd = to >= m_nLength;
-  const gboolean seeked = gst_element_seek(
-      m_pPipeline, 1.0, GST_FORMAT_TIME,
-      static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
-      static_cast<gint64>(from) * static_cast<gint64>(GST_MSECOND),
-      toEnd ? GST_SEEK_TYPE_NONE : GST_SEEK_TYPE_SET,
-      toEnd ? gint64{-1} : static_cast<gint64>(to) * static_cast<gint64>(GST_MSECOND));
-  if (!seeked) {
+  if (!SeekFrom(from)) {
     return Result::Failed("无法跳到这个位置。");
   }
   // An end of stream still queued from before the flush belongs to the old segment; an error
@@ -620,6 +616,38 @@ MediaDevice::Result CGstMediaDevice::PlayFromTo(std::uint32_t from, std::uint32_
   if (gst_element_set_state(m_pPipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
     return Result::Failed(ErrorAfterFailedChange().Text());
   }
+  return Result{};
+}
+
+bool CGstMediaDevice::SeekFrom(std::uint32_t from) {
+  // A play to the length goes to the natural end with no stop position: demuxers that guess
+  // the length (MPEG program streams) end early or fail on a stop they cannot place.
+  const bool toEnd = m_nStop >= m_nLength;
+  return gst_element_seek(
+      m_pPipeline, m_dRate, GST_FORMAT_TIME,
+      static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
+      static_cast<gint64>(from) * static_cast<gint64>(GST_MSECOND),
+      toEnd ? GST_SEEK_TYPE_NONE : GST_SEEK_TYPE_SET,
+      toEnd ? gint64{-1} : static_cast<gint64>(m_nStop) * static_cast<gint64>(GST_MSECOND));
+}
+
+MediaDevice::Result CGstMediaDevice::SetRate(double rate) {
+  if (!(rate > 0.0)) {
+    return Result::Failed("播放速度必须大于零。");
+  }
+  m_dRate = rate;
+  // Standing at the start after the open, or at the end, the next play takes the rate along.
+  if (m_pPipeline == nullptr || m_bAtPreroll || m_bAtEnd) {
+    return Result{};
+  }
+  const std::uint32_t from = Status(StatusItem::Position);
+  if (m_bAtEnd) {
+    return Result{};
+  }
+  if (!SeekFrom(from)) {
+    return Result::Failed("无法改变播放速度。");
+  }
+  m_nLastPosition = from;
   return Result{};
 }
 

@@ -37,6 +37,8 @@ class CGstMediaDevice : public MediaDevice {
   Result Resume() override;
   void Pause() override;
   void Close() override;
+  Result SetRate(double rate) override;
+  double Rate() const { return m_dRate; }
   bool UsesSilentSink() const override { return m_bSilentSink; }
   // A latency query of the pipeline: the least latency of the path to the sink.
   std::optional<std::uint32_t> OutputLatencyMs() override;
@@ -59,6 +61,8 @@ class CGstMediaDevice : public MediaDevice {
   // and a lost clock. Returns the first error, if there was one.
   std::optional<CMediaFileError> DrainBus();
   CMediaFileError ErrorAfterFailedChange();
+  // A flushing seek to `from` at the rate in force, up to m_nStop.
+  bool SeekFrom(std::uint32_t from);
 
   int m_nOpenTimeoutMs;
   std::string m_strAudioSink;
@@ -75,4 +79,5 @@ class CGstMediaDevice : public MediaDevice {
   bool m_bAtEnd = false;
   bool m_bAtPreroll = false;  // opened and not yet played, paused or moved
   bool m_bSilentSink = false;
+  double m_dRate = 1.0;
 };

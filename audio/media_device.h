@@ -39,6 +39,10 @@ class MediaDevice {
   // Harmless when nothing is open.
   virtual void Close() = 0;
 
+  // Playback speed, pitch kept; 1.0 is normal. It holds for whatever plays next as well, also
+  // after Close and for another medium.
+  virtual Result SetRate(double rate) = 0;
+
   // True when the open medium plays into a sink that makes no sound (no sound server, or a
   // fake sink chosen on purpose), so that the window can tell the user why it is quiet.
   virtual bool UsesSilentSink() const { return false; }

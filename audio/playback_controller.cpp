@@ -82,7 +82,7 @@ std::uint32_t CPlaybackController::ReadPosition() {
   return m_nPosition;
 }
 
-bool CPlaybackController::OpenAndPlay(const QString& strPath) {
+bool CPlaybackController::OpenAndPlay(const QString& strPath, std::uint32_t from) {
   if (m_nPlayState == Playing) {
     OnPlayStop();
   }
@@ -98,10 +98,13 @@ bool CPlaybackController::OpenAndPlay(const QString& strPath) {
   }
   m_bDeviceOpen = true;
   m_nLength = QueryStatus(MediaDevice::StatusItem::Length);
-  if (const MediaDevice::Result result = m_device.PlayFromTo(0, m_nLength); !result.Succeeded()) {
+  from = std::min(from, m_nLength);
+  if (const MediaDevice::Result result = m_device.PlayFromTo(from, m_nLength);
+      !result.Succeeded()) {
     ReportFailure(result);
     return false;
   }
+  m_nPosition = from;
   StartPollTimer();
   EnterPlaying();
   return true;
@@ -212,4 +215,43 @@ void CPlaybackController::StopIfActive() {
   if (m_nPlayState != Stopped) {
     OnPlayStop();
   }
+}
+
+void CPlaybackController::OnPlayFrom(std::uint32_t from) {
+  if (m_nPlayState == Stopped) {
+    if (!m_strMediaPath.isEmpty()) {
+      OpenAndPlay(m_strMediaPath, from);
+    }
+    return;
+  }
+  from = std::min(from, m_nLength);
+  if (const MediaDevice::Result result = m_device.PlayFromTo(from, m_nLength);
+      !result.Succeeded()) {
+    ReportFailure(result);
+    OnPlayStop();
+    return;
+  }
+  m_nPosition = from;
+  StartPollTimer();
+  EnterPlaying();
+}
+
+void CPlaybackController::OnRateFaster() { SetRateIndex(m_nRateIndex + 1); }
+
+void CPlaybackController::OnRateSlower() { SetRateIndex(m_nRateIndex - 1); }
+
+void CPlaybackController::OnRateNormal() { SetRateIndex(kNormalRateIndex); }
+
+void CPlaybackController::SetRateIndex(int index) {
+  index = std::clamp(index, 0, static_cast<int>(kRates.size()) - 1);
+  if (index == m_nRateIndex) {
+    return;
+  }
+  if (const MediaDevice::Result result = m_device.SetRate(kRates[static_cast<std::size_t>(index)]);
+      !result.Succeeded()) {
+    ReportFailure(result);
+    return;
+  }
+  m_nRateIndex = index;
+  emit RateChanged(index);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <array>
 #include <cstdint>
 
 class IPlaybackHost;
@@ -21,6 +22,9 @@ class CPlaybackController : public QObject {
 
   static constexpr int kPollIntervalMs = 10;
   static constexpr std::uint32_t kSkipMs = 5000;
+  // The playback speeds, slowest first.
+  static constexpr std::array<double, 6> kRates = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0};
+  static constexpr int kNormalRateIndex = 2;
 
   CPlaybackController(MediaDevice& device, IPlaybackHost& host, QObject* parent = nullptr);
   // Sends nothing to the device: the frame stops playback before the window goes.
@@ -32,8 +36,17 @@ class CPlaybackController : public QObject {
   void OnPlayForward();
   void OnPlayBack();
   void OnTimer(int nEventID);
+  // Plays from `from` (milliseconds), opening the file when stopped; the caret stays.
+  void OnPlayFrom(std::uint32_t from);
+  void OnRateFaster();
+  void OnRateSlower();
+  void OnRateNormal();
+  // One of kRates; kept for every later play, also of another file.
+  void SetRateIndex(int index);
+  int RateIndex() const { return m_nRateIndex; }
+  double Rate() const { return kRates[static_cast<std::size_t>(m_nRateIndex)]; }
 
-  bool OpenAndPlay(const QString& strPath);
+  bool OpenAndPlay(const QString& strPath, std::uint32_t from = 0);
   std::uint32_t QueryStatus(MediaDevice::StatusItem item);
   void SeekToPercent(unsigned int nPercent);
   void PreviewPercent(unsigned int nPercent);
@@ -58,6 +71,7 @@ class CPlaybackController : public QObject {
   // Whenever the state changes, also when the medium ends by itself, so that the Play, Pause
   // and Stop marks follow it.
   void PlayStateChanged(int nState);
+  void RateChanged(int index);
 
  private:
   void SetPlayState(PlayState state);
@@ -78,4 +92,5 @@ class CPlaybackController : public QObject {
   bool m_bDragging = false;
   bool m_bSilentNoteShown = false;
   QString m_strMediaPath;  // native path
+  int m_nRateIndex = kNormalRateIndex;
 };

@@ -1,6 +1,6 @@
 // Plays one file through the playback controller and the GStreamer device, with the 10 ms
 // poll running, as the editor does, and reports what the position queries cost.
-//   playback_bench FILE
+//   playback_bench FILE [RATE]            RATE one of CPlaybackController::kRates
 //   playback_bench --poll-only SECONDS   the bare 10 ms timer, doing nothing: the floor
 // CPU time is best measured from outside (bench/playback_bench.sh runs it under time(1)
 // beside gst-launch-1.0); the figures printed here are the process's own view.
@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--poll-only") == 0) {
     return PollOnly(app, std::atoi(argv[2]));
   }
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s FILE | --poll-only SECONDS\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s FILE [RATE] | --poll-only SECONDS\n", argv[0]);
     return 2;
   }
   CGstMediaDevice gstDevice;
@@ -70,6 +70,16 @@ int main(int argc, char** argv) {
     }
   });
   controller.SetMediaPath(QFile::decodeName(argv[1]));
+  if (argc == 3) {
+    const double rate = std::atof(argv[2]);
+    const auto& rates = CPlaybackController::kRates;
+    const auto it = std::find(rates.begin(), rates.end(), rate);
+    if (it == rates.end()) {
+      std::fprintf(stderr, "no such speed: %s\n", argv[2]);
+      return 2;
+    }
+    controller.SetRateIndex(static_cast<int>(it - rates.begin()));
+  }
 
   QElapsedTimer wall;
   wall.start();

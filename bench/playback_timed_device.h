@@ -31,6 +31,7 @@ class CPlaybackTimedDevice : public MediaDevice {
   Result Resume() override { return m_device.Resume(); }
   void Pause() override { m_device.Pause(); }
   void Close() override { m_device.Close(); }
+  Result SetRate(double rate) override { return m_device.SetRate(rate); }
   bool UsesSilentSink() const override { return m_device.UsesSilentSink(); }
 
   const std::vector<long long>& QueryTimesNs() const { return m_vecQueryNs; }

@@ -202,6 +202,7 @@ bool CVersettaDoc::ReadLyricsFile(QString path) {
   // A name that Qt cannot reach would come back from the recent list as another file.
   const bool rawName = HoldsRawFileNameBytes(path);
   SetPathName(m_strFilePath, !rawName);
+  emit lyricsLoaded();
   UpdateAllViews();
   if (rawName) {
     // Saving goes through Qt, which would write a file of another name: Save asks for one.

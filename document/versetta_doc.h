@@ -104,6 +104,8 @@ class CVersettaDoc : public QObject {
   void modifiedChanged(bool modified);
   void preciseChanged(bool precise);
   void encodingChanged(ETextEncoding encoding);
+  // A lyrics file's text took the place of what the editor held.
+  void lyricsLoaded();
 
  private:
   void PushHeaderField(HeaderField field, const std::string& value);

@@ -1,6 +1,6 @@
 #pragma once
 
-// Command, control and resource ids. The program's own commands are 32771..32795; the
+// Command, control and resource ids. The program's own commands are 32771..32845; the
 // framework's standard commands keep their customary values 57600..59393.
 
 // resources
@@ -31,6 +31,20 @@ inline constexpr int ID_HELP_TIPS = 32795;
 // the synchronised preview and the reaction offset
 inline constexpr int ID_VIEW_SYNC_PREVIEW = 32810;
 inline constexpr int ID_TAG_REACTION_OFFSET = 32811;
+// the timing loop: take back, retime, nudge, replay, speed
+inline constexpr int ID_TAG_REPLACE = 32830;
+inline constexpr int ID_TAG_TAKE_BACK = 32831;
+inline constexpr int ID_TAG_NUDGE_LATER = 32832;
+inline constexpr int ID_TAG_NUDGE_EARLIER = 32833;
+inline constexpr int ID_TAG_NUDGE_LATER_FINE = 32834;
+inline constexpr int ID_TAG_NUDGE_EARLIER_FINE = 32835;
+inline constexpr int ID_PLAY_FROM_LINE = 32836;
+inline constexpr int ID_PLAY_FASTER = 32837;
+inline constexpr int ID_PLAY_SLOWER = 32838;
+inline constexpr int ID_PLAY_NORMAL_SPEED = 32839;
+// one per entry of CPlaybackController::kRates, slowest first
+inline constexpr int ID_PLAY_RATE_FIRST = 32840;
+inline constexpr int ID_PLAY_RATE_LAST = 32845;
 
 // the standard commands
 inline constexpr int ID_FILE_NEW = 57600;
@@ -70,6 +84,8 @@ inline constexpr int IDC_TAG_FONT_SET = 1010;
 
 // a separator in a menu or toolbar layout
 inline constexpr int ID_SEPARATOR = 0;
+// the playback speed submenu in a menu layout
+inline constexpr int ID_PLAY_RATE_MENU = 1;
 
 // status bar indicator panes
 inline constexpr int ID_INDICATOR_CAPS = 59137;

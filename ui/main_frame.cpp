@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/time_tag.h"
 #include "document/user_prompts.h"
@@ -197,6 +198,7 @@ void CMainFrame::CreatePlayBar() {
       m_wndPlayBar->addWidget(m_wndSlider);
     } else if (id == ID_PLAY_CLOCK) {
       m_wndPlayBar->addWidget(m_wndClock);
+      m_wndPlayBar->addWidget(m_wndRate);
     } else {
       QAction* action = Action(id);
       m_wndPlayBar->addAction(action);
@@ -234,6 +236,17 @@ void CMainFrame::CreatePlayBarControls() {
   m_wndClock->setFont(m_fontClock);
   m_wndClock->setToolTip(CCommandTable::ToolTip(ID_PLAY_CLOCK));
   WatchForPrompt(m_wndClock, ID_PLAY_CLOCK);
+
+  m_wndRate = new QLabel(m_wndPlayBar);
+  m_wndRate->setObjectName(QStringLiteral("m_wndRate"));
+  m_wndRate->setFont(m_fontClock);
+  m_wndRate->setContentsMargins(4, 0, 4, 0);
+  ShowRate(1.0);
+}
+
+void CMainFrame::ShowRate(double rate) {
+  // 0.5 and 2 show a tenth, as the speed menu writes them.
+  m_wndRate->setText(u'×' + QString::number(rate, 'f', rate * 10 == std::floor(rate * 10) ? 1 : 2));
 }
 
 void CMainFrame::CreateStatusBar() {

@@ -51,6 +51,8 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   void ShowPosition(std::uint32_t dwPos, std::uint32_t dwLen, bool bUpdateSlider);
   // The clock and the slider as they stand before any file is known.
   void ShowIdleClock();
+  // The playback speed beside the clock, as "×0.75".
+  void ShowRate(double rate);
   // The status bar's message pane.
   void SetMessageText(const QString& text);
   // A lasting note about playback in the status bar, such as "no sound device"; empty hides it.
@@ -87,6 +89,7 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   CSliderToolBar* m_wndPlayBar = nullptr;
   QSlider* m_wndSlider = nullptr;
   QLabel* m_wndClock = nullptr;
+  QLabel* m_wndRate = nullptr;
   QFont m_fontClock;
   CHeaderBar* m_wndHeaderBar = nullptr;
   CSyncPreview* m_wndSyncPreview = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/menu_builder.h"
 
+#include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 #include <QString>
@@ -18,8 +19,13 @@ const std::vector<CMenuBuilder::Menu>& CMenuBuilder::Layout() {
         ID_EDIT_FONT, ID_SEPARATOR, ID_VIEW_LYRIC_TIME}},
       {"标签(&L)",
        {ID_TAG_PRECISE, ID_TAG_ADD, ID_TAG_DELETE, ID_TAG_DELETE_ALL, ID_TAG_SHIFT_PLUS,
-        ID_TAG_SHIFT_MINUS, ID_SEPARATOR, ID_TAG_REACTION_OFFSET}},
-      {"播放(&P)", {ID_PLAY_PLAY, ID_PLAY_PAUSE, ID_PLAY_STOP, ID_PLAY_FORWARD, ID_PLAY_BACK}},
+        ID_TAG_SHIFT_MINUS, ID_SEPARATOR, ID_TAG_REPLACE, ID_TAG_TAKE_BACK, ID_TAG_NUDGE_LATER,
+        ID_TAG_NUDGE_EARLIER, ID_TAG_NUDGE_LATER_FINE, ID_TAG_NUDGE_EARLIER_FINE, ID_SEPARATOR,
+        ID_TAG_REACTION_OFFSET}},
+      {"播放(&P)",
+       {ID_PLAY_PLAY, ID_PLAY_PAUSE, ID_PLAY_STOP, ID_PLAY_FORWARD, ID_PLAY_BACK, ID_SEPARATOR,
+        ID_PLAY_FROM_LINE, ID_SEPARATOR, ID_PLAY_FASTER, ID_PLAY_SLOWER, ID_PLAY_NORMAL_SPEED,
+        ID_PLAY_RATE_MENU}},
       {"查看(&V)", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_SYNC_PREVIEW}},
       {"帮助(&H)", {ID_HELP_TIPS, ID_APP_ABOUT}},
   };
@@ -28,16 +34,27 @@ const std::vector<CMenuBuilder::Menu>& CMenuBuilder::Layout() {
 
 std::vector<QMenu*> CMenuBuilder::Build(QMenuBar* menuBar, const CCommandTable& commands) {
   std::vector<QMenu*> menus;
+  std::vector<QMenu*> submenus;
   for (const Menu& entry : Layout()) {
     QMenu* menu = menuBar->addMenu(QString::fromUtf8(entry.title));
     for (const int id : entry.items) {
       if (id == ID_SEPARATOR) {
         menu->addSeparator();
+      } else if (id == ID_PLAY_RATE_MENU) {
+        // One mark among the speeds.
+        QMenu* rates = menu->addMenu(QStringLiteral("播放速度(&S)"));
+        auto* group = new QActionGroup(rates);
+        for (int rate = ID_PLAY_RATE_FIRST; rate <= ID_PLAY_RATE_LAST; ++rate) {
+          group->addAction(commands.Action(rate));
+          rates->addAction(commands.Action(rate));
+        }
+        submenus.push_back(rates);
       } else {
         menu->addAction(commands.Action(id));
       }
     }
     menus.push_back(menu);
   }
+  menus.insert(menus.end(), submenus.begin(), submenus.end());
   return menus;
 }

@@ -11,6 +11,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScopedValueRollback>
 #include <QSlider>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -26,7 +27,11 @@
 #include "audio/media_file_error.h"
 #include "audio/media_length_probe.h"
 #include "audio/playback_controller.h"
+#include "core/line_time.h"
 #include "core/tag_caret.h"
+#include "core/tag_edit.h"
+#include "core/tag_nudge.h"
+#include "core/tag_replace.h"
 #include "core/tag_rewrite.h"
 #include "core/time_tag.h"
 #include "document/prompt_file_name.h"
@@ -95,6 +100,10 @@ CVersettaView::CVersettaView(CVersettaDoc* pDocument, const CViewServices& servi
     emit editStateChanged();
   });
   connect(this, &QPlainTextEdit::undoAvailable, this, &CVersettaView::editStateChanged);
+  // Another file's presses cannot be taken back in this one.
+  connect(m_pDocument, &CVersettaDoc::lyricsLoaded, this, [this] { m_tagHistory.Clear(); });
+  connect(m_pDocument, &CVersettaDoc::encodingChanged, this,
+          [this] { m_tagHistory.SetEncoding(m_pDocument->GetEncodingKind()); });
   connect(this, &QPlainTextEdit::selectionChanged, this, &CVersettaView::editStateChanged);
 }
 
@@ -106,6 +115,7 @@ CVersettaView::~CVersettaView() {
 }
 
 void CVersettaView::OnInitialUpdate() {
+  m_tagHistory.Clear();
   OnUpdate();
   m_font = SongtiFont(10, logicalDpiY());
   ApplyFont();
@@ -135,6 +145,8 @@ void CVersettaView::ApplyFont() {
 void CVersettaView::OnContentsChange(int position, int charsRemoved, int charsAdded) {
   if (m_bInternalChange || (charsRemoved == 0 && charsAdded == 0)) return;
   BreakLineSeparators(position, charsAdded);
+  // Typing moves text the presses were counted in.
+  if (!m_bTagCommandEdit) m_tagHistory.Clear();
   m_pDocument->SetModifiedFlag(true);
 }
 
@@ -303,6 +315,7 @@ void CVersettaView::OnTagAdd() {
   m_nPosition = m_pReactionOffset->TaggingPosition(QueryPlaybackPosition());
   const std::string tag = FormatTimeTag(m_nPosition);
   CEditorBytes& bytes = *m_pBytes;
+  const PendingPress before = StartTagPress();
 
   if (m_pDocument->IsPrecise()) {
     const int caret = m_nTagCaretPos >= 0 ? m_nTagCaretPos : textCursor().position();
@@ -311,6 +324,7 @@ void CVersettaView::OnTagAdd() {
     bytes.ReplaceSelNoUndo(tag);
     m_pDocument->SetLyrics(GetWindowText());
     AdvanceTagCaret(c + tag.size());
+    FinishTagPress(before, TagEdit{c, {}, tag});
     return;
   }
 
@@ -321,6 +335,120 @@ void CVersettaView::OnTagAdd() {
   // On the last line the caret stays behind the tag, so a further F1 tags the same line again.
   if (const std::optional<std::size_t> next = bytes.LineIndex(line + 1)) bytes.SetSel(*next, *next);
   m_pDocument->SetLyrics(GetWindowText());
+  FinishTagPress(before, TagEdit{lineStart, {}, tag});
+}
+
+void CVersettaView::OnTagReplace() {
+  // As with F1, the position comes first, less the reaction time.
+  m_nPosition = m_pReactionOffset->TaggingPosition(QueryPlaybackPosition());
+  const std::string tag = FormatTimeTag(m_nPosition);
+  CEditorBytes& bytes = *m_pBytes;
+  const PendingPress before = StartTagPress();
+  std::string text = before.text;
+
+  if (m_pDocument->IsPrecise()) {
+    const std::size_t c = before.tagCaret.value_or(before.insertion);
+    const TagEdit edit = ReplaceTimeTagAt(text, c, tag, m_pDocument->GetEncodingKind()).value_or(TagEdit{c, {}, tag});
+    ApplyTagCommandEdit(edit);
+    m_pDocument->SetLyrics(GetWindowText());
+    AdvanceTagCaret(edit.InsertedEnd());
+    FinishTagPress(before, edit);
+    return;
+  }
+
+  const int line = bytes.LineFromChar(before.insertion);
+  const std::size_t lineStart = bytes.LineIndex(line).value_or(0);
+  const TagEdit edit = ReplaceLeadingTimeTags(text, lineStart, tag);
+  ApplyTagCommandEdit(edit);
+  if (const std::optional<std::size_t> next = bytes.LineIndex(line + 1)) {
+    bytes.SetSel(*next, *next);
+  } else {
+    bytes.SetSel(edit.InsertedEnd(), edit.InsertedEnd());
+  }
+  m_pDocument->SetLyrics(GetWindowText());
+  FinishTagPress(before, edit);
+}
+
+CVersettaView::PendingPress CVersettaView::StartTagPress() {
+  m_bTagCommandEdit = true;
+  CEditorBytes& bytes = *m_pBytes;
+  PendingPress before;
+  before.text = bytes.WindowText();
+  before.insertion = bytes.SelectionStart();
+  if (m_nTagCaretPos >= 0) before.tagCaret = bytes.IndexFromPosition(m_nTagCaretPos);
+  return before;
+}
+
+void CVersettaView::FinishTagPress(const PendingPress& before, const TagEdit& edit) {
+  m_tagHistory.Record(before.text, edit, before.insertion, before.tagCaret);
+  m_bTagCommandEdit = false;
+}
+
+void CVersettaView::ApplyTagCommandEdit(const TagEdit& edit) {
+  const QScopedValueRollback<bool> notTyping(m_bTagCommandEdit, true);
+  CEditorBytes& bytes = *m_pBytes;
+  bytes.SetSel(edit.begin, edit.begin + edit.removed.size());
+  bytes.ReplaceSelNoUndo(edit.inserted);
+}
+
+void CVersettaView::RestoreCarets(std::size_t insertion, std::optional<std::size_t> tagCaret) {
+  CEditorBytes& bytes = *m_pBytes;
+  bytes.SetSel(insertion, insertion);
+  const int shown = tagCaret ? bytes.PositionFromIndex(*tagCaret) : -1;
+  m_nTagCaretPos = shown == textCursor().position() ? -1 : shown;
+  setCursorWidth(m_nTagCaretPos >= 0 ? 0 : 1);
+  if (m_nTagCaretPos >= 0) {
+    QTextCursor cursor(document());
+    cursor.setPosition(m_nTagCaretPos);
+    EnsureVisibleAt(cursor);
+  }
+  viewport()->update();
+}
+
+void CVersettaView::OnTagTakeBack() {
+  const std::optional<CTagPressHistory::TakeBack> back = m_tagHistory.TakeBackLast(GetWindowText());
+  if (!back) return;
+  ApplyTagCommandEdit(back->edit);
+  m_pDocument->SetLyrics(GetWindowText());
+  RestoreCarets(back->insertion, back->tagCaret);
+}
+
+void CVersettaView::NudgeTag(std::int32_t deltaMs) {
+  CEditorBytes& bytes = *m_pBytes;
+  std::string text = bytes.WindowText();
+  const std::size_t insertion = bytes.SelectionStart();
+  std::optional<std::size_t> tagCaret;
+  if (m_nTagCaretPos >= 0) tagCaret = bytes.IndexFromPosition(m_nTagCaretPos);
+  const TaggingMode mode = m_pDocument->IsPrecise() ? TaggingMode::Precise : TaggingMode::PerLine;
+  const std::optional<TagEdit> edit =
+      NudgeTimeTag(text, tagCaret.value_or(insertion), mode, deltaMs,
+                   m_pDocument->GetEncodingKind());
+  if (!edit) return;
+  ApplyTagCommandEdit(*edit);
+  m_pDocument->SetLyrics(GetWindowText());
+  m_pDocument->SetModifiedFlag(true);
+  // A tag that gained a digit moves what follows it.
+  const auto moved = [&edit](std::size_t index) {
+    return index >= edit->begin + edit->removed.size()
+               ? index + edit->inserted.size() - edit->removed.size()
+               : index;
+  };
+  RestoreCarets(moved(insertion), tagCaret ? std::optional(moved(*tagCaret)) : std::nullopt);
+}
+
+void CVersettaView::OnTagNudgeLater() { NudgeTag(100); }
+
+void CVersettaView::OnTagNudgeEarlier() { NudgeTag(-100); }
+
+void CVersettaView::OnTagNudgeLaterFine() { NudgeTag(10); }
+
+void CVersettaView::OnTagNudgeEarlierFine() { NudgeTag(-10); }
+
+void CVersettaView::OnPlayFromLine() {
+  const std::size_t caret = m_pBytes->IndexFromPosition(TagCaretPosition());
+  const std::int64_t lineTime = LineTimeAtOrAbove(GetWindowText(), caret, m_pDocument->GetEncodingKind()).value_or(0);
+  m_pPlayback->OnPlayFrom(
+      static_cast<std::uint32_t>(lineTime > kLeadInMs ? lineTime - kLeadInMs : 0));
 }
 
 void CVersettaView::AdvanceTagCaret(std::size_t p) {
@@ -359,6 +487,8 @@ int CVersettaView::TagCaretPosition() const {
 }
 
 void CVersettaView::OnTagDelete() {
+  // The presses stay; those whose tags went can no longer be found and are dropped then.
+  const QScopedValueRollback<bool> notTyping(m_bTagCommandEdit, true);
   CEditorBytes& bytes = *m_pBytes;
   const int line = bytes.LineFromChar(bytes.SelectionStart());
   const std::size_t lineStart = bytes.LineIndex(line).value_or(0);

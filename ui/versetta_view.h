@@ -8,10 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "audio/playback_host.h"
 #include "core/lyrics_timing_index.h"
+#include "core/tag_press_history.h"
 
 class CEditorBytes;
 class CMainFrame;
@@ -23,6 +25,7 @@ class CVersettaDoc;
 class IUserPrompts;
 class MediaDevice;
 struct CViewServices;
+struct TagEdit;
 class QLineEdit;
 class QTextCursor;
 
@@ -65,6 +68,9 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   void OnPlayForward();
   void OnPlayBack();
   void OnFileOpenAudio();
+  // Plays from the caret's line, a little before its time, and leaves the carets where they are.
+  void OnPlayFromLine();
+  static constexpr std::uint32_t kLeadInMs = 2000;
 
   // Tagging.
   void OnTagAdd();
@@ -85,6 +91,16 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   // A light background on the editor block of the line being sung; -1 takes it away. Neither
   // the caret nor the scroll position moves.
   void MarkSungLine(int block);
+  // Like F1, but a tag already where F1 would write replaces it.
+  void OnTagReplace();
+  // Takes back the last F1 or Shift+F1 press.
+  void OnTagTakeBack();
+  void OnTagNudgeLater();
+  void OnTagNudgeEarlier();
+  void OnTagNudgeLaterFine();
+  void OnTagNudgeEarlierFine();
+  // Presses that can be taken back.
+  std::size_t TagPressCount() const { return m_tagHistory.Size(); }
 
   void OnEditFont();
 
@@ -132,6 +148,19 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   void MoveCaretToTextStart() override;
   void ShowStatusMessage(const QString& text) override;
   void ResetTagCaret();
+  // What a tag press needs to be taken back: the text and the carets before it.
+  struct PendingPress {
+    std::string text;
+    std::size_t insertion = 0;
+    std::optional<std::size_t> tagCaret;
+  };
+  PendingPress StartTagPress();
+  void FinishTagPress(const PendingPress& before, const TagEdit& edit);
+  // Puts the insertion point and, apart from it, the tag caret at byte indexes.
+  void RestoreCarets(std::size_t insertion, std::optional<std::size_t> tagCaret);
+  // Makes a tag command's change in the editor, which is no typing.
+  void ApplyTagCommandEdit(const TagEdit& edit);
+  void NudgeTag(std::int32_t deltaMs);
   // Scrolls `cursor` into view without moving the insertion point.
   void EnsureVisibleAt(const QTextCursor& cursor);
   void ApplyFont();
@@ -152,6 +181,9 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   QPointer<QLineEdit> m_pEditField;
   // Widget position of the tag caret while it stands away from the insertion point, else -1.
   int m_nTagCaretPos = -1;
+  CTagPressHistory m_tagHistory;
+  // True while a tag command writes the text: that is no typing, and the presses stay.
+  bool m_bTagCommandEdit = false;
   IUserPrompts& m_prompts;
   CPrinterSettings& m_printer;
   std::unique_ptr<CPlaybackController> m_pPlayback;

@@ -49,6 +49,10 @@ class CFakeMediaDevice : public MediaDevice {
     bOpen = false;
   }
   bool UsesSilentSink() const override { return bSilentSink; }
+  Result SetRate(double rate) override {
+    vecCalls.push_back("Rate " + std::to_string(rate).substr(0, 4));
+    return Result{};
+  }
 
  private:
   static Result Answer(const std::optional<std::string>& failure) {

@@ -95,6 +95,7 @@ class MediaSet {
     const std::map<std::string, std::string> pipelines = {
         {"tone12.wav", tone(12000) + " ! wavenc ! " + out},
         {"tone3.mp3", tone(3000) + " ! lamemp3enc ! " + out},
+        {"tone12.mp3", tone(12000) + " ! lamemp3enc ! xingmux ! " + out},
         {"clip.wav", clip + " ! wavenc ! " + out},
         // No Xing header: the length has to be found by reading the frames.
         {"clip.mp3", clip + " ! lamemp3enc ! " + out},
@@ -648,4 +649,75 @@ TEST_F(RealPlayback, AFileCutOffInTheMiddleEndsWhereItsDataEnds) {
     controller.OnPlayStop();
     EXPECT_TRUE(host.listErrors.isEmpty());
   }
+}
+
+namespace {
+
+// The stream position the controller reads, and when it was read.
+struct PositionRead {
+  std::uint32_t positionMs;
+  Clock::time_point at;
+};
+
+}  // namespace
+
+TEST_F(RealPlayback, PlaysAtTheChosenSpeedAndTheTagIsTheStreamPosition) {
+  struct RateCase {
+    int index;
+    double rate;
+  };
+  for (const RateCase& c : {RateCase{0, 0.5}, RateCase{5, 2.0}}) {
+    SCOPED_TRACE(c.rate);
+    controller.SetRateIndex(c.index);
+    ASSERT_EQ(controller.Rate(), c.rate);
+    Start("tone12.mp3");
+    // The flushing seek of the new speed settles first.
+    RunFor(300);
+    const PositionRead first{controller.ReadPosition(), Clock::now()};
+    // At 2.0 the 12 s tone, with the skip below, lasts just long enough.
+    RunFor(1500);
+    const PositionRead second{controller.ReadPosition(), Clock::now()};
+    const double wallMs = static_cast<double>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(second.at - first.at).count());
+    const double streamMs = static_cast<double>(second.positionMs - first.positionMs);
+    EXPECT_NEAR(streamMs / wallMs, c.rate, c.rate * 0.05);
+
+    // A skip moves 5 s of the song and the speed stays.
+    controller.OnPlayForward();
+    RunFor(300);
+    const PositionRead skipped{controller.ReadPosition(), Clock::now()};
+    RunFor(1000);
+    const PositionRead later{controller.ReadPosition(), Clock::now()};
+    const double skippedWallMs = static_cast<double>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(later.at - skipped.at).count());
+    EXPECT_NEAR(static_cast<double>(later.positionMs - skipped.positionMs) / skippedWallMs, c.rate,
+                c.rate * 0.05);
+    controller.OnPlayStop();
+    EXPECT_TRUE(host.listErrors.isEmpty()) << host.listErrors.join(' ').toStdString();
+  }
+}
+
+TEST_F(RealPlayback, ASpeedChosenWhilePlayingAppliesAtOnce) {
+  Start("tone12.mp3");
+  RunFor(500);
+  controller.SetRateIndex(0);
+  RunFor(300);
+  const PositionRead first{controller.ReadPosition(), Clock::now()};
+  RunFor(1500);
+  const PositionRead second{controller.ReadPosition(), Clock::now()};
+  const double wallMs = static_cast<double>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(second.at - first.at).count());
+  EXPECT_NEAR(static_cast<double>(second.positionMs - first.positionMs) / wallMs, 0.5, 0.025);
+  // Pausing and going on keeps the speed.
+  controller.OnPlayPause();
+  controller.OnPlayPlay();
+  RunFor(300);
+  const PositionRead resumed{controller.ReadPosition(), Clock::now()};
+  RunFor(1500);
+  const PositionRead after{controller.ReadPosition(), Clock::now()};
+  const double resumedWallMs = static_cast<double>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(after.at - resumed.at).count());
+  EXPECT_NEAR(static_cast<double>(after.positionMs - resumed.positionMs) / resumedWallMs, 0.5,
+              0.025);
+  EXPECT_TRUE(host.listErrors.isEmpty()) << host.listErrors.join(' ').toStdString();
 }

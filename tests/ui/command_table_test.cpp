@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QActionGroup>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
@@ -62,13 +63,27 @@ TEST_F(CommandTableTest, MenuTreeHasEveryItemWithItsTextInOrder) {
         {ID_TAG_SHIFT_PLUS, "所有时间标签推迟0.5秒"},
         {ID_TAG_SHIFT_MINUS, "所有时间标签提前0.5秒"},
         {ID_SEPARATOR, ""},
-        {ID_TAG_REACTION_OFFSET, "时间补偿(&R)..."}}},
+        {ID_TAG_REPLACE, "替换时间标签(&R)\tShift+F1"},
+        {ID_TAG_TAKE_BACK, "撤销上一个时间标签(&Z)\tF9"},
+        {ID_TAG_NUDGE_LATER, "时间标签推迟0.1秒\tAlt+Right"},
+        {ID_TAG_NUDGE_EARLIER, "时间标签提前0.1秒\tAlt+Left"},
+        {ID_TAG_NUDGE_LATER_FINE, "时间标签推迟0.01秒\tAlt+Shift+Right"},
+        {ID_TAG_NUDGE_EARLIER_FINE, "时间标签提前0.01秒\tAlt+Shift+Left"},
+        {ID_SEPARATOR, ""},
+        {ID_TAG_REACTION_OFFSET, "时间补偿(&O)..."}}},
       {"播放(&P)",
        {{ID_PLAY_PLAY, "播放(&L)\tF4"},
         {ID_PLAY_PAUSE, "暂停(&P)\tF5"},
         {ID_PLAY_STOP, "停止(&O)\tF6"},
         {ID_PLAY_FORWARD, "快进5秒(&F)\tF7"},
-        {ID_PLAY_BACK, "快退5秒(&B)\tF8"}}},
+        {ID_PLAY_BACK, "快退5秒(&B)\tF8"},
+        {ID_SEPARATOR, ""},
+        {ID_PLAY_FROM_LINE, "从本行播放(&I)\tShift+F4"},
+        {ID_SEPARATOR, ""},
+        {ID_PLAY_FASTER, "加快(&U)\tShift+F7"},
+        {ID_PLAY_SLOWER, "减慢(&D)\tShift+F8"},
+        {ID_PLAY_NORMAL_SPEED, "正常速度(&N)\tShift+F6"},
+        {ID_PLAY_RATE_MENU, "播放速度(&S)"}}},
       {"查看(&V)",
        {{ID_VIEW_TOOLBAR, "工具栏(&T)"},
         {ID_VIEW_STATUS_BAR, "状态栏(&S)"},
@@ -91,10 +106,26 @@ TEST_F(CommandTableTest, MenuTreeHasEveryItemWithItsTextInOrder) {
         EXPECT_TRUE(items[i]->isSeparator());
         continue;
       }
-      EXPECT_EQ(items[i]->data().toInt(), id);
       if (text != nullptr) {
         EXPECT_EQ(items[i]->text().toStdString(), text);
       }
+      if (id == ID_PLAY_RATE_MENU) {
+        // The speeds, slowest first, with one mark among them.
+        ASSERT_NE(items[i]->menu(), nullptr);
+        const QList<QAction*> rates = items[i]->menu()->actions();
+        const std::vector<std::string> texts = {"×0.5", "×0.75", "×1.0", "×1.25", "×1.5", "×2.0"};
+        ASSERT_EQ(static_cast<std::size_t>(rates.size()), texts.size());
+        for (std::size_t r = 0; r < texts.size(); ++r) {
+          EXPECT_EQ(rates[r]->data().toInt(), ID_PLAY_RATE_FIRST + static_cast<int>(r));
+          EXPECT_EQ(rates[r]->text().toStdString(), texts[r]);
+          EXPECT_TRUE(rates[r]->isCheckable());
+          ASSERT_NE(rates[r]->actionGroup(), nullptr);
+          EXPECT_TRUE(rates[r]->actionGroup()->isExclusive());
+          EXPECT_EQ(rates[r]->isChecked(), r == 2);
+        }
+        continue;
+      }
+      EXPECT_EQ(items[i]->data().toInt(), id);
       EXPECT_EQ(items[i]->menu(), nullptr);
     }
   }
@@ -170,6 +201,9 @@ std::vector<int> BarItems(const QToolBar* bar, const CMainFrame* frame) {
       ids.push_back(ID_PLAY_SLIDER);
     } else if (widget == frame->m_wndClock) {
       ids.push_back(ID_PLAY_CLOCK);
+    } else if (widget == frame->m_wndRate) {
+      // The speed shows as part of the clock.
+      continue;
     } else {
       ids.push_back(action->data().toInt());
     }
@@ -193,8 +227,9 @@ TEST_F(CommandTableTest, ToolbarsCarryTheirButtonsInOrder) {
     EXPECT_TRUE(bar->isFloatable());
     EXPECT_EQ(bar->allowedAreas(), Qt::AllToolBarAreas);
     for (QAction* action : bar->actions()) {
-      if (!action->isSeparator() && bar->widgetForAction(action) != frame->m_wndSlider &&
-          bar->widgetForAction(action) != frame->m_wndClock) {
+      QWidget* widget = bar->widgetForAction(action);
+      if (!action->isSeparator() && widget != frame->m_wndSlider && widget != frame->m_wndClock &&
+          widget != frame->m_wndRate) {
         EXPECT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
       }
     }
@@ -206,8 +241,8 @@ TEST_F(CommandTableTest, ToolbarsCarryTheirButtonsInOrder) {
 
 TEST_F(CommandTableTest, EveryCommandIsReachable) {
   std::set<int> reached;
-  for (QAction* menu : frame->menuBar()->actions()) {
-    for (QAction* item : menu->menu()->actions()) reached.insert(item->data().toInt());
+  for (QMenu* menu : frame->Menus()) {
+    for (QAction* item : menu->actions()) reached.insert(item->data().toInt());
   }
   for (const int id : CCommandTable::StandardToolBar()) reached.insert(id);
   for (const int id : CCommandTable::PlayBar()) reached.insert(id);
