@@ -122,27 +122,22 @@ QString CEditorBytes::WidgetText(const std::string& bytes, TextEncodingKind enco
   return kept;
 }
 
-std::size_t CEditorBytes::BlockByteLength(const QString& text) const {
-  if (m_encoding == TextEncodingKind::Gbk) return EncodeGbk(text, m_gbkEncoder).size();
-  std::size_t length = 0;
-  for (qsizetype i = 0; i < text.size();) {
-    int units = 1;
-    length += CharBytes(text, i, &units, m_encoding, m_gbkEncoder);
-    i += units;
-  }
-  return length;
+std::string CEditorBytes::BlockBytes(const QString& text) const {
+  if (m_encoding == TextEncodingKind::Gbk) return EncodeGbk(text, m_gbkEncoder);
+  return TextBytes(text, m_encoding);
 }
 
 void CEditorBytes::Rebuild() const {
   const QTextDocument& document = *m_editor.document();
   m_blockStart.clear();
   m_blockStart.reserve(static_cast<std::size_t>(document.blockCount()));
-  std::size_t start = 0;
+  m_text.clear();
   for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
-    m_blockStart.push_back(start);
-    start += BlockByteLength(block.text()) + kLineBreakBytes;
+    if (block != document.firstBlock()) m_text += "\r\n";
+    m_blockStart.push_back(m_text.size());
+    m_text += BlockBytes(block.text());
   }
-  m_textLength = start - kLineBreakBytes;
+  m_textLength = m_text.size();
   m_built = true;
 }
 
@@ -177,13 +172,22 @@ void CEditorBytes::OnContentsChange(int position, int /*charsRemoved*/, int char
       afterOld < m_blockStart.size() ? m_blockStart[afterOld] : m_textLength + kLineBreakBytes;
   std::vector<std::size_t> starts;
   starts.reserve(static_cast<std::size_t>(newBlocks));
-  std::size_t at = begin;
+  // The changed blocks' bytes, each with the line break after it.
+  std::string bytes;
   for (QTextBlock block = first;; block = block.next()) {
-    starts.push_back(at);
-    at += BlockByteLength(block.text()) + kLineBreakBytes;
+    starts.push_back(begin + bytes.size());
+    bytes += BlockBytes(block.text());
+    bytes += "\r\n";
     if (block == last) break;
   }
-  const std::size_t newEnd = at;
+  const std::size_t newEnd = begin + bytes.size();
+  // Only the changed blocks are encoded again; the rest of the text keeps its bytes. The last
+  // block has no line break after it.
+  if (afterOld >= m_blockStart.size()) {
+    m_text.replace(begin, m_text.size() - begin, bytes, 0, bytes.size() - kLineBreakBytes);
+  } else {
+    m_text.replace(begin, oldEnd - begin, bytes);
+  }
   auto it = m_blockStart.erase(m_blockStart.begin() + firstNumber,
                                m_blockStart.begin() + static_cast<long long>(afterOld));
   it = m_blockStart.insert(it, starts.begin(), starts.end());
@@ -198,8 +202,9 @@ std::size_t CEditorBytes::BlockStartByte(int blockNumber) const {
   return m_blockStart[static_cast<std::size_t>(blockNumber)];
 }
 
-std::string CEditorBytes::WindowText() const {
-  return DocumentBytes(*m_editor.document(), m_encoding);
+const std::string& CEditorBytes::WindowText() const {
+  if (!CacheFits()) Rebuild();
+  return m_text;
 }
 
 int CEditorBytes::LaidOutFirstLine(const QTextBlock& block) const {

@@ -45,8 +45,9 @@ class CEditorBytes {
   // The text of one paragraph, or of part of one, as bytes.
   static std::string TextBytes(const QString& text, TextEncodingKind encoding);
 
-  // The whole text, paragraphs joined by CR LF.
-  std::string WindowText() const;
+  // The whole text, paragraphs joined by CR LF. Kept up to date with each change, so asking
+  // costs nothing; valid until the next change of the widget's text.
+  const std::string& WindowText() const;
 
   // The widget position of a byte index. An index inside a character stands for that character's
   // start; an index on the LF of a CR LF pair stands for the end of its line.
@@ -75,7 +76,7 @@ class CEditorBytes {
   // The UTF-16 position within `block` of byte `offset` from its start.
   int UnitInBlock(const QTextBlock& block, std::size_t offset) const;
   std::size_t ByteOffsetOfUnit(const QString& text, int unitPos) const;
-  std::size_t BlockByteLength(const QString& text) const;
+  std::string BlockBytes(const QString& text) const;
   // Lays out `block` at the window's width, if it is not yet, and gives its first display line.
   int LaidOutFirstLine(const QTextBlock& block) const;
   void OnContentsChange(int position, int charsRemoved, int charsAdded);
@@ -86,7 +87,8 @@ class CEditorBytes {
   TextEncodingKind m_encoding;
   QMetaObject::Connection m_connection;
   mutable QStringEncoder m_gbkEncoder;
-  // The byte index where each block starts, and the length of the whole text.
+  // The whole text as bytes, the byte index where each block starts, and the text's length.
+  mutable std::string m_text;
   mutable std::vector<std::size_t> m_blockStart;
   mutable std::size_t m_textLength = 0;
   mutable bool m_built = false;

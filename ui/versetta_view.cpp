@@ -126,7 +126,7 @@ void CVersettaView::OnUpdate() {
   moveCursor(QTextCursor::Start);
 }
 
-std::string CVersettaView::GetWindowText() const { return m_pBytes->WindowText(); }
+const std::string& CVersettaView::GetWindowText() const { return m_pBytes->WindowText(); }
 
 void CVersettaView::SetWindowText(const std::string& bytes) {
   m_bInternalChange = true;

@@ -46,7 +46,7 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   void OnUpdate();
 
   // The editor's text as bytes of the document's encoding with CR LF line ends.
-  std::string GetWindowText() const;
+  const std::string& GetWindowText() const;
   // Replaces the whole text from bytes (CR LF, or a lone LF or CR, per line break) without
   // marking the document modified and without an entry the user could undo.
   void SetWindowText(const std::string& bytes);
