@@ -27,17 +27,35 @@ std::size_t CTagPressHistory::IndexOf(const std::string& text, const Anchor& anc
 
 void CTagPressHistory::Record(const std::string& textBefore, const TagEdit& edit,
                               std::size_t insertion, std::optional<std::size_t> tagCaret) {
-  std::string after = textBefore;
-  ApplyTagEdit(after, edit);
+  // One walk over the text as it stands before the press, without a copy: a press on a long
+  // text must not wait for the text to be copied and scanned again.
   Press press;
   press.removed = edit.removed;
-  const std::vector<TimeTagMatch> tags = FindTimeTags(after, m_encoding);
-  press.tagCount = tags.size();
-  press.tagOrdinal = static_cast<std::size_t>(
-      std::count_if(tags.begin(), tags.end(),
-                    [&edit](const TimeTagMatch& tag) { return tag.begin < edit.begin; }));
-  press.insertion = AnchorOf(textBefore, insertion);
-  if (tagCaret) press.tagCaret = AnchorOf(textBefore, *tagCaret);
+  std::size_t total = 0;
+  std::size_t insertionBase = 0;
+  std::size_t tagCaretBase = 0;
+  Anchor tagCaretAnchor;
+  TimeTagScanner scanner(textBefore, m_encoding);
+  while (const TimeTagMatch* tag = scanner.Next()) {
+    ++total;
+    if (tag->begin < edit.begin) ++press.tagOrdinal;
+    if (tag->end <= insertion) {
+      ++press.insertion.tagsBefore;
+      insertionBase = tag->end;
+    }
+    if (tagCaret && tag->end <= *tagCaret) {
+      ++tagCaretAnchor.tagsBefore;
+      tagCaretBase = tag->end;
+    }
+  }
+  // The press puts the tags it wrote in the place of those it replaced.
+  press.tagCount = total - FindTimeTags(edit.removed, m_encoding).size() +
+                   FindTimeTags(edit.inserted, m_encoding).size();
+  press.insertion.offset = insertion - insertionBase;
+  if (tagCaret) {
+    tagCaretAnchor.offset = *tagCaret - tagCaretBase;
+    press.tagCaret = tagCaretAnchor;
+  }
   m_presses.push_back(std::move(press));
   if (m_presses.size() > kCapacity) m_presses.pop_front();
 }

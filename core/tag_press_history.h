@@ -28,7 +28,8 @@ class CTagPressHistory {
   explicit CTagPressHistory(TextEncodingKind encoding = TextEncodingKind::Gbk)
       : m_encoding(encoding) {}
 
-  // `textBefore` and the carets are from before the press, `edit` is what the press changed.
+  // `textBefore` and the carets are from before the press, `edit` is what the press is about to
+  // change.
   void Record(const std::string& textBefore, const TagEdit& edit, std::size_t insertion,
               std::optional<std::size_t> tagCaret);
   // Pops the last press. Nothing when there is none, or when the tags of `text` no longer

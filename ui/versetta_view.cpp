@@ -320,22 +320,24 @@ void CVersettaView::OnTagAdd() {
   if (m_pDocument->IsPrecise()) {
     const int caret = m_nTagCaretPos >= 0 ? m_nTagCaretPos : textCursor().position();
     const std::size_t c = bytes.IndexFromPosition(caret);
+    RecordTagPress(before, TagEdit{c, {}, tag});
     bytes.SetSel(c, c);
     bytes.ReplaceSelNoUndo(tag);
     m_pDocument->SetLyrics(GetWindowText());
     AdvanceTagCaret(c + tag.size());
-    FinishTagPress(before, TagEdit{c, {}, tag});
+    FinishTagPress();
     return;
   }
 
   const int line = bytes.LineFromChar(bytes.SelectionStart());
   const std::size_t lineStart = bytes.LineIndex(line).value_or(0);
+  RecordTagPress(before, TagEdit{lineStart, {}, tag});
   bytes.SetSel(lineStart, lineStart);
   bytes.ReplaceSelNoUndo(tag);
   // On the last line the caret stays behind the tag, so a further F1 tags the same line again.
   if (const std::optional<std::size_t> next = bytes.LineIndex(line + 1)) bytes.SetSel(*next, *next);
   m_pDocument->SetLyrics(GetWindowText());
-  FinishTagPress(before, TagEdit{lineStart, {}, tag});
+  FinishTagPress();
 }
 
 void CVersettaView::OnTagReplace() {
@@ -344,21 +346,24 @@ void CVersettaView::OnTagReplace() {
   const std::string tag = FormatTimeTag(m_nPosition);
   CEditorBytes& bytes = *m_pBytes;
   const PendingPress before = StartTagPress();
-  std::string text = before.text;
+  std::string text = GetWindowText();
 
   if (m_pDocument->IsPrecise()) {
     const std::size_t c = before.tagCaret.value_or(before.insertion);
-    const TagEdit edit = ReplaceTimeTagAt(text, c, tag, m_pDocument->GetEncodingKind()).value_or(TagEdit{c, {}, tag});
+    const TagEdit edit = ReplaceTimeTagAt(text, c, tag, m_pDocument->GetEncodingKind())
+                             .value_or(TagEdit{c, {}, tag});
+    RecordTagPress(before, edit);
     ApplyTagCommandEdit(edit);
     m_pDocument->SetLyrics(GetWindowText());
     AdvanceTagCaret(edit.InsertedEnd());
-    FinishTagPress(before, edit);
+    FinishTagPress();
     return;
   }
 
   const int line = bytes.LineFromChar(before.insertion);
   const std::size_t lineStart = bytes.LineIndex(line).value_or(0);
   const TagEdit edit = ReplaceLeadingTimeTags(text, lineStart, tag);
+  RecordTagPress(before, edit);
   ApplyTagCommandEdit(edit);
   if (const std::optional<std::size_t> next = bytes.LineIndex(line + 1)) {
     bytes.SetSel(*next, *next);
@@ -366,23 +371,23 @@ void CVersettaView::OnTagReplace() {
     bytes.SetSel(edit.InsertedEnd(), edit.InsertedEnd());
   }
   m_pDocument->SetLyrics(GetWindowText());
-  FinishTagPress(before, edit);
+  FinishTagPress();
 }
 
 CVersettaView::PendingPress CVersettaView::StartTagPress() {
   m_bTagCommandEdit = true;
   CEditorBytes& bytes = *m_pBytes;
   PendingPress before;
-  before.text = bytes.WindowText();
   before.insertion = bytes.SelectionStart();
   if (m_nTagCaretPos >= 0) before.tagCaret = bytes.IndexFromPosition(m_nTagCaretPos);
   return before;
 }
 
-void CVersettaView::FinishTagPress(const PendingPress& before, const TagEdit& edit) {
-  m_tagHistory.Record(before.text, edit, before.insertion, before.tagCaret);
-  m_bTagCommandEdit = false;
+void CVersettaView::RecordTagPress(const PendingPress& before, const TagEdit& edit) {
+  m_tagHistory.Record(GetWindowText(), edit, before.insertion, before.tagCaret);
 }
+
+void CVersettaView::FinishTagPress() { m_bTagCommandEdit = false; }
 
 void CVersettaView::ApplyTagCommandEdit(const TagEdit& edit) {
   const QScopedValueRollback<bool> notTyping(m_bTagCommandEdit, true);
@@ -420,9 +425,8 @@ void CVersettaView::NudgeTag(std::int32_t deltaMs) {
   std::optional<std::size_t> tagCaret;
   if (m_nTagCaretPos >= 0) tagCaret = bytes.IndexFromPosition(m_nTagCaretPos);
   const TaggingMode mode = m_pDocument->IsPrecise() ? TaggingMode::Precise : TaggingMode::PerLine;
-  const std::optional<TagEdit> edit =
-      NudgeTimeTag(text, tagCaret.value_or(insertion), mode, deltaMs,
-                   m_pDocument->GetEncodingKind());
+  const std::optional<TagEdit> edit = NudgeTimeTag(text, tagCaret.value_or(insertion), mode,
+                                                   deltaMs, m_pDocument->GetEncodingKind());
   if (!edit) return;
   ApplyTagCommandEdit(*edit);
   m_pDocument->SetLyrics(GetWindowText());
@@ -446,7 +450,8 @@ void CVersettaView::OnTagNudgeEarlierFine() { NudgeTag(-10); }
 
 void CVersettaView::OnPlayFromLine() {
   const std::size_t caret = m_pBytes->IndexFromPosition(TagCaretPosition());
-  const std::int64_t lineTime = LineTimeAtOrAbove(GetWindowText(), caret, m_pDocument->GetEncodingKind()).value_or(0);
+  const std::int64_t lineTime =
+      LineTimeAtOrAbove(GetWindowText(), caret, m_pDocument->GetEncodingKind()).value_or(0);
   m_pPlayback->OnPlayFrom(
       static_cast<std::uint32_t>(lineTime > kLeadInMs ? lineTime - kLeadInMs : 0));
 }

@@ -150,12 +150,13 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   void ResetTagCaret();
   // What a tag press needs to be taken back: the text and the carets before it.
   struct PendingPress {
-    std::string text;
     std::size_t insertion = 0;
     std::optional<std::size_t> tagCaret;
   };
   PendingPress StartTagPress();
-  void FinishTagPress(const PendingPress& before, const TagEdit& edit);
+  // Remembers the press for take-back; called before its edit is made.
+  void RecordTagPress(const PendingPress& before, const TagEdit& edit);
+  void FinishTagPress();
   // Puts the insertion point and, apart from it, the tag caret at byte indexes.
   void RestoreCarets(std::size_t insertion, std::optional<std::size_t> tagCaret);
   // Makes a tag command's change in the editor, which is no typing.
