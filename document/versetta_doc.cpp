@@ -60,6 +60,8 @@ void CVersettaDoc::SetEncoding(ETextEncoding encoding) {
                             .toStdString();
     UpdateAllViews();
   }
+  // The file on disk no longer holds what Save would write.
+  SetModifiedFlag(true);
   emit encodingChanged(m_encoding);
 }
 

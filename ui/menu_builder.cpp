@@ -1,5 +1,6 @@
 #include "ui/menu_builder.h"
 
+#include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 #include <QString>
@@ -10,8 +11,8 @@
 const std::vector<CMenuBuilder::Menu>& CMenuBuilder::Layout() {
   static const std::vector<Menu> layout = {
       {"文件(&F)",
-       {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_OPEN_AUDIO, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_SEPARATOR,
-        ID_APP_EXIT}},
+       {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_OPEN_AUDIO, ID_FILE_SAVE, ID_FILE_SAVE_AS,
+        ID_SUBMENU_FILE_ENCODING, ID_SEPARATOR, ID_APP_EXIT}},
       {"编辑(&E)",
        {ID_EDIT_UNDO, ID_SEPARATOR, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_SEPARATOR,
         ID_EDIT_FONT, ID_SEPARATOR, ID_VIEW_LYRIC_TIME}},
@@ -25,6 +26,28 @@ const std::vector<CMenuBuilder::Menu>& CMenuBuilder::Layout() {
   return layout;
 }
 
+const std::vector<CMenuBuilder::SubMenu>& CMenuBuilder::SubMenus() {
+  static const std::vector<SubMenu> subMenus = {
+      {ID_SUBMENU_FILE_ENCODING,
+       "文件编码(&E)",
+       {ID_FILE_ENCODING_GBK, ID_FILE_ENCODING_UTF8, ID_FILE_ENCODING_UTF8_BOM,
+        ID_FILE_ENCODING_UTF16LE, ID_FILE_ENCODING_UTF16BE},
+       true},
+  };
+  return subMenus;
+}
+
+namespace {
+
+const CMenuBuilder::SubMenu* FindSubMenu(int id) {
+  for (const CMenuBuilder::SubMenu& subMenu : CMenuBuilder::SubMenus()) {
+    if (subMenu.id == id) return &subMenu;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 std::vector<QMenu*> CMenuBuilder::Build(QMenuBar* menuBar, const CCommandTable& commands) {
   std::vector<QMenu*> menus;
   for (const Menu& entry : Layout()) {
@@ -32,6 +55,13 @@ std::vector<QMenu*> CMenuBuilder::Build(QMenuBar* menuBar, const CCommandTable& 
     for (const int id : entry.items) {
       if (id == ID_SEPARATOR) {
         menu->addSeparator();
+      } else if (const SubMenu* subMenu = FindSubMenu(id)) {
+        QMenu* inner = menu->addMenu(QString::fromUtf8(subMenu->title));
+        auto* group = subMenu->exclusive ? new QActionGroup(inner) : nullptr;
+        for (const int item : subMenu->items) {
+          inner->addAction(commands.Action(item));
+          if (group != nullptr) group->addAction(commands.Action(item));
+        }
       } else {
         menu->addAction(commands.Action(id));
       }

@@ -14,7 +14,16 @@ class CMenuBuilder {
     std::vector<int> items;  // command ids; ID_SEPARATOR for a line
   };
 
+  // A menu inside a menu, standing in the layout as its id.
+  struct SubMenu {
+    int id;
+    const char* title;
+    std::vector<int> items;
+    bool exclusive;  // the items are radio items: checking one unchecks the others
+  };
+
   static const std::vector<Menu>& Layout();
+  static const std::vector<SubMenu>& SubMenus();
 
   // Fills `menuBar` with one menu per entry of the layout, using the command table's actions.
   // Returns the menus in layout order.
