@@ -1,7 +1,7 @@
 #pragma once
 
 // Command, control and resource ids. The program's own commands are 32771..32795 and the
-// file encodings 32810..32814; the
+// file encodings 32810..32815; the
 // framework's standard commands keep their customary values 57600..59393.
 
 // resources
@@ -35,6 +35,8 @@ inline constexpr int ID_FILE_ENCODING_UTF8 = 32811;
 inline constexpr int ID_FILE_ENCODING_UTF8_BOM = 32812;
 inline constexpr int ID_FILE_ENCODING_UTF16LE = 32813;
 inline constexpr int ID_FILE_ENCODING_UTF16BE = 32814;
+// the submenu that holds them (CMenuBuilder::SubMenus)
+inline constexpr int ID_FILE_ENCODING = 32815;
 
 // the standard commands
 inline constexpr int ID_FILE_NEW = 57600;
@@ -69,8 +71,6 @@ inline constexpr int IDC_TAG_FONT_SET = 1010;
 
 // a separator in a menu or toolbar layout
 inline constexpr int ID_SEPARATOR = 0;
-// a submenu in a menu layout (CMenuBuilder::SubMenus)
-inline constexpr int ID_SUBMENU_FILE_ENCODING = 1;
 
 // status bar indicator panes
 inline constexpr int ID_INDICATOR_CAPS = 59137;

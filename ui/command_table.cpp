@@ -37,6 +37,9 @@ std::vector<CommandInfo> BuildRows() {
       // no string of its own: the status bar stays empty while it is highlighted
       {ID_TAG_DELETE_ALL, "ID_TAG_DELETE_ALL", "删除所有时间标签\tF3", "F3", "", ""},
       {ID_HELP_TIPS, "ID_HELP_TIPS", "使用技巧(&S)", "", "查看使用技巧", "使用技巧"},
+      // The submenu's title; the submenu itself runs nothing.
+      {ID_FILE_ENCODING, "ID_FILE_ENCODING", "文件编码(&E)", "", "选择下次保存时写入文件的编码",
+       "文件编码"},
       {ID_FILE_ENCODING_GBK, "ID_FILE_ENCODING_GBK", "&GBK", "", "下次保存时按 GBK 编码写入文件",
        "GBK", true},
       {ID_FILE_ENCODING_UTF8, "ID_FILE_ENCODING_UTF8", "UTF-&8", "",

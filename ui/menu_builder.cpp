@@ -12,7 +12,7 @@ const std::vector<CMenuBuilder::Menu>& CMenuBuilder::Layout() {
   static const std::vector<Menu> layout = {
       {"文件(&F)",
        {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_OPEN_AUDIO, ID_FILE_SAVE, ID_FILE_SAVE_AS,
-        ID_SUBMENU_FILE_ENCODING, ID_SEPARATOR, ID_APP_EXIT}},
+        ID_FILE_ENCODING, ID_SEPARATOR, ID_APP_EXIT}},
       {"编辑(&E)",
        {ID_EDIT_UNDO, ID_SEPARATOR, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_SEPARATOR,
         ID_EDIT_FONT, ID_SEPARATOR, ID_VIEW_LYRIC_TIME}},
@@ -28,8 +28,7 @@ const std::vector<CMenuBuilder::Menu>& CMenuBuilder::Layout() {
 
 const std::vector<CMenuBuilder::SubMenu>& CMenuBuilder::SubMenus() {
   static const std::vector<SubMenu> subMenus = {
-      {ID_SUBMENU_FILE_ENCODING,
-       "文件编码(&E)",
+      {ID_FILE_ENCODING,
        {ID_FILE_ENCODING_GBK, ID_FILE_ENCODING_UTF8, ID_FILE_ENCODING_UTF8_BOM,
         ID_FILE_ENCODING_UTF16LE, ID_FILE_ENCODING_UTF16BE},
        true},
@@ -56,7 +55,9 @@ std::vector<QMenu*> CMenuBuilder::Build(QMenuBar* menuBar, const CCommandTable& 
       if (id == ID_SEPARATOR) {
         menu->addSeparator();
       } else if (const SubMenu* subMenu = FindSubMenu(id)) {
-        QMenu* inner = menu->addMenu(QString::fromUtf8(subMenu->title));
+        QMenu* inner = menu->addMenu(commands.Action(id)->text());
+        // The menu's own item carries the id, so that it shows its prompt when highlighted.
+        inner->menuAction()->setData(id);
         auto* group = subMenu->exclusive ? new QActionGroup(inner) : nullptr;
         for (const int item : subMenu->items) {
           inner->addAction(commands.Action(item));

@@ -14,10 +14,10 @@ class CMenuBuilder {
     std::vector<int> items;  // command ids; ID_SEPARATOR for a line
   };
 
-  // A menu inside a menu, standing in the layout as its id.
+  // A menu inside a menu, standing in the layout as its id; its title and prompt are the id's
+  // row in the command table.
   struct SubMenu {
     int id;
-    const char* title;
     std::vector<int> items;
     bool exclusive;  // the items are radio items: checking one unchecks the others
   };

@@ -26,6 +26,7 @@ using CommandTableTest = AppFixture;
 void CollectItemIds(const QMenu* menu, std::set<int>& ids) {
   for (QAction* item : menu->actions()) {
     if (item->menu() != nullptr) {
+      ids.insert(item->data().toInt());
       CollectItemIds(item->menu(), ids);
     } else if (!item->isSeparator()) {
       ids.insert(item->data().toInt());
@@ -46,7 +47,7 @@ TEST_F(CommandTableTest, MenuTreeHasEveryItemWithItsTextInOrder) {
         {ID_FILE_OPEN_AUDIO, "打开音频文件(&A)...\tCtrl+U"},
         {ID_FILE_SAVE, "保存(&S)\tCtrl+S"},
         {ID_FILE_SAVE_AS, "另存为(&A)..."},
-        {ID_SUBMENU_FILE_ENCODING, "文件编码(&E)"},
+        {ID_FILE_ENCODING, "文件编码(&E)"},
         {ID_SEPARATOR, ""},
         {ID_APP_EXIT, "退出(&X)"}}},
       {"编辑(&E)",
@@ -92,13 +93,9 @@ TEST_F(CommandTableTest, MenuTreeHasEveryItemWithItsTextInOrder) {
         EXPECT_TRUE(items[i]->isSeparator());
         continue;
       }
-      EXPECT_EQ(items[i]->text().toStdString(), text);
-      if (id == ID_SUBMENU_FILE_ENCODING) {
-        EXPECT_NE(items[i]->menu(), nullptr);
-        continue;
-      }
       EXPECT_EQ(items[i]->data().toInt(), id);
-      EXPECT_EQ(items[i]->menu(), nullptr);
+      EXPECT_EQ(items[i]->text().toStdString(), text);
+      EXPECT_EQ(items[i]->menu() != nullptr, id == ID_FILE_ENCODING);
     }
   }
 }
