@@ -4,13 +4,16 @@
 #include <QDir>
 #include <QObject>
 
+#include <array>
 #include <functional>
 #include <initializer_list>
+#include <utility>
 
 #include "app/versetta_app.h"
 #include "audio/playback_controller.h"
 #include "document/recent_file_list.h"
 #include "document/versetta_doc.h"
+#include "text/text_encoding.h"
 #include "ui/command_ids.h"
 #include "ui/main_frame.h"
 #include "ui/versetta_view.h"
@@ -27,6 +30,14 @@ template <class Owner>
 CommandBinding Bind(int id, Owner* owner, void (Owner::*slot)()) {
   return {id, owner, [owner, slot] { (owner->*slot)(); }};
 }
+
+constexpr std::array<std::pair<int, ETextEncoding>, 5> kEncodingCommands = {{
+    {ID_FILE_ENCODING_GBK, ETextEncoding::Gbk},
+    {ID_FILE_ENCODING_UTF8, ETextEncoding::Utf8},
+    {ID_FILE_ENCODING_UTF8_BOM, ETextEncoding::Utf8Bom},
+    {ID_FILE_ENCODING_UTF16LE, ETextEncoding::Utf16Le},
+    {ID_FILE_ENCODING_UTF16BE, ETextEncoding::Utf16Be},
+}};
 
 }  // namespace
 
@@ -154,4 +165,21 @@ void BindCommands(CVersettaApp& app, CMainFrame& frame) {
   QObject::connect(precise, &QAction::triggered, precise,
                    [precise, doc] { precise->setChecked(doc->IsPrecise()); });
   precise->setChecked(doc->IsPrecise());
+
+  // One radio item per encoding; the mark shows what the next Save writes.
+  const auto showEncoding = [&frame](ETextEncoding current) {
+    for (const auto& [id, encoding] : kEncodingCommands) {
+      frame.Action(id)->setChecked(encoding == current);
+    }
+  };
+  for (const auto& [id, encoding] : kEncodingCommands) {
+    QAction* action = frame.Action(id);
+    action->setEnabled(true);
+    QObject::connect(action, &QAction::triggered, doc, [doc, showEncoding, encoding = encoding] {
+      doc->SetEncoding(encoding);
+      showEncoding(doc->GetEncoding());
+    });
+  }
+  QObject::connect(doc, &CVersettaDoc::encodingChanged, &frame, showEncoding);
+  showEncoding(doc->GetEncoding());
 }

@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "core/lyrics_file.h"
 #include "core/tag_rewrite.h"
@@ -60,6 +62,8 @@ void CVersettaDoc::SetEncoding(ETextEncoding encoding) {
                             .toStdString();
     UpdateAllViews();
   }
+  // The file on disk no longer holds what Save would write.
+  SetModifiedFlag(true);
   emit encodingChanged(m_encoding);
 }
 
@@ -83,6 +87,7 @@ bool CVersettaDoc::OnNewDocument() {
   m_strPathName.clear();
   SetModifiedFlag(false);
   m_strLyrics.clear();
+  m_bodyLineEnds.clear();
   m_lineEnd = ELineEnd::CrLf;
   m_encoding = ETextEncoding::Gbk;
   emit encodingChanged(m_encoding);
@@ -144,6 +149,53 @@ QString FolderOf(const QString& path) {
   return QFileInfo(path).path();
 }
 
+// Where the line end at `i` ends, or `i` when none starts there. CR LF is one line end, as in
+// the editor; CR and LF are never part of a character in GBK or UTF-8.
+std::size_t LineEndAfter(std::string_view text, std::size_t i) {
+  if (text[i] == '\n') return i + 1;
+  if (text[i] != '\r') return i;
+  return i + 1 < text.size() && text[i + 1] == '\n' ? i + 2 : i + 1;
+}
+
+ELineEnd LineEndAt(std::string_view text, std::size_t i) {
+  if (text[i] == '\n') return ELineEnd::Lf;
+  return LineEndAfter(text, i) == i + 2 ? ELineEnd::CrLf : ELineEnd::Cr;
+}
+
+std::vector<ELineEnd> LineEndsOf(std::string_view text) {
+  std::vector<ELineEnd> ends;
+  for (std::size_t i = text.find_first_of("\r\n"); i != std::string_view::npos;
+       i = text.find_first_of("\r\n", LineEndAfter(text, i))) {
+    ends.push_back(LineEndAt(text, i));
+  }
+  return ends;
+}
+
+// Appends `text` to `out`, each line end written as the one of `perLine` in its place when
+// `perLine` holds one for every line end of `text`; else each CR LF as `style`, and a lone CR
+// or LF as it is.
+void AppendWithLineEnds(std::string& out, std::string_view text,
+                        const std::vector<ELineEnd>& perLine, ELineEnd style) {
+  std::size_t count = 0;
+  for (std::size_t i = text.find_first_of("\r\n"); i != std::string_view::npos;
+       i = text.find_first_of("\r\n", LineEndAfter(text, i))) {
+    ++count;
+  }
+  const bool inPlace = count == perLine.size();
+  std::size_t line = 0;
+  std::size_t start = 0;
+  for (std::size_t i = text.find_first_of("\r\n"); i != std::string_view::npos;
+       i = text.find_first_of("\r\n", start)) {
+    out.append(text.substr(start, i - start));
+    start = LineEndAfter(text, i);
+    const ELineEnd found = LineEndAt(text, i);
+    const ELineEnd end = inPlace ? perLine[line] : found == ELineEnd::CrLf ? style : found;
+    out.append(end == ELineEnd::CrLf ? "\r\n" : end == ELineEnd::Lf ? "\n" : "\r");
+    ++line;
+  }
+  out.append(text.substr(start));
+}
+
 }  // namespace
 
 bool CVersettaDoc::ReadLyricsFile(QString path) {
@@ -188,6 +240,7 @@ bool CVersettaDoc::ReadLyricsFile(QString path) {
 
   m_strFilePath = path;
   m_strLyrics = content.body;
+  m_bodyLineEnds = LineEndsOf(m_strLyrics);
   // A field the file does not set is empty: another song's album must not end up in this file.
   m_strArtist = header(content.artist);
   m_strTitle = header(content.title);
@@ -349,21 +402,12 @@ std::optional<std::string> CVersettaDoc::FileBytes() {
   }
   std::string header = FormatHeaderBlock(m_strArtist, m_strTitle, m_strAlbum, m_strEditor);
   if (GetEncodingKind() == TextEncodingKind::Utf8) header = GbkToQString(header).toStdString();
-  std::string text = header + m_strLyrics;
-  if (m_lineEnd != ELineEnd::CrLf) {
-    // CR and LF are never part of a character in GBK or UTF-8.
-    const char end = m_lineEnd == ELineEnd::Lf ? '\n' : '\r';
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-        text[out++] = end;
-        ++i;
-      } else {
-        text[out++] = text[i];
-      }
-    }
-    text.resize(out);
-  }
+  std::string text;
+  text.reserve(header.size() + m_strLyrics.size() + m_strLyrics.size() / 16);
+  AppendWithLineEnds(text, header, {}, m_lineEnd);
+  // While the body has as many lines as the file had, each line keeps the line end it had
+  // there; once lines were added or taken away, they all take the file's style.
+  AppendWithLineEnds(text, m_strLyrics, m_bodyLineEnds, m_lineEnd);
   switch (m_encoding) {
     case ETextEncoding::Gbk:
     case ETextEncoding::Utf8:

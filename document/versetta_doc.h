@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/text_encoding_kind.h"
 #include "document/document_host.h"
@@ -133,6 +134,8 @@ class CVersettaDoc : public QObject {
   QString m_strFilePath;
   ETextEncoding m_encoding = ETextEncoding::Gbk;
   ELineEnd m_lineEnd = ELineEnd::CrLf;
+  // The line end of each of the body's lines as the file had them.
+  std::vector<ELineEnd> m_bodyLineEnds;
 
   bool m_bModified = false;
   QString m_strDocTitle;

@@ -1,6 +1,6 @@
 #pragma once
 
-// Command, control and resource ids. The program's own commands are 32771..32845; the
+// Command, control and resource ids. The program's own commands are 32771..32855; the
 // framework's standard commands keep their customary values 57600..59393.
 
 // resources
@@ -45,6 +45,14 @@ inline constexpr int ID_PLAY_NORMAL_SPEED = 32839;
 // one per entry of CPlaybackController::kRates, slowest first
 inline constexpr int ID_PLAY_RATE_FIRST = 32840;
 inline constexpr int ID_PLAY_RATE_LAST = 32845;
+// the encoding the next Save writes, one radio item each
+inline constexpr int ID_FILE_ENCODING_GBK = 32850;
+inline constexpr int ID_FILE_ENCODING_UTF8 = 32851;
+inline constexpr int ID_FILE_ENCODING_UTF8_BOM = 32852;
+inline constexpr int ID_FILE_ENCODING_UTF16LE = 32853;
+inline constexpr int ID_FILE_ENCODING_UTF16BE = 32854;
+// the submenu that holds them (CMenuBuilder::SubMenus)
+inline constexpr int ID_FILE_ENCODING = 32855;
 
 // the standard commands
 inline constexpr int ID_FILE_NEW = 57600;

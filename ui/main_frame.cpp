@@ -11,6 +11,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -31,6 +32,7 @@
 #include "core/time_tag.h"
 #include "document/user_prompts.h"
 #include "document/versetta_doc.h"
+#include "text/text_encoding.h"
 #include "ui/command_ids.h"
 #include "ui/command_table.h"
 #include "ui/header_bar.h"
@@ -277,6 +279,20 @@ void CMainFrame::CreateStatusBar() {
   };
   connect(&m_pView->ReactionOffset(), &CReactionOffsetSetting::changed, this, showOffset);
   showOffset(m_pView->ReactionOffset().Value());
+  m_wndEncoding =
+      new QLabel(CTextEncoding::DisplayName(m_pDocument->GetEncoding()), m_wndStatusBar);
+  m_wndEncoding->setObjectName(QStringLiteral("m_wndEncoding"));
+  m_wndEncoding->setAlignment(Qt::AlignCenter);
+  // As wide as the longest name, so that the lock panes beside it never jump.
+  m_wndEncoding->setMinimumWidth(
+      QFontMetrics(m_wndEncoding->font())
+          .horizontalAdvance(CTextEncoding::DisplayName(ETextEncoding::Utf8Bom)) +
+      8);
+  m_wndStatusBar->addPermanentWidget(m_wndEncoding);
+  connect(m_pDocument, &CVersettaDoc::encodingChanged, m_wndEncoding,
+          [this](ETextEncoding encoding) {
+            m_wndEncoding->setText(CTextEncoding::DisplayName(encoding));
+          });
   m_pIndicators = new CStatusIndicators(m_wndStatusBar);
   setStatusBar(m_wndStatusBar);
 }

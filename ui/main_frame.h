@@ -65,6 +65,8 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   QAction* Action(int id) const;
   const std::vector<QMenu*>& Menus() const { return m_menus; }
   CStatusIndicators* Indicators() const { return m_pIndicators; }
+  // The pane that names the encoding the next Save writes.
+  QLabel* EncodingPane() const { return m_wndEncoding; }
 
   void OnViewToolBar();
   void OnViewStatusBar();
@@ -123,6 +125,7 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   QLabel* m_wndMessage = nullptr;
   QLabel* m_wndPlaybackNote = nullptr;
   QLabel* m_wndMediaNote = nullptr;
+  QLabel* m_wndEncoding = nullptr;
   CSliderRouter* m_pSliderRouter = nullptr;
   CStatusIndicators* m_pIndicators = nullptr;
   std::unique_ptr<CMessageLog> m_pMessageLog;

@@ -11,9 +11,9 @@
 const std::vector<CMenuBuilder::Menu>& CMenuBuilder::Layout() {
   static const std::vector<Menu> layout = {
       {"文件(&F)",
-       {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_OPEN_AUDIO, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_SEPARATOR,
-        ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE2, ID_FILE_MRU_FILE3, ID_FILE_MRU_FILE4, ID_SEPARATOR,
-        ID_APP_EXIT}},
+       {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_OPEN_AUDIO, ID_FILE_SAVE, ID_FILE_SAVE_AS,
+        ID_FILE_ENCODING, ID_SEPARATOR, ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE2, ID_FILE_MRU_FILE3,
+        ID_FILE_MRU_FILE4, ID_SEPARATOR, ID_APP_EXIT}},
       {"编辑(&E)",
        {ID_EDIT_UNDO, ID_SEPARATOR, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_SEPARATOR,
         ID_EDIT_FONT, ID_SEPARATOR, ID_VIEW_LYRIC_TIME}},
@@ -32,6 +32,27 @@ const std::vector<CMenuBuilder::Menu>& CMenuBuilder::Layout() {
   return layout;
 }
 
+const std::vector<CMenuBuilder::SubMenu>& CMenuBuilder::SubMenus() {
+  static const std::vector<SubMenu> subMenus = {
+      {ID_FILE_ENCODING,
+       {ID_FILE_ENCODING_GBK, ID_FILE_ENCODING_UTF8, ID_FILE_ENCODING_UTF8_BOM,
+        ID_FILE_ENCODING_UTF16LE, ID_FILE_ENCODING_UTF16BE},
+       true},
+  };
+  return subMenus;
+}
+
+namespace {
+
+const CMenuBuilder::SubMenu* FindSubMenu(int id) {
+  for (const CMenuBuilder::SubMenu& subMenu : CMenuBuilder::SubMenus()) {
+    if (subMenu.id == id) return &subMenu;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 std::vector<QMenu*> CMenuBuilder::Build(QMenuBar* menuBar, const CCommandTable& commands) {
   std::vector<QMenu*> menus;
   std::vector<QMenu*> submenus;
@@ -49,6 +70,16 @@ std::vector<QMenu*> CMenuBuilder::Build(QMenuBar* menuBar, const CCommandTable& 
           rates->addAction(commands.Action(rate));
         }
         submenus.push_back(rates);
+      } else if (const SubMenu* subMenu = FindSubMenu(id)) {
+        QMenu* inner = menu->addMenu(commands.Action(id)->text());
+        // The menu's own item carries the id, so that it shows its prompt when highlighted.
+        inner->menuAction()->setData(id);
+        auto* group = subMenu->exclusive ? new QActionGroup(inner) : nullptr;
+        for (const int item : subMenu->items) {
+          inner->addAction(commands.Action(item));
+          if (group != nullptr) group->addAction(commands.Action(item));
+        }
+        submenus.push_back(inner);
       } else {
         menu->addAction(commands.Action(id));
       }

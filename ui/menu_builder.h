@@ -15,7 +15,16 @@ class CMenuBuilder {
     std::vector<int> items;
   };
 
+  // A menu inside a menu, standing in the layout as its id; its title and prompt are the id's
+  // row in the command table.
+  struct SubMenu {
+    int id;
+    std::vector<int> items;
+    bool exclusive;  // the items are radio items: checking one unchecks the others
+  };
+
   static const std::vector<Menu>& Layout();
+  static const std::vector<SubMenu>& SubMenus();
 
   // Fills `menuBar` with one menu per entry of the layout, using the command table's actions.
   // Returns the menus in layout order, then the submenus.

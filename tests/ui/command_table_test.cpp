@@ -23,6 +23,18 @@ namespace {
 
 using CommandTableTest = AppFixture;
 
+// The ids of a menu's items, those in its submenus too.
+void CollectItemIds(const QMenu* menu, std::set<int>& ids) {
+  for (QAction* item : menu->actions()) {
+    if (item->menu() != nullptr) {
+      ids.insert(item->data().toInt());
+      CollectItemIds(item->menu(), ids);
+    } else if (!item->isSeparator()) {
+      ids.insert(item->data().toInt());
+    }
+  }
+}
+
 struct MenuRow {
   const char* title;
   std::vector<std::pair<int, const char*>> items;  // ID_SEPARATOR for a line
@@ -36,6 +48,7 @@ TEST_F(CommandTableTest, MenuTreeHasEveryItemWithItsTextInOrder) {
         {ID_FILE_OPEN_AUDIO, "打开音频文件(&A)...\tCtrl+U"},
         {ID_FILE_SAVE, "保存(&S)\tCtrl+S"},
         {ID_FILE_SAVE_AS, "另存为(&A)..."},
+        {ID_FILE_ENCODING, "文件编码(&E)"},
         {ID_SEPARATOR, ""},
         // the recent files: their texts change as the list does
         {ID_FILE_MRU_FILE1, nullptr},
@@ -126,7 +139,7 @@ TEST_F(CommandTableTest, MenuTreeHasEveryItemWithItsTextInOrder) {
         continue;
       }
       EXPECT_EQ(items[i]->data().toInt(), id);
-      EXPECT_EQ(items[i]->menu(), nullptr);
+      EXPECT_EQ(items[i]->menu() != nullptr, id == ID_FILE_ENCODING);
     }
   }
 }
@@ -160,11 +173,7 @@ TEST_F(CommandTableTest, EveryVisibleItemHasAPromptAndTheActionCarriesIt) {
   // The one command whose string is empty: the pane stays blank while it is highlighted.
   const std::set<int> silent = {ID_TAG_DELETE_ALL};
   std::set<int> visible;
-  for (QAction* menu : frame->menuBar()->actions()) {
-    for (QAction* item : menu->menu()->actions()) {
-      if (!item->isSeparator()) visible.insert(item->data().toInt());
-    }
-  }
+  for (QAction* menu : frame->menuBar()->actions()) CollectItemIds(menu->menu(), visible);
   for (const int id : CCommandTable::StandardToolBar()) visible.insert(id);
   for (const int id : CCommandTable::PlayBar()) visible.insert(id);
   visible.erase(ID_SEPARATOR);
@@ -241,9 +250,7 @@ TEST_F(CommandTableTest, ToolbarsCarryTheirButtonsInOrder) {
 
 TEST_F(CommandTableTest, EveryCommandIsReachable) {
   std::set<int> reached;
-  for (QMenu* menu : frame->Menus()) {
-    for (QAction* item : menu->actions()) reached.insert(item->data().toInt());
-  }
+  for (QMenu* menu : frame->Menus()) CollectItemIds(menu, reached);
   for (const int id : CCommandTable::StandardToolBar()) reached.insert(id);
   for (const int id : CCommandTable::PlayBar()) reached.insert(id);
   for (const auto& [id, action] : frame->Commands().Actions()) {

@@ -1,0 +1,146 @@
+#include <QAction>
+#include <QActionGroup>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/ui/app_fixture.h"
+#include "text/text_encoding.h"
+#include "ui/command_ids.h"
+#include "ui/status_indicators.h"
+
+namespace {
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+  file.write(bytes);
+}
+
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return "<missing>";
+  return file.readAll();
+}
+
+struct EncodingRow {
+  ETextEncoding encoding;
+  const char* shown;
+  int command;
+};
+
+const std::vector<EncodingRow> kEncodings = {
+    {ETextEncoding::Gbk, "GBK", ID_FILE_ENCODING_GBK},
+    {ETextEncoding::Utf8, "UTF-8", ID_FILE_ENCODING_UTF8},
+    {ETextEncoding::Utf8Bom, "UTF-8 BOM", ID_FILE_ENCODING_UTF8_BOM},
+    {ETextEncoding::Utf16Le, "UTF-16LE", ID_FILE_ENCODING_UTF16LE},
+    {ETextEncoding::Utf16Be, "UTF-16BE", ID_FILE_ENCODING_UTF16BE},
+};
+
+class FileEncodingTest : public AppFixture {
+ protected:
+  QString PathIn(const QString& name) const { return m_dir.filePath(name); }
+  QString PaneText() const { return frame->EncodingPane()->text(); }
+  // The encodings whose radio item is checked.
+  std::vector<std::string> Checked() const {
+    std::vector<std::string> checked;
+    for (const EncodingRow& row : kEncodings) {
+      if (frame->Action(row.command)->isChecked()) checked.push_back(row.shown);
+    }
+    return checked;
+  }
+  QMenu* EncodingMenu() const {
+    for (QAction* item : frame->Menus().front()->actions()) {
+      if (item->menu() != nullptr) return item->menu();
+    }
+    return nullptr;
+  }
+
+  QTemporaryDir m_dir;
+};
+
+TEST_F(FileEncodingTest, StatusPaneNamesTheEncodingOfEachOpenedFile) {
+  // A new document is GBK until a file says otherwise.
+  EXPECT_EQ(PaneText().toStdString(), "GBK");
+  for (const EncodingRow& row : kEncodings) {
+    SCOPED_TRACE(row.shown);
+    const QString path = PathIn(QStringLiteral("song.lrc"));
+    WriteBytes(path, CTextEncoding::Encode(QStringLiteral("[00:01.00]你好\r\n"), row.encoding));
+    ASSERT_TRUE(doc->ReadLyricsFile(path));
+    EXPECT_EQ(PaneText().toStdString(), row.shown);
+  }
+  frame->Action(ID_FILE_NEW)->trigger();
+  EXPECT_EQ(PaneText().toStdString(), "GBK");
+
+  // A lasting pane of the status bar, left of the lock-key panes.
+  EXPECT_TRUE(frame->statusBar()->isAncestorOf(frame->EncodingPane()));
+  frame->show();
+  EXPECT_LT(frame->EncodingPane()->x(), frame->Indicators()->Pane(ID_INDICATOR_CAPS)->x());
+  frame->hide();
+}
+
+TEST_F(FileEncodingTest, SubmenuOffersEachEncodingAsARadioItem) {
+  QMenu* menu = EncodingMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->title().toStdString(), "文件编码(&E)");
+  const QList<QAction*> items = menu->actions();
+  ASSERT_EQ(static_cast<std::size_t>(items.size()), kEncodings.size());
+  for (std::size_t i = 0; i < kEncodings.size(); ++i) {
+    SCOPED_TRACE(kEncodings[i].shown);
+    EXPECT_EQ(items[i], frame->Action(kEncodings[i].command));
+    EXPECT_TRUE(items[i]->isEnabled());
+    EXPECT_TRUE(items[i]->isCheckable());
+    ASSERT_NE(items[i]->actionGroup(), nullptr);
+    EXPECT_EQ(items[i]->actionGroup()->exclusionPolicy(), QActionGroup::ExclusionPolicy::Exclusive);
+    EXPECT_FALSE(items[i]->statusTip().isEmpty());
+  }
+  EXPECT_EQ(Checked(), std::vector<std::string>{"GBK"});
+}
+
+TEST_F(FileEncodingTest, ChosenEncodingIsWhatSaveWritesAndTheMarksFollowTheDocument) {
+  const QString text = QStringLiteral("[00:01.00]你好\r\n[00:02.00]世界");
+  const QString path = PathIn(QStringLiteral("song.lrc"));
+  WriteBytes(path, CTextEncoding::Encode(text, ETextEncoding::Gbk));
+  ASSERT_TRUE(doc->ReadLyricsFile(path));
+  EXPECT_EQ(Checked(), std::vector<std::string>{"GBK"});
+
+  frame->Action(ID_FILE_ENCODING_UTF16LE)->trigger();
+  EXPECT_EQ(Checked(), std::vector<std::string>{"UTF-16LE"});
+  EXPECT_EQ(PaneText().toStdString(), "UTF-16LE");
+  EXPECT_TRUE(doc->IsModified());
+  frame->Action(ID_FILE_SAVE)->trigger();
+  const QString header = QStringLiteral("[ar:]\r\n[ti:]\r\n[al:]\r\n[by:]\r\n\r\n");
+  const QByteArray saved = ReadBytes(path);
+  EXPECT_TRUE(saved.startsWith("\xFF\xFE"));
+  EXPECT_EQ(saved, CTextEncoding::Encode(header + text, ETextEncoding::Utf16Le));
+  EXPECT_FALSE(doc->IsModified());
+
+  // Choosing the mark already set changes nothing, and does not take the mark away.
+  frame->Action(ID_FILE_ENCODING_UTF16LE)->trigger();
+  EXPECT_EQ(Checked(), std::vector<std::string>{"UTF-16LE"});
+  EXPECT_FALSE(doc->IsModified());
+
+  // From the UTF-8 side the text is converted back to GBK bytes, in the editor too.
+  WriteBytes(path, CTextEncoding::Encode(text, ETextEncoding::Utf8));
+  ASSERT_TRUE(doc->ReadLyricsFile(path));
+  EXPECT_EQ(Checked(), std::vector<std::string>{"UTF-8"});
+  frame->Action(ID_FILE_ENCODING_GBK)->trigger();
+  EXPECT_EQ(Checked(), std::vector<std::string>{"GBK"});
+  EXPECT_EQ(view->toPlainText(),
+            QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  frame->Action(ID_FILE_SAVE)->trigger();
+  EXPECT_EQ(ReadBytes(path), CTextEncoding::Encode(header + text, ETextEncoding::Gbk));
+
+  frame->Action(ID_FILE_NEW)->trigger();
+  EXPECT_EQ(Checked(), std::vector<std::string>{"GBK"});
+  EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+}
+
+}  // namespace
