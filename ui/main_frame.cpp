@@ -219,10 +219,14 @@ void CMainFrame::CreatePlayBarControls() {
 
   m_wndClock = new QLabel(QString::fromLatin1(kInitialClock), m_wndPlayBar);
   m_wndClock->setObjectName(QStringLiteral("m_wndClock"));
-  m_wndClock->setFixedWidth(kClockWidth);
   m_wndClock->setAlignment(Qt::AlignCenter);
   m_fontClock = SongtiFont(9, logicalDpiY());
   m_wndClock->setFont(m_fontClock);
+  // While playing the text changes up to a hundred times a second. With its size fixed a new
+  // text asks the toolbar for no new layout, and with the bar's background as its own it
+  // repaints alone, without the toolbar behind it.
+  m_wndClock->setFixedSize(kClockWidth, m_wndClock->sizeHint().height());
+  m_wndPlayBar->PaintBackgroundUnder(m_wndClock);
   m_wndClock->setToolTip(CCommandTable::ToolTip(ID_PLAY_CLOCK));
   WatchForPrompt(m_wndClock, ID_PLAY_CLOCK);
 }

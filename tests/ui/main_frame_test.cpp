@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -96,6 +97,55 @@ TEST_F(MainFrameTest, ShowPositionSetsTheLabelOnlyWhenItsTextChanges) {
   frame->ShowPosition(1010, 60000, false);
   EXPECT_EQ(sets.count(), 2);
   EXPECT_EQ(frame->m_wndClock->text().toStdString(), "0:01.01/1:00.00");
+}
+
+// Counts the layout requests and paints that reach one widget.
+class EventCounter : public QObject {
+ public:
+  explicit EventCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int m_nLayouts = 0;
+  int m_nPaints = 0;
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest) ++m_nLayouts;
+    if (event->type() == QEvent::Paint) ++m_nPaints;
+    return false;
+  }
+};
+
+TEST_F(MainFrameTest, ANewClockTextRepaintsTheClockAloneAndLaysOutNothing) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  // The slider's thumb moves here, and not again below.
+  frame->ShowPosition(598000, 3599990, true);
+  QApplication::processEvents();
+  EventCounter bar(frame->m_wndPlayBar);
+  EventCounter clock(frame->m_wndClock);
+  const QSize size = frame->m_wndClock->size();
+  // New texts, narrower and wider, a repaint after each, as while playing; the slider's
+  // percent stays the same throughout.
+  const std::vector<std::uint32_t> positions = {599000, 599990, 600000, 600010, 611110};
+  for (const std::uint32_t pos : positions) {
+    frame->ShowPosition(pos, 3599990, true);
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(frame->m_wndClock->text().toStdString(), "10:11.11/59:59.99");
+  EXPECT_EQ(frame->m_wndClock->size(), size);
+  EXPECT_EQ(bar.m_nLayouts, 0);
+  EXPECT_EQ(bar.m_nPaints, 0);
+  EXPECT_EQ(clock.m_nPaints, static_cast<int>(positions.size())) << "each new time is shown";
+}
+
+TEST_F(MainFrameTest, TheClockHasTheBarsOwnBackground) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  frame->m_wndClock->setText(QString());
+  const QRect clock = frame->m_wndClock->geometry();
+  // The bar alone, without its children, against the bar with an empty clock on it.
+  QImage bar(clock.size(), QImage::Format_ARGB32_Premultiplied);
+  bar.fill(Qt::transparent);
+  frame->m_wndPlayBar->render(&bar, QPoint(), QRegion(clock), QWidget::DrawWindowBackground);
+  const QImage shown = frame->m_wndPlayBar->grab(clock).toImage().convertToFormat(bar.format());
+  EXPECT_EQ(shown, bar);
 }
 
 TEST_F(MainFrameTest, StatusBarShowsPromptWhilePointedAtAndIdleTextOtherwise) {
