@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -580,6 +582,33 @@ TEST_F(MainFrameTest, LockKeyPanesFollowTheStateAndStayEmptyWithoutIt) {
   EXPECT_LT(message, indicators->Pane(ID_INDICATOR_CAPS)->x());
   EXPECT_LT(indicators->Pane(ID_INDICATOR_CAPS)->x(), indicators->Pane(ID_INDICATOR_NUM)->x());
   EXPECT_LT(indicators->Pane(ID_INDICATOR_NUM)->x(), indicators->Pane(ID_INDICATOR_SCRL)->x());
+}
+
+TEST(StatusIndicators, ReadTheLockStateWhenTheProgramBecomesActiveAndNeverByThemselves) {
+  QMainWindow window;
+  auto* bar = new QStatusBar;
+  window.setStatusBar(bar);
+  int reads = 0;
+  CStatusIndicators::LockKeys state{true, false, false};
+  CStatusIndicators indicators(bar, [&] {
+    ++reads;
+    return std::optional<CStatusIndicators::LockKeys>(state);
+  });
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(indicators.Pane(ID_INDICATOR_CAPS)->text().toStdString(), "大写");
+
+  // Without news from the display server nothing is read: no timer wakes the program.
+  state = {false, true, false};
+  QTest::qWait(600);
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(indicators.Pane(ID_INDICATOR_CAPS)->text().toStdString(), "大写");
+
+  emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+  EXPECT_EQ(reads, 1);
+  emit qApp->applicationStateChanged(Qt::ApplicationActive);
+  EXPECT_EQ(reads, 2);
+  EXPECT_TRUE(indicators.Pane(ID_INDICATOR_CAPS)->text().isEmpty());
+  EXPECT_EQ(indicators.Pane(ID_INDICATOR_NUM)->text().toStdString(), "数字");
 }
 
 }  // namespace
