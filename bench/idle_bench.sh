@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# What the editor costs while it waits for the user, against an empty Qt main window
-# (bench/plain_window) in the same X server and the same run: wakeups per second (the context
-# switches of all its threads) and CPU (the run time of all its threads, from
-# /proc/PID/task/*/schedstat), each over SECONDS of doing nothing, once with the window in the
-# background and once with the keyboard focus in it.
+# What the editor costs while it waits for the user, against Qt's own floor in the same X
+# server and the same run: an empty Qt main window, and one holding a plain text editor
+# (bench/plain_window). Prints wakeups per second (the context switches of all threads) and CPU
+# (the run time of all threads, from /proc/PID/task/*/schedstat) over SECONDS of doing nothing,
+# once with the window in the background and once with the keyboard focus in it.
 #   bench/idle_bench.sh [BUILD_DIR] [SECONDS] [OTHER_EDITOR...]
 # Further editor programs (an older build, say) are measured the same way in the same run.
 set -euo pipefail
@@ -51,10 +51,10 @@ sample() {
   echo "$switches $ns"
 }
 
-# Prints "wakeups/s cpu%" for PROGRAM showing a window named NAME.
+# Prints "wakeups/s cpu%" for PROGRAM [ARGUMENT] showing a window named NAME.
 measure() {
   local program=$1 name=$2 focus=$3
-  "$program" >"$work/log" 2>&1 &
+  "$program" ${4:+"$4"} >"$work/log" 2>&1 &
   pid=$!
   local window
   window=$(timeout 30 xdotool search --sync --onlyvisible --name "$name" | head -n 1)
@@ -81,6 +81,10 @@ measure() {
 for focus in background focused; do
   read -r plain_wakeups plain_cpu < <(measure "$plain" "Plain Qt window" "$focus")
   printf '%-10s %-40s %8s wakeups/s %9s %% of a core\n' "$focus" "plain Qt window" \
+    "$plain_wakeups" "$plain_cpu"
+  # A text editor's caret blinks while it has the focus: that much is Qt's own.
+  read -r plain_wakeups plain_cpu < <(measure "$plain" "Plain Qt editor" "$focus" --editor)
+  printf '%-10s %-40s %8s wakeups/s %9s %% of a core\n' "$focus" "plain Qt window with an editor" \
     "$plain_wakeups" "$plain_cpu"
   for program in "${editors[@]}"; do
     read -r wakeups cpu < <(measure "$program" Mirelo "$focus")
