@@ -12,6 +12,7 @@
 
 #include <cstdio>
 
+#include "audio/playback_controller.h"
 #include "document/versetta_doc.h"
 #include "ui/about_dlg.h"
 #include "ui/command_ids.h"
@@ -104,6 +105,7 @@ void CVersettaApp::ApplyCommandLineOptions(const QStringList& arguments) {
   CVersettaView* view = m_pMainWnd->GetActiveView();
   if (!options.m_strMediaPath.isEmpty() && view != nullptr) {
     view->m_strMediaPath = options.m_strMediaPath;
+    view->Playback().PrepareMedia(options.m_strMediaPath);
   }
   if (!options.m_strLyricsPath.isEmpty()) m_pDocument->ReadLyricsFile(options.m_strLyricsPath);
 }

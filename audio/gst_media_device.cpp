@@ -127,11 +127,22 @@ void LinkFirstAudioPad(GstElement* /*parsebin*/, GstPad* pad, gpointer sink) {
   gst_object_unref(sinkPad);
 }
 
+}  // namespace
+
+CGstMediaDevice::CGstMediaDevice(int nOpenTimeoutMs, CMediaLengthCache::Measure measureLength)
+    : m_nOpenTimeoutMs(nOpenTimeoutMs),
+      m_lengths(std::move(measureLength), std::chrono::milliseconds(nOpenTimeoutMs)) {}
+
 // Some streams do not say how long they are (an MP3 without a Xing header): the parser only
 // knows once it has read every frame. Reading them without decoding takes a few milliseconds
-// per minute of audio. 0 when that fails too.
-std::uint32_t MeasureLengthByParsing(const std::string& path,
-                                     std::chrono::steady_clock::time_point deadline) {
+// per minute of audio, but for a long file that is a pause the user notices, so it is done
+// once per file, and ahead of time where the file is known early.
+std::uint32_t CGstMediaDevice::MeasureLengthByParsing(const std::string& path,
+                                                      CMediaLengthCache::Clock::time_point deadline,
+                                                      const std::atomic<bool>& stop) {
+  if (!InitGStreamer().bOk) {
+    return 0;
+  }
   GstElement* pipeline = gst_pipeline_new(nullptr);
   GstElement* source = gst_element_factory_make("filesrc", nullptr);
   GstElement* parser = gst_element_factory_make("parsebin", nullptr);
@@ -150,26 +161,54 @@ std::uint32_t MeasureLengthByParsing(const std::string& path,
   gst_element_link(source, parser);
   g_signal_connect(parser, "pad-added", G_CALLBACK(LinkFirstAudioPad), sink);
 
-  std::uint32_t length = 0;
   GstBus* bus = gst_element_get_bus(pipeline);
-  if (gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
-    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        deadline - std::chrono::steady_clock::now());
-    GstMessage* message =
-        left.count() > 0 ? gst_bus_timed_pop_filtered(
-                               bus, static_cast<GstClockTime>(left.count()),
-                               static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))
-                         : nullptr;
-    if (message != nullptr && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
-      gint64 duration = 0;
+  // In short steps, so that a stop is seen soon.
+  const auto waitFor = [&](GstMessageType types) -> GstMessage* {
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (stop || left.count() <= 0) {
+        return nullptr;
+      }
+      const auto step = std::min<std::chrono::nanoseconds>(left, std::chrono::milliseconds(50));
+      if (GstMessage* message =
+              gst_bus_timed_pop_filtered(bus, static_cast<GstClockTime>(step.count()), types)) {
+        return message;
+      }
+    }
+  };
+  // Waits for the message that ends a step; false on an error, a stop or the deadline.
+  const auto reached = [&](GstMessageType type) {
+    for (;;) {
+      GstMessage* message = waitFor(static_cast<GstMessageType>(type | GST_MESSAGE_ERROR));
+      if (message == nullptr) {
+        return false;
+      }
+      const bool ok = GST_MESSAGE_TYPE(message) == type;
+      const bool ours = GST_MESSAGE_SRC(message) == GST_OBJECT(pipeline);
+      gst_message_unref(message);
+      if (!ok || ours || type != GST_MESSAGE_ASYNC_DONE) {
+        return ok;
+      }
+    }
+  };
+
+  std::uint32_t length = 0;
+  gint64 duration = 0;
+  // Most streams tell their length once their first data is in; only the others are read to
+  // the end.
+  const GstStateChangeReturn paused = gst_element_set_state(pipeline, GST_STATE_PAUSED);
+  if (paused != GST_STATE_CHANGE_FAILURE &&
+      (paused != GST_STATE_CHANGE_ASYNC || reached(GST_MESSAGE_ASYNC_DONE))) {
+    if (gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration) && duration > 0) {
+      length = NsToMs(duration);
+    } else if (gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE &&
+               reached(GST_MESSAGE_EOS)) {
       if (gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration) && duration > 0) {
         length = NsToMs(duration);
       } else if (gst_element_query_position(pipeline, GST_FORMAT_TIME, &duration)) {
         length = NsToMs(duration);
       }
-    }
-    if (message != nullptr) {
-      gst_message_unref(message);
     }
   }
   gst_element_set_state(pipeline, GST_STATE_NULL);
@@ -178,9 +217,7 @@ std::uint32_t MeasureLengthByParsing(const std::string& path,
   return length;
 }
 
-}  // namespace
-
-CGstMediaDevice::CGstMediaDevice(int nOpenTimeoutMs) : m_nOpenTimeoutMs(nOpenTimeoutMs) {}
+void CGstMediaDevice::Prepare(const std::string& path) { m_lengths.Prefetch(path); }
 
 CGstMediaDevice::~CGstMediaDevice() { Close(); }
 
@@ -320,7 +357,7 @@ MediaDevice::OpenResult CGstMediaDevice::Open(const std::string& path) {
   m_nLength =
       gst_element_query_duration(m_pPipeline, GST_FORMAT_TIME, &duration) ? NsToMs(duration) : 0;
   if (m_nLength == 0) {
-    m_nLength = MeasureLengthByParsing(path, deadline);
+    m_nLength = m_lengths.Length(path, deadline);
   }
   m_nStop = m_nLength;
   m_nLastPosition = 0;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "audio/media_device.h"
+#include "audio/media_length_cache.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -17,12 +19,16 @@ class CGstMediaDevice : public MediaDevice {
  public:
   static constexpr int kDefaultOpenTimeoutMs = 10000;
 
-  explicit CGstMediaDevice(int nOpenTimeoutMs = kDefaultOpenTimeoutMs);
+  // `measureLength` finds the length of a file whose stream does not tell it.
+  explicit CGstMediaDevice(int nOpenTimeoutMs = kDefaultOpenTimeoutMs,
+                           CMediaLengthCache::Measure measureLength = &MeasureLengthByParsing);
   ~CGstMediaDevice() override;
   CGstMediaDevice(const CGstMediaDevice&) = delete;
   CGstMediaDevice& operator=(const CGstMediaDevice&) = delete;
 
   OpenResult Open(const std::string& path) override;
+  // Starts reading the length of `path` in the background, in case its stream does not tell it.
+  void Prepare(const std::string& path) override;
   void SetTimeFormatMilliseconds() override {}
   std::uint32_t Status(StatusItem item) override;
   int PlayFromTo(std::uint32_t from, std::uint32_t to) override;
@@ -37,6 +43,13 @@ class CGstMediaDevice : public MediaDevice {
   // The sink description in force: VERSETTA_AUDIO_SINK when it is set and not empty.
   static std::string AudioSinkDescription();
 
+  // The length of `path` in milliseconds as its header tells it, or else as the sum of its
+  // frames, read without decoding; 0 when neither can be had by `deadline` or once `stop` is
+  // set. Safe on any thread.
+  static std::uint32_t MeasureLengthByParsing(const std::string& path,
+                                              CMediaLengthCache::Clock::time_point deadline,
+                                              const std::atomic<bool>& stop);
+
  private:
   int RecordError(std::string text);
   OpenResult FailOpen(std::string text);
@@ -46,6 +59,7 @@ class CGstMediaDevice : public MediaDevice {
   std::string ErrorAfterFailedChange(const char* fallback);
 
   int m_nOpenTimeoutMs;
+  CMediaLengthCache m_lengths;
   GstElement* m_pPipeline = nullptr;
   GstBus* m_pBus = nullptr;
   GstElement* m_pPositionSink = nullptr;  // the element that renders the audio

@@ -22,6 +22,9 @@ class MediaDevice {
   // Opens `path` (a native file path) and returns once the medium is ready to play or has
   // failed. Whatever was open before is closed first.
   virtual OpenResult Open(const std::string& path) = 0;
+  // `path` was chosen to be opened later: what Open will need of it may be read now, away from
+  // the caller's thread. Returns at once.
+  virtual void Prepare(const std::string& /*path*/) {}
 
   // Times are milliseconds already; kept so that callers can ask for it as they always did.
   virtual void SetTimeFormatMilliseconds() = 0;

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gst/gst.h>
 
@@ -74,7 +75,7 @@ double StartMs(CPlaybackController& controller, CPlaybackNullHost& host) {
 
 void Print(const char* what, std::vector<double> times) {
   std::sort(times.begin(), times.end());
-  std::printf("%-44s median %7.1f ms, max %7.1f ms (%zu starts)\n", what, times[times.size() / 2],
+  std::printf("%-50s median %7.1f ms, max %7.1f ms (%zu starts)\n", what, times[times.size() / 2],
               times.back(), times.size());
 }
 
@@ -90,15 +91,29 @@ int main(int argc, char** argv) {
   std::string path;
   if (!folder.isValid() || !WriteLongMp3(folder.path(), &path)) return 1;
 
-  std::vector<double> first;
+  std::vector<double> unprepared;
+  std::vector<double> chosen;
   std::vector<double> again;
+  const QString song = QFile::decodeName(path.c_str());
   for (int round = 0; round < rounds; ++round) {
     // A new window each round: nothing is known about the file yet.
+    {
+      CGstMediaDevice device;
+      CPlaybackNullHost host;
+      CPlaybackController controller(device, host);
+      // The path set without choosing it first, so that nothing is read ahead.
+      controller.SetMediaPath(song);
+      unprepared.push_back(StartMs(controller, host));
+      controller.OnPlayStop();
+    }
     CGstMediaDevice device;
     CPlaybackNullHost host;
     CPlaybackController controller(device, host);
-    controller.SetMediaPath(QFile::decodeName(path.c_str()));
-    first.push_back(StartMs(controller, host));
+    // Chosen in the open dialog, then played a second later.
+    controller.PrepareMedia(song);
+    QThread::msleep(1000);
+    controller.SetMediaPath(song);
+    chosen.push_back(StartMs(controller, host));
     if (round == 0) {
       std::printf("length %u ms\n", controller.GetLength());
     }
@@ -108,7 +123,8 @@ int main(int argc, char** argv) {
     }
     controller.OnPlayStop();
   }
-  Print("F4 from Stopped, the file just chosen:", first);
+  Print("F4 from Stopped, the path set without choosing:", unprepared);
+  Print("F4 from Stopped, 1 s after choosing the file:", chosen);
   Print("F4 from Stopped again (after F6):", again);
   return 0;
 }

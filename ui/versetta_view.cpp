@@ -255,6 +255,7 @@ void CVersettaView::OnFileOpenAudio() {
                      "*.mpeg)"),
       true, QString(), QString(), folder);
   if (m_strMediaPath.isEmpty()) return;
+  m_pPlayback->PrepareMedia(m_strMediaPath);
 
   // Walking the frames of a long MP3 takes a moment.
   QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -34,6 +34,7 @@ class CFakeMediaDevice : public MediaDevice {
     bOpen = true;
     return OpenResult{};
   }
+  void Prepare(const std::string& path) override { vecCalls.push_back("Prepare " + path); }
   void SetTimeFormatMilliseconds() override { vecCalls.push_back("SetTimeFormat"); }
   std::uint32_t Status(StatusItem item) override {
     vecCalls.push_back(item == StatusItem::Length ? "Length" : "Position");

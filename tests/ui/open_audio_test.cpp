@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/audio/fake_media_device.h"
 #include "tests/ui/app_fixture.h"
 #include "ui/command_ids.h"
 #include "ui/gbk_codec.h"
@@ -88,6 +90,24 @@ TEST_F(OpenAudioTest, DialogStartsInTheLastFolderAndCancelClearsTheChoice) {
   Choose(QString());
   EXPECT_TRUE(prompts.dialogs.last().endsWith(u'|' + m_dir.path()));
   EXPECT_TRUE(view->m_strMediaPath.isEmpty());
+}
+
+TEST_F(OpenAudioTest, AChosenFileGoesToThePlayerAtOnceToBeReadAhead) {
+  auto device = std::make_unique<CFakeMediaDevice>();
+  const CFakeMediaDevice& player = *device;
+  view->UseMediaDevice(std::move(device));
+  const QString chosen = m_dir.filePath(QStringLiteral("晴 天.mp3"));
+  const QString named = m_dir.filePath(QStringLiteral("七里香.mp3"));
+  const auto prepared = [](const QString& path) {
+    return "Prepare " + QFile::encodeName(path).toStdString();
+  };
+
+  Choose(chosen);
+  EXPECT_EQ(player.vecCalls, std::vector<std::string>{prepared(chosen)});
+  Choose(QString());
+  EXPECT_EQ(player.vecCalls, std::vector<std::string>{prepared(chosen)});
+  app->ApplyCommandLineOptions({QStringLiteral("-m"), named});
+  EXPECT_EQ(player.vecCalls, (std::vector<std::string>{prepared(chosen), prepared(named)}));
 }
 
 }  // namespace
