@@ -25,6 +25,7 @@
 
 #include "core/time_tag.h"
 #include "document/versetta_doc.h"
+#include "ui/clock_label.h"
 #include "ui/command_ids.h"
 #include "ui/command_table.h"
 #include "ui/header_bar.h"
@@ -217,7 +218,7 @@ void CMainFrame::CreatePlayBarControls() {
       },
       this);
 
-  m_wndClock = new QLabel(QString::fromLatin1(kInitialClock), m_wndPlayBar);
+  m_wndClock = new CClockLabel(QString::fromLatin1(kInitialClock), m_wndPlayBar);
   m_wndClock->setObjectName(QStringLiteral("m_wndClock"));
   m_wndClock->setAlignment(Qt::AlignCenter);
   m_fontClock = SongtiFont(9, logicalDpiY());
@@ -324,7 +325,7 @@ void CMainFrame::ShowPosition(std::uint32_t dwPos, std::uint32_t dwLen, bool bUp
                        QString::fromStdString(FormatClock(dwLen));
   // Up to a hundred calls a second: the label is only touched when the shown time changes.
   if (m_wndClock->text() != text) {
-    m_wndClock->setText(text);
+    static_cast<CClockLabel*>(m_wndClock)->ShowTime(text);
     emit clockTextSet(text);
   }
 }

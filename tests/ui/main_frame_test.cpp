@@ -101,41 +101,67 @@ TEST_F(MainFrameTest, ShowPositionSetsTheLabelOnlyWhenItsTextChanges) {
   EXPECT_EQ(frame->m_wndClock->text().toStdString(), "0:01.01/1:00.00");
 }
 
-// Counts the layout requests and paints that reach one widget.
+// Counts the layout requests and paints that reach one widget, with the label text each
+// paint shows.
 class EventCounter : public QObject {
  public:
   explicit EventCounter(QWidget* widget) { widget->installEventFilter(this); }
   int m_nLayouts = 0;
   int m_nPaints = 0;
+  QString m_strPainted;
 
  protected:
-  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+  bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::LayoutRequest) ++m_nLayouts;
-    if (event->type() == QEvent::Paint) ++m_nPaints;
+    if (event->type() == QEvent::Paint) {
+      ++m_nPaints;
+      if (const auto* label = qobject_cast<QLabel*>(watched)) m_strPainted = label->text();
+    }
     return false;
   }
 };
+
+// The screens here show at most 60 pictures a second: times this far apart are each shown.
+constexpr int kRefreshApartMs = 20;
 
 TEST_F(MainFrameTest, ANewClockTextRepaintsTheClockAloneAndLaysOutNothing) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
   // The slider's thumb moves here, and not again below.
   frame->ShowPosition(598000, 3599990, true);
-  QApplication::processEvents();
+  QTest::qWait(kRefreshApartMs);
   EventCounter bar(frame->m_wndPlayBar);
   EventCounter clock(frame->m_wndClock);
   const QSize size = frame->m_wndClock->size();
-  // New texts, narrower and wider, a repaint after each, as while playing; the slider's
-  // percent stays the same throughout.
+  // New texts, narrower and wider, as while playing; the slider's percent stays the same.
   const std::vector<std::uint32_t> positions = {599000, 599990, 600000, 600010, 611110};
   for (const std::uint32_t pos : positions) {
     frame->ShowPosition(pos, 3599990, true);
-    QApplication::processEvents();
+    QTest::qWait(kRefreshApartMs);
   }
   EXPECT_EQ(frame->m_wndClock->text().toStdString(), "10:11.11/59:59.99");
   EXPECT_EQ(frame->m_wndClock->size(), size);
   EXPECT_EQ(bar.m_nLayouts, 0);
   EXPECT_EQ(bar.m_nPaints, 0);
   EXPECT_EQ(clock.m_nPaints, static_cast<int>(positions.size())) << "each new time is shown";
+  EXPECT_EQ(clock.m_strPainted.toStdString(), "10:11.11/59:59.99");
+}
+
+TEST_F(MainFrameTest, TimesFasterThanTheScreenArePaintedWithTheNextRefreshTheLastOfThemShown) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  frame->ShowPosition(1000, 60000, true);
+  QTest::qWait(kRefreshApartMs);
+  EventCounter clock(frame->m_wndClock);
+  for (const std::uint32_t pos : {1010, 1020, 1030, 1040, 1050}) {
+    frame->ShowPosition(pos, 60000, true);
+    QApplication::processEvents();
+  }
+  // The text is the newest at once; the picture follows within a refresh or two, also when no
+  // newer time comes after it, as when playback pauses.
+  EXPECT_EQ(frame->m_wndClock->text().toStdString(), "0:01.05/1:00.00");
+  QTest::qWait(100);
+  EXPECT_GE(clock.m_nPaints, 1);
+  EXPECT_LE(clock.m_nPaints, 2);
+  EXPECT_EQ(clock.m_strPainted.toStdString(), "0:01.05/1:00.00");
 }
 
 TEST_F(MainFrameTest, TheClockHasTheBarsOwnBackground) {
