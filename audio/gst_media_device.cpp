@@ -436,7 +436,16 @@ std::uint32_t CGstMediaDevice::Status(StatusItem item) {
   // for a few milliseconds; the last known position (the seek target) stands until it can.
   gint64 position = 0;
   GstElement* asked = m_pPositionSink != nullptr ? m_pPositionSink : m_pPipeline;
-  if (gst_element_query_position(asked, GST_FORMAT_TIME, &position) && position >= 0) {
+  // One query, made once, serves every poll.
+  if (m_pPositionQuery == nullptr) {
+    m_pPositionQuery = gst_query_new_position(GST_FORMAT_TIME);
+  }
+  GstFormat format = GST_FORMAT_UNDEFINED;
+  const bool answered = gst_element_query(asked, m_pPositionQuery);
+  if (answered) {
+    gst_query_parse_position(m_pPositionQuery, &format, &position);
+  }
+  if (answered && format == GST_FORMAT_TIME && position >= 0) {
     m_nLastPosition = NsToMs(position);
     // Only the end of the stream reads as the end: a length that was guessed a little short
     // must not stop playback before the last of the audio has been heard.
@@ -521,6 +530,10 @@ void CGstMediaDevice::Pause() {
 }
 
 void CGstMediaDevice::Close() {
+  if (m_pPositionQuery != nullptr) {
+    gst_query_unref(m_pPositionQuery);
+    m_pPositionQuery = nullptr;
+  }
   if (m_pPositionSink != nullptr) {
     gst_object_unref(m_pPositionSink);
     m_pPositionSink = nullptr;

@@ -11,6 +11,7 @@
 
 typedef struct _GstElement GstElement;
 typedef struct _GstBus GstBus;
+typedef struct _GstQuery GstQuery;
 
 // A MediaDevice on GStreamer's playbin, audio only. The sink is VERSETTA_AUDIO_SINK, read as a
 // bin description ("fakesink sync=true"), or autoaudiosink. Every call runs on the caller's
@@ -63,6 +64,7 @@ class CGstMediaDevice : public MediaDevice {
   GstElement* m_pPipeline = nullptr;
   GstBus* m_pBus = nullptr;
   GstElement* m_pPositionSink = nullptr;  // the element that renders the audio
+  GstQuery* m_pPositionQuery = nullptr;   // asked again on every poll
   std::uint32_t m_nLength = 0;
   std::uint32_t m_nStop = 0;  // where the current play ends; the position at the end
   std::uint32_t m_nLastPosition = 0;

@@ -221,6 +221,7 @@ void CMainFrame::CreatePlayBarControls() {
   m_wndClock = new CClockLabel(QString::fromLatin1(kInitialClock), m_wndPlayBar);
   m_wndClock->setObjectName(QStringLiteral("m_wndClock"));
   m_wndClock->setAlignment(Qt::AlignCenter);
+  m_wndClock->setTextFormat(Qt::PlainText);
   m_fontClock = SongtiFont(9, logicalDpiY());
   m_wndClock->setFont(m_fontClock);
   // While playing the text changes up to a hundred times a second. With its size fixed a new
