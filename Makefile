@@ -6,7 +6,7 @@ BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap configure build run test bench fuzz clean
+.PHONY: all bootstrap configure build run test bench fuzz format format-check clean
 
 all: build
 
@@ -45,6 +45,16 @@ fuzz: bootstrap
 	  grep -E '^stat::number_of_executed_units' fuzz/artifacts/$$target/log.txt || true; \
 	done; \
 	if [ -n "$$failed" ]; then echo "fuzz: crashes in$$failed"; exit 1; fi
+
+# Every C++ source the project tracks, in the project's .clang-format style.
+SOURCES = $(shell git ls-files '*.cpp' '*.h')
+
+format: bootstrap
+	@clang-format -i $(SOURCES)
+
+# Fails on the first file that is not formatted, naming the lines.
+format-check: bootstrap
+	@clang-format --dry-run -Werror $(SOURCES)
 
 clean:
 	@rm -rf $(BUILD_DIR) build-asan build-fuzz

@@ -1,44 +1,71 @@
 #include "app/versetta_app.h"
 
+#include "app/command_bindings.h"
 #include "app/command_line_options.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QTimer>
 #include <QTranslator>
+#include <QWindow>
 
 #include <cstdio>
 
-#include "audio/playback_controller.h"
+#include "audio/gst_media_device.h"
+#include "document/lyrics_file_writer.h"
 #include "document/versetta_doc.h"
+#include "text/file_name_codec.h"
 #include "ui/about_dlg.h"
-#include "ui/command_ids.h"
+#include "ui/dialog_prompts.h"
 #include "ui/main_frame.h"
-#include "ui/message_map.h"
+#include "ui/printer_settings.h"
 #include "ui/versetta_view.h"
+#include "ui/view_services.h"
 
 namespace {
 
 CVersettaApp* g_pApp = nullptr;
 
-const CMessageMap<CVersettaApp>& MessageMap() {
-  static const CMessageMap<CVersettaApp> map(
-      {
-          {ID_APP_ABOUT, &CVersettaApp::OnAppAbout},
-          {ID_FILE_NEW, &CVersettaApp::OnFileNew},
-          {ID_FILE_PRINT_SETUP, &CVersettaApp::OnFilePrintSetup},
-          {ID_APP_EXIT, &CVersettaApp::OnAppExit},
-      },
-      {});
-  return map;
+// Gives the window system a moment to map and place `widget`, so that a message box shown
+// next stands over the window where it really is.
+void WaitUntilExposed(QWidget& widget) {
+  const QWindow* window = widget.windowHandle();
+  if (window == nullptr) return;
+  QElapsedTimer clock;
+  clock.start();
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (window->isExposed() || clock.elapsed() > 2000) loop.quit();
+  });
+  poll.start(5);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 }  // namespace
 
-CVersettaApp::CVersettaApp() { g_pApp = this; }
+CVersettaApp::CVersettaApp(CAppServices services)
+    : m_pDevice(std::move(services.device)),
+      m_pPrompts(services.prompts),
+      m_pWriter(services.writer),
+      m_pPrinter(std::make_unique<CPrinterSettings>()) {
+  g_pApp = this;
+  if (m_pDevice == nullptr) m_pDevice = std::make_unique<CGstMediaDevice>();
+  if (m_pPrompts == nullptr) {
+    m_pOwnPrompts = std::make_unique<CDialogPrompts>();
+    m_pPrompts = m_pOwnPrompts.get();
+  }
+  if (m_pWriter == nullptr) {
+    m_pOwnWriter = std::make_unique<CLyricsFileWriter>();
+    m_pWriter = m_pOwnWriter.get();
+  }
+}
 
 CVersettaApp::~CVersettaApp() {
   // The window goes before the document it shows.
@@ -49,17 +76,23 @@ CVersettaApp::~CVersettaApp() {
 }
 
 int CVersettaApp::Run(int argc, char** argv) {
-  QStringList arguments;
-  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   // Answered before any window system is touched, so it works without a display.
-  if (WantsVersion(arguments)) {
+  if (WantsVersion(ArgumentsFromArgv(argc, argv))) {
     std::fputs((CAboutDlg::VersionText() + u'\n').toUtf8().constData(), stdout);
     return 0;
   }
   QApplication application(argc, argv);
   CVersettaApp app;
-  if (!app.InitInstance(QCoreApplication::arguments().mid(1))) return 1;
+  // Read again: QApplication has taken its own options (-platform, -style) out of argv.
+  if (!app.InitInstance(ArgumentsFromArgv(argc, argv))) return 1;
   return QApplication::exec();
+}
+
+QStringList CVersettaApp::ArgumentsFromArgv(int argc, char** argv) {
+  QStringList arguments;
+  // QCoreApplication::arguments() would replace the bytes of a file name that is not UTF-8.
+  for (int i = 1; i < argc; ++i) arguments << DecodeFileName(QByteArray(argv[i]));
+  return arguments;
 }
 
 CVersettaApp* CVersettaApp::Instance() { return g_pApp; }
@@ -84,12 +117,14 @@ bool CVersettaApp::InitInstance(const QStringList& arguments) {
   }
 
   m_recentFileList.ReadList();
-  m_pDocument = std::make_unique<CVersettaDoc>();
+  m_pDocument = std::make_unique<CVersettaDoc>(*m_pPrompts, *m_pWriter);
   m_pDocument->SetRecentFileList(&m_recentFileList);
-  m_pMainWnd = std::make_unique<CMainFrame>(m_pDocument.get());
-  m_pMainWnd->SetAppTarget(this);
+  m_pMainWnd = std::make_unique<CMainFrame>(m_pDocument.get(),
+                                            CViewServices{*m_pDevice, *m_pPrompts, *m_pPrinter});
+  BindCommands(*this, *m_pMainWnd);
   if (!ProcessShellCommand(arguments)) return false;
   m_pMainWnd->show();
+  WaitUntilExposed(*m_pMainWnd);
   ApplyCommandLineOptions(arguments);
   return true;
 }
@@ -104,8 +139,7 @@ void CVersettaApp::ApplyCommandLineOptions(const QStringList& arguments) {
   const CCommandLineOptions options = CCommandLineOptions::Parse(arguments);
   CVersettaView* view = m_pMainWnd->GetActiveView();
   if (!options.m_strMediaPath.isEmpty() && view != nullptr) {
-    view->m_strMediaPath = options.m_strMediaPath;
-    view->Playback().PrepareMedia(options.m_strMediaPath);
+    view->SetMediaPath(options.m_strMediaPath);
   }
   if (!options.m_strLyricsPath.isEmpty()) m_pDocument->ReadLyricsFile(options.m_strLyricsPath);
 }
@@ -113,15 +147,6 @@ void CVersettaApp::ApplyCommandLineOptions(const QStringList& arguments) {
 bool CVersettaApp::NewDocument() {
   m_pDocument->SetTitle(CVersettaDoc::DefaultTitle());
   if (!m_pDocument->OnNewDocument()) return false;
-  m_pMainWnd->GetActiveView()->OnInitialUpdate();
-  return true;
-}
-
-bool CVersettaApp::OpenDocumentFile(const QString& path) {
-  if (!m_pDocument->SaveModified()) return false;
-  m_pDocument->SetModifiedFlag(false);
-  if (!m_pDocument->OnOpenDocument(path)) return false;
-  m_pDocument->SetPathName(path);
   m_pMainWnd->GetActiveView()->OnInitialUpdate();
   return true;
 }
@@ -137,18 +162,8 @@ void CVersettaApp::OnAppAbout() {
 }
 
 void CVersettaApp::OnFilePrintSetup() {
-  QPageSetupDialog dlg(&GetPrinter(), m_pMainWnd.get());
+  QPageSetupDialog dlg(&m_pPrinter->Printer(), m_pMainWnd.get());
   dlg.exec();
 }
 
 void CVersettaApp::OnAppExit() { m_pMainWnd->close(); }
-
-QPrinter& CVersettaApp::GetPrinter() {
-  // Made on first use: looking for printers takes a moment that start-up need not wait for.
-  if (m_pPrinter == nullptr) m_pPrinter = std::make_unique<QPrinter>();
-  return *m_pPrinter;
-}
-
-bool CVersettaApp::HandlesCommand(int id) const { return MessageMap().Handles(id); }
-
-bool CVersettaApp::OnCommand(int id) { return MessageMap().Dispatch(*this, id); }

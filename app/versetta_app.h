@@ -5,25 +5,39 @@
 
 #include <memory>
 
+#include "audio/media_device.h"
 #include "document/recent_file_list.h"
-#include "ui/command_target.h"
 
+class CLyricsFileWriter;
 class CMainFrame;
+class CPrinterSettings;
 class CVersettaDoc;
-class QPrinter;
+class IUserPrompts;
 class QTranslator;
 
+// The services the program runs on. Each one left empty is the real one: GStreamer, the
+// dialogs and message boxes, and the file writer. Tests fill in their own.
+struct CAppServices {
+  IUserPrompts* prompts = nullptr;
+  CLyricsFileWriter* writer = nullptr;
+  std::unique_ptr<MediaDevice> device = nullptr;
+};
+
 // The application: sets up the settings, creates the one document, main window and view,
-// carries out the command line and handles New, About, Print Setup and Exit.
-class CVersettaApp : public QObject, public CCommandTarget {
+// binds the commands, carries out the command line and handles New, About, Print Setup and
+// Exit.
+class CVersettaApp : public QObject {
   Q_OBJECT
 
  public:
-  CVersettaApp();
+  explicit CVersettaApp(CAppServices services = {});
   ~CVersettaApp() override;
 
   // The whole program: "--version" answers and ends; otherwise the window runs until closed.
   static int Run(int argc, char** argv);
+  // The arguments after the program's name, each the system's bytes decoded as a file name
+  // (see DecodeFileName), so that every name given can be opened.
+  static QStringList ArgumentsFromArgv(int argc, char** argv);
   // The one application object while it exists, else nullptr.
   static CVersettaApp* Instance();
   static bool WantsVersion(const QStringList& arguments);
@@ -37,29 +51,28 @@ class CVersettaApp : public QObject, public CCommandTarget {
   // The program's own options, applied once the window shows.
   void ApplyCommandLineOptions(const QStringList& arguments);
 
-  // The framework's New, without the question about unsaved changes.
+  // Starts a new document, without the question about unsaved changes.
   bool NewDocument();
-  // The framework's own open path: nothing is read, the path becomes the document's name.
-  bool OpenDocumentFile(const QString& path);
 
   void OnFileNew();
   void OnAppAbout();
   void OnFilePrintSetup();
   void OnAppExit();
 
-  bool HandlesCommand(int id) const override;
-  bool OnCommand(int id) override;
-
   CMainFrame* GetMainWnd() const { return m_pMainWnd.get(); }
   CVersettaDoc* GetDocument() const { return m_pDocument.get(); }
   CRecentFileList& GetRecentFileList() { return m_recentFileList; }
-  // The printer settings shared by Print and Print Setup for the whole run.
-  QPrinter& GetPrinter();
 
  private:
   CRecentFileList m_recentFileList;
   std::unique_ptr<QTranslator> m_pTranslator;
-  std::unique_ptr<QPrinter> m_pPrinter;
+  // The real services, for those the caller did not give.
+  std::unique_ptr<IUserPrompts> m_pOwnPrompts;
+  std::unique_ptr<CLyricsFileWriter> m_pOwnWriter;
+  std::unique_ptr<MediaDevice> m_pDevice;
+  IUserPrompts* m_pPrompts = nullptr;
+  CLyricsFileWriter* m_pWriter = nullptr;
+  std::unique_ptr<CPrinterSettings> m_pPrinter;
   std::unique_ptr<CVersettaDoc> m_pDocument;
   std::unique_ptr<CMainFrame> m_pMainWnd;
 };

@@ -1,6 +1,9 @@
 #include "audio/gst_media_device.h"
 
+#include "audio/media_file_error.h"
+
 #include <gst/gst.h>
+#include <gst/pbutils/pbutils.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,8 +21,9 @@ constexpr guint kPlayFlagAudio = 1u << 1;
 constexpr guint kPlayFlagText = 1u << 2;
 constexpr guint kPlayFlagVis = 1u << 3;
 
-// Codes are handed out per failure, each with its own text; old ones are forgotten.
-constexpr std::size_t kErrorsKept = 32;
+// decodebin's GstAutoplugSelectResult, which is not in any header either.
+constexpr gint kAutoplugTry = 0;
+constexpr gint kAutoplugSkip = 2;
 
 constexpr const char* kDefaultSink = "autoaudiosink";
 
@@ -34,6 +38,10 @@ const GstInitResult& InitGStreamer() {
   std::call_once(once, [] {
     GError* error = nullptr;
     result.bOk = gst_init_check(nullptr, nullptr, &error);
+    if (result.bOk) {
+      // For the descriptions of missing plugins.
+      gst_pb_utils_init();
+    }
     if (!result.bOk) {
       result.strError = error != nullptr && error->message != nullptr
                             ? error->message
@@ -52,14 +60,101 @@ std::uint32_t NsToMs(gint64 ns) {
       std::min<gint64>(ns / static_cast<gint64>(GST_MSECOND), UINT32_MAX));
 }
 
-std::string TextOfError(GstMessage* message) {
-  GError* error = nullptr;
-  gchar* debug = nullptr;
-  gst_message_parse_error(message, &error, &debug);
-  std::string text = error != nullptr && error->message != nullptr ? error->message : "";
-  g_clear_error(&error);
-  g_free(debug);
-  return text;
+// Playlist and adaptive-stream demuxers fetch the files and URLs their playlist names, network
+// demuxers open sockets, and a source for any URI but a local file reads from elsewhere.
+bool ReachesBeyondTheFile(GstElementFactory* factory) {
+  const gchar* klass = gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS);
+  const std::string kind = klass != nullptr ? klass : "";
+  const auto has = [&kind](const char* word) { return kind.find(word) != std::string::npos; };
+  if (has("Adaptive") || (has("Network") && (has("Demuxer") || has("Source")))) {
+    return true;
+  }
+  if (gst_element_factory_get_uri_type(factory) != GST_URI_SRC) {
+    return false;
+  }
+  const gchar* const* protocols = gst_element_factory_get_uri_protocols(factory);
+  for (; protocols != nullptr && *protocols != nullptr; ++protocols) {
+    if (g_ascii_strcasecmp(*protocols, "file") == 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+gint SkipWhatReachesBeyondTheFile(GstElement* /*bin*/, GstPad* /*pad*/, GstCaps* /*caps*/,
+                                  GstElementFactory* factory, gpointer refused) {
+  if (!ReachesBeyondTheFile(factory)) {
+    return kAutoplugTry;
+  }
+  static_cast<std::atomic<bool>*>(refused)->store(true);
+  return kAutoplugSkip;
+}
+
+GstPadProbeReturn DropEverything(GstPad* /*pad*/, GstPadProbeInfo* /*info*/, gpointer /*data*/) {
+  return GST_PAD_PROBE_DROP;
+}
+
+// Every element that joins the pipeline, however deep. The bins that pick decoders are told to
+// skip what reaches beyond the file; should such an element get in all the same, it is given
+// nothing to read and the open fails.
+void WatchNewElement(GstElement* /*playbin*/, GstElement* element, gpointer refused) {
+  GstElementFactory* factory = gst_element_get_factory(element);
+  if (factory != nullptr && ReachesBeyondTheFile(factory)) {
+    static_cast<std::atomic<bool>*>(refused)->store(true);
+    GstIterator* pads = gst_element_iterate_sink_pads(element);
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(pads, &item) == GST_ITERATOR_OK) {
+      gst_pad_add_probe(GST_PAD(g_value_get_object(&item)), GST_PAD_PROBE_TYPE_DATA_DOWNSTREAM,
+                        DropEverything, nullptr, nullptr);
+      g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(pads);
+    GError* error = g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_WRONG_TYPE,
+                                        "refused: reads beyond the local file");
+    gst_element_post_message(element, gst_message_new_error(GST_OBJECT(element), error, nullptr));
+    g_error_free(error);
+    return;
+  }
+  if (g_signal_lookup("autoplug-select", G_OBJECT_TYPE(element)) != 0) {
+    g_signal_connect(element, "autoplug-select", G_CALLBACK(SkipWhatReachesBeyondTheFile), refused);
+  }
+}
+
+// What the user is told, from GStreamer's error domain and code.
+CMediaFileError::Kind KindOfError(const GError* error) {
+  using Kind = CMediaFileError::Kind;
+  if (error == nullptr) {
+    return Kind::Other;
+  }
+  if (error->domain == GST_RESOURCE_ERROR) {
+    switch (error->code) {
+      case GST_RESOURCE_ERROR_NOT_FOUND:
+        return Kind::NotFound;
+      case GST_RESOURCE_ERROR_OPEN_READ:
+      case GST_RESOURCE_ERROR_OPEN_READ_WRITE:
+      case GST_RESOURCE_ERROR_READ:
+      case GST_RESOURCE_ERROR_NOT_AUTHORIZED:
+        return Kind::Unreadable;
+      default:
+        return Kind::Other;
+    }
+  }
+  if (error->domain == GST_STREAM_ERROR) {
+    switch (error->code) {
+      case GST_STREAM_ERROR_TYPE_NOT_FOUND:
+      case GST_STREAM_ERROR_WRONG_TYPE:
+        return Kind::NotAudio;
+      case GST_STREAM_ERROR_CODEC_NOT_FOUND:
+        return Kind::MissingDecoder;
+      default:
+        return Kind::Other;
+    }
+  }
+  if (error->domain == GST_CORE_ERROR && error->code == GST_CORE_ERROR_MISSING_PLUGIN) {
+    return Kind::MissingDecoder;
+  }
+  return Kind::Other;
 }
 
 bool IsFakeSink(GstElement* element) {
@@ -226,48 +321,83 @@ std::string CGstMediaDevice::AudioSinkDescription() {
   return env != nullptr && *env != '\0' ? std::string(env) : std::string(kDefaultSink);
 }
 
-int CGstMediaDevice::RecordError(std::string text) {
-  if (m_nNextError == INT_MAX) {
-    m_nNextError = 1;
-  }
-  const int code = m_nNextError++;
-  m_mapErrors[code] = std::move(text);
-  while (m_mapErrors.size() > kErrorsKept) {
-    m_mapErrors.erase(m_mapErrors.begin());
-  }
-  return code;
-}
-
-std::optional<std::string> CGstMediaDevice::ErrorText(int nError) const {
-  const auto it = m_mapErrors.find(nError);
-  if (it == m_mapErrors.end() || it->second.empty()) {
-    return std::nullopt;
-  }
-  return it->second;
-}
-
-MediaDevice::OpenResult CGstMediaDevice::FailOpen(std::string text) {
+MediaDevice::Result CGstMediaDevice::FailOpen(std::string text) {
   Close();
-  OpenResult result;
-  result.strError = text;
-  result.nError = RecordError(std::move(text));
+  return Result::Failed(std::move(text));
+}
+
+MediaDevice::Result CGstMediaDevice::FailOpen(const CMediaFileError& error) {
+  return FailOpen(error.Text());
+}
+
+CMediaFileError CGstMediaDevice::ErrorOfFile(const GError* error) const {
+  using Kind = CMediaFileError::Kind;
+  if (m_bRefusedBeyondFile) {
+    // Whatever GStreamer made of it afterwards (a playlist with its demuxer kept out reads
+    // as a missing plugin), the file points elsewhere.
+    return CMediaFileError(Kind::NotAudio, m_strPath,
+                           "它要去读取别的文件或网址；这里只播放本机上的音频文件本身。");
+  }
+  std::string detail = error != nullptr && error->message != nullptr ? error->message : "";
+  Kind kind = KindOfError(error);
+  if (!m_vecMissingPlugins.empty() && kind == Kind::Other) {
+    kind = Kind::MissingDecoder;
+  }
+  if (kind == Kind::MissingDecoder) {
+    for (const std::string& plugin : m_vecMissingPlugins) {
+      detail += std::string(detail.empty() ? "" : "\n") + "缺少：" + plugin;
+    }
+  }
+  return CMediaFileError(kind, m_strPath, detail);
+}
+
+CMediaFileError CGstMediaDevice::ErrorOfMessage(GstMessage* message) const {
+  GError* error = nullptr;
+  gchar* debug = nullptr;
+  gst_message_parse_error(message, &error, &debug);
+  CMediaFileError result = ErrorOfFile(error);
+  g_clear_error(&error);
+  g_free(debug);
   return result;
 }
 
-std::string CGstMediaDevice::ErrorAfterFailedChange(const char* fallback) {
-  // A failing element posts its error before the state change returns, but one running in a
-  // streaming thread may be a moment late.
-  GstMessage* message = gst_bus_timed_pop_filtered(m_pBus, 100 * GST_MSECOND, GST_MESSAGE_ERROR);
-  std::string text;
-  if (message != nullptr) {
-    text = TextOfError(message);
-    gst_message_unref(message);
+bool CGstMediaDevice::NoteMissingPlugin(GstMessage* message) {
+  if (!gst_is_missing_plugin_message(message)) {
+    return false;
   }
-  return text.empty() ? std::string(fallback) : text;
+  gchar* description = gst_missing_plugin_message_get_description(message);
+  if (description != nullptr) {
+    m_vecMissingPlugins.emplace_back(description);
+  }
+  g_free(description);
+  return true;
 }
 
-MediaDevice::OpenResult CGstMediaDevice::Open(const std::string& path) {
+CMediaFileError CGstMediaDevice::ErrorAfterFailedChange() {
+  // A failing element posts its error before the state change returns, but one running in a
+  // streaming thread may be a moment late. The missing plugins come before it.
+  const auto types = static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_ELEMENT);
+  while (GstMessage* message = gst_bus_timed_pop_filtered(m_pBus, 100 * GST_MSECOND, types)) {
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+      CMediaFileError error = ErrorOfMessage(message);
+      gst_message_unref(message);
+      return error;
+    }
+    NoteMissingPlugin(message);
+    gst_message_unref(message);
+  }
+  return ErrorOfFile(nullptr);
+}
+
+MediaDevice::Result CGstMediaDevice::Open(const std::string& path) {
   Close();
+  m_strPath = path;
+  m_bRefusedBeyondFile = false;
+  m_vecMissingPlugins.clear();
+  // Before anything opens it: a FIFO would block the open until some writer came along.
+  if (const std::optional<CMediaFileError> refusal = CMediaFileError::CheckRegularFile(path)) {
+    return FailOpen(*refusal);
+  }
   const GstInitResult& init = InitGStreamer();
   if (!init.bOk) {
     return FailOpen(init.strError);
@@ -288,6 +418,8 @@ MediaDevice::OpenResult CGstMediaDevice::Open(const std::string& path) {
   }
   gst_object_ref_sink(m_pPipeline);
   m_pBus = gst_element_get_bus(m_pPipeline);
+  g_signal_connect(m_pPipeline, "element-setup", G_CALLBACK(WatchNewElement),
+                   &m_bRefusedBeyondFile);
 
   GstElement* audioSink =
       gst_parse_bin_from_description(AudioSinkDescription().c_str(), TRUE, &error);
@@ -315,7 +447,7 @@ MediaDevice::OpenResult CGstMediaDevice::Open(const std::string& path) {
   // it returns at once.
   const GstStateChangeReturn change = gst_element_set_state(m_pPipeline, GST_STATE_PAUSED);
   if (change == GST_STATE_CHANGE_FAILURE) {
-    return FailOpen(ErrorAfterFailedChange("无法打开这个媒体文件。"));
+    return FailOpen(ErrorAfterFailedChange());
   }
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nOpenTimeoutMs);
@@ -327,16 +459,23 @@ MediaDevice::OpenResult CGstMediaDevice::Open(const std::string& path) {
           left.count() > 0
               ? gst_bus_timed_pop_filtered(
                     m_pBus, static_cast<GstClockTime>(left.count()),
-                    static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE))
+                    static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE |
+                                                GST_MESSAGE_ELEMENT))
               : nullptr;
       if (message == nullptr) {
-        return FailOpen("媒体文件在 " + std::to_string(m_nOpenTimeoutMs / 1000) +
-                        " 秒内没有准备好。");
+        return FailOpen(
+            CMediaFileError(CMediaFileError::Kind::NotReady, path,
+                            "等待了 " + std::to_string(m_nOpenTimeoutMs / 1000) + " 秒。"));
       }
       if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
-        std::string text = TextOfError(message);
+        const CMediaFileError error = ErrorOfMessage(message);
         gst_message_unref(message);
-        return FailOpen(text.empty() ? "无法打开这个媒体文件。" : text);
+        return FailOpen(error);
+      }
+      if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ELEMENT) {
+        NoteMissingPlugin(message);
+        gst_message_unref(message);
+        continue;
       }
       const bool ours = GST_MESSAGE_SRC(message) == GST_OBJECT(m_pPipeline);
       gst_message_unref(message);
@@ -350,7 +489,10 @@ MediaDevice::OpenResult CGstMediaDevice::Open(const std::string& path) {
   gint audioStreams = 0;
   g_object_get(m_pPipeline, "n-audio", &audioStreams, nullptr);
   if (audioStreams == 0) {
-    return FailOpen("这个媒体文件里没有声音。");
+    // A stream whose decoder is missing is left out rather than failing the open.
+    const bool noSound = !m_bRefusedBeyondFile && m_vecMissingPlugins.empty();
+    return FailOpen(noSound ? CMediaFileError(CMediaFileError::Kind::NoAudioStream, path)
+                            : ErrorOfFile(nullptr));
   }
 
   gint64 duration = 0;
@@ -378,11 +520,11 @@ MediaDevice::OpenResult CGstMediaDevice::Open(const std::string& path) {
       gst_object_unref(element);
     }
   }
-  return OpenResult{};
+  return Result{};
 }
 
-std::optional<std::string> CGstMediaDevice::DrainBus() {
-  std::optional<std::string> firstError;
+std::optional<CMediaFileError> CGstMediaDevice::DrainBus() {
+  std::optional<CMediaFileError> firstError;
   while (GstMessage* message = gst_bus_pop_filtered(
              m_pBus, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR |
                                                  GST_MESSAGE_CLOCK_LOST))) {
@@ -395,7 +537,7 @@ std::optional<std::string> CGstMediaDevice::DrainBus() {
         // watching a position that never moves again.
         m_bAtEnd = true;
         if (!firstError) {
-          firstError = TextOfError(message);
+          firstError = ErrorOfMessage(message);
         }
         break;
       case GST_MESSAGE_CLOCK_LOST:
@@ -456,12 +598,12 @@ std::uint32_t CGstMediaDevice::Status(StatusItem item) {
   return m_nLastPosition;
 }
 
-int CGstMediaDevice::PlayFromTo(std::uint32_t from, std::uint32_t to) {
+MediaDevice::Result CGstMediaDevice::PlayFromTo(std::uint32_t from, std::uint32_t to) {
   if (m_pPipeline == nullptr) {
-    return RecordError("没有打开的媒体文件。");
+    return Result::Failed("没有打开的媒体文件。");
   }
-  if (std::optional<std::string> error = DrainBus()) {
-    return RecordError(error->empty() ? "无法播放这个媒体文件。" : *error);
+  if (const std::optional<CMediaFileError> error = DrainBus()) {
+    return Result::Failed(error->Text());
   }
   m_nStop = to;
   if (from >= to) {
@@ -470,16 +612,16 @@ int CGstMediaDevice::PlayFromTo(std::uint32_t from, std::uint32_t to) {
     m_bAtPreroll = false;
     m_bAtEnd = true;
     m_nLastPosition = to;
-    return 0;
+    return Result{};
   }
   if (from == 0 && to >= m_nLength && m_bAtPreroll) {
     // Still standing at the start after the open: nothing to seek.
     m_bAtPreroll = false;
     m_nLastPosition = 0;
     if (gst_element_set_state(m_pPipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-      return RecordError(ErrorAfterFailedChange("无法播放这个媒体文件。"));
+      return Result::Failed(ErrorAfterFailedChange().Text());
     }
-    return 0;
+    return Result{};
   }
   // A play to the length goes to the natural end with no stop position: demuxers that guess
   // the length (MPEG program streams) end early or fail on a stop they cannot place.
@@ -491,33 +633,33 @@ int CGstMediaDevice::PlayFromTo(std::uint32_t from, std::uint32_t to) {
       toEnd ? GST_SEEK_TYPE_NONE : GST_SEEK_TYPE_SET,
       toEnd ? gint64{-1} : static_cast<gint64>(to) * static_cast<gint64>(GST_MSECOND));
   if (!seeked) {
-    return RecordError("无法跳到这个位置。");
+    return Result::Failed("无法跳到这个位置。");
   }
   // An end of stream still queued from before the flush belongs to the old segment; an error
   // is news.
-  if (std::optional<std::string> error = DrainBus()) {
-    return RecordError(error->empty() ? "无法播放这个媒体文件。" : *error);
+  if (const std::optional<CMediaFileError> error = DrainBus()) {
+    return Result::Failed(error->Text());
   }
   m_bAtEnd = false;
   m_bAtPreroll = false;
   m_nLastPosition = from;
   if (gst_element_set_state(m_pPipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-    return RecordError(ErrorAfterFailedChange("无法播放这个媒体文件。"));
+    return Result::Failed(ErrorAfterFailedChange().Text());
   }
-  return 0;
+  return Result{};
 }
 
-int CGstMediaDevice::Resume() {
+MediaDevice::Result CGstMediaDevice::Resume() {
   if (m_pPipeline == nullptr) {
-    return RecordError("没有打开的媒体文件。");
+    return Result::Failed("没有打开的媒体文件。");
   }
-  if (std::optional<std::string> error = DrainBus()) {
-    return RecordError(error->empty() ? "无法播放这个媒体文件。" : *error);
+  if (const std::optional<CMediaFileError> error = DrainBus()) {
+    return Result::Failed(error->Text());
   }
   if (gst_element_set_state(m_pPipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-    return RecordError(ErrorAfterFailedChange("无法播放这个媒体文件。"));
+    return Result::Failed(ErrorAfterFailedChange().Text());
   }
-  return 0;
+  return Result{};
 }
 
 void CGstMediaDevice::Pause() {

@@ -8,14 +8,20 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
+
+class CMediaFileError;
 
 typedef struct _GstElement GstElement;
 typedef struct _GstBus GstBus;
 typedef struct _GstQuery GstQuery;
+typedef struct _GstMessage GstMessage;
+typedef struct _GError GError;
 
 // A MediaDevice on GStreamer's playbin, audio only. The sink is VERSETTA_AUDIO_SINK, read as a
 // bin description ("fakesink sync=true"), or autoaudiosink. Every call runs on the caller's
-// thread and reads the pipeline's bus itself, so no main loop is needed.
+// thread and reads the pipeline's bus itself, so no main loop is needed. It plays the one local
+// file it is given and nothing else: no playlist, no network. Error texts name the file.
 class CGstMediaDevice : public MediaDevice {
  public:
   static constexpr int kDefaultOpenTimeoutMs = 10000;
@@ -27,16 +33,14 @@ class CGstMediaDevice : public MediaDevice {
   CGstMediaDevice(const CGstMediaDevice&) = delete;
   CGstMediaDevice& operator=(const CGstMediaDevice&) = delete;
 
-  OpenResult Open(const std::string& path) override;
+  Result Open(const std::string& path) override;
   // Starts reading the length of `path` in the background, in case its stream does not tell it.
   void Prepare(const std::string& path) override;
-  void SetTimeFormatMilliseconds() override {}
   std::uint32_t Status(StatusItem item) override;
-  int PlayFromTo(std::uint32_t from, std::uint32_t to) override;
-  int Resume() override;
+  Result PlayFromTo(std::uint32_t from, std::uint32_t to) override;
+  Result Resume() override;
   void Pause() override;
   void Close() override;
-  std::optional<std::string> ErrorText(int nError) const override;
   bool UsesSilentSink() const override { return m_bSilentSink; }
 
   bool IsOpen() const { return m_pPipeline != nullptr; }
@@ -52,15 +56,25 @@ class CGstMediaDevice : public MediaDevice {
                                               const std::atomic<bool>& stop);
 
  private:
-  int RecordError(std::string text);
-  OpenResult FailOpen(std::string text);
+  // An open that failed leaves nothing open.
+  Result FailOpen(std::string text);
+  Result FailOpen(const CMediaFileError& error);
+  // What an error GStreamer posted means for the file, with what the open learnt on the way.
+  CMediaFileError ErrorOfFile(const GError* error) const;
+  CMediaFileError ErrorOfMessage(GstMessage* message) const;
+  // Remembers a plugin the pipeline found missing; false for any other message.
+  bool NoteMissingPlugin(GstMessage* message);
   // Handles what the pipeline has posted since the last call: the end of the stream, errors
-  // and a lost clock. Returns the text of the first error, if there was one.
-  std::optional<std::string> DrainBus();
-  std::string ErrorAfterFailedChange(const char* fallback);
+  // and a lost clock. Returns the first error, if there was one.
+  std::optional<CMediaFileError> DrainBus();
+  CMediaFileError ErrorAfterFailedChange();
 
   int m_nOpenTimeoutMs;
   CMediaLengthCache m_lengths;
+  std::string m_strPath;  // the file opened last, for the error texts
+  // Set from GStreamer's threads when an element that would reach beyond the file was kept out.
+  std::atomic<bool> m_bRefusedBeyondFile{false};
+  std::vector<std::string> m_vecMissingPlugins;  // as GStreamer describes them
   GstElement* m_pPipeline = nullptr;
   GstBus* m_pBus = nullptr;
   GstElement* m_pPositionSink = nullptr;  // the element that renders the audio
@@ -71,7 +85,4 @@ class CGstMediaDevice : public MediaDevice {
   bool m_bAtEnd = false;
   bool m_bAtPreroll = false;  // opened and not yet played, paused or moved
   bool m_bSilentSink = false;
-
-  std::map<int, std::string> m_mapErrors;
-  int m_nNextError = 1;
 };

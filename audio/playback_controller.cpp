@@ -1,9 +1,8 @@
 #include "audio/playback_controller.h"
 
 #include "audio/playback_host.h"
-#include "ui/cmd_ui.h"
 
-#include <QFile>
+#include "text/file_name_codec.h"
 
 #include <algorithm>
 
@@ -27,7 +26,19 @@ void CPlaybackController::SetPlayState(PlayState state) {
     return;
   }
   m_nPlayState = state;
+  ShowSilentNote();
   emit PlayStateChanged(state);
+}
+
+void CPlaybackController::ShowSilentNote() {
+  // The note says why nothing is heard right now; a pause, a stop or a later play into a
+  // sink that is heard takes it away.
+  const bool silent = m_nPlayState == Playing && m_device.UsesSilentSink();
+  if (silent == m_bSilentNoteShown) {
+    return;
+  }
+  m_bSilentNoteShown = silent;
+  m_host.ShowStatusMessage(silent ? QString::fromUtf16(kSilentNote) : QString());
 }
 
 void CPlaybackController::StartPollTimer() {
@@ -57,9 +68,9 @@ void CPlaybackController::ResetPlayback() {
   m_bDragging = false;
 }
 
-void CPlaybackController::ReportMciError(int nError) {
-  const std::optional<std::string> text = m_device.ErrorText(nError);
-  m_host.ReportError(text ? QString::fromStdString(*text) : QString::fromUtf16(kUnknownError));
+void CPlaybackController::ReportFailure(const MediaDevice::Result& result) {
+  m_host.ReportError(result.strError.empty() ? QString::fromUtf16(kUnknownError)
+                                             : QString::fromStdString(result.strError));
 }
 
 std::uint32_t CPlaybackController::QueryStatus(MediaDevice::StatusItem item) {
@@ -67,7 +78,7 @@ std::uint32_t CPlaybackController::QueryStatus(MediaDevice::StatusItem item) {
 }
 
 void CPlaybackController::PrepareMedia(const QString& strPath) {
-  if (!strPath.isEmpty()) m_device.Prepare(QFile::encodeName(strPath).toStdString());
+  if (!strPath.isEmpty()) m_device.Prepare(EncodeFileName(strPath).toStdString());
 }
 
 std::uint32_t CPlaybackController::ReadPosition() {
@@ -84,23 +95,19 @@ bool CPlaybackController::OpenAndPlay(const QString& strPath) {
     m_device.Close();
     m_bDeviceOpen = false;
   }
-  const MediaDevice::OpenResult opened = m_device.Open(QFile::encodeName(strPath).toStdString());
+  const MediaDevice::Result opened = m_device.Open(EncodeFileName(strPath).toStdString());
   if (!opened.Succeeded()) {
-    ReportMciError(opened.nError);
+    ReportFailure(opened);
     return false;
   }
   m_bDeviceOpen = true;
-  m_device.SetTimeFormatMilliseconds();
   m_nLength = QueryStatus(MediaDevice::StatusItem::Length);
-  if (const int error = m_device.PlayFromTo(0, m_nLength); error != 0) {
-    ReportMciError(error);
+  if (const MediaDevice::Result result = m_device.PlayFromTo(0, m_nLength); !result.Succeeded()) {
+    ReportFailure(result);
     return false;
   }
   StartPollTimer();
   EnterPlaying();
-  if (m_device.UsesSilentSink()) {
-    m_host.ShowStatusMessage(QString::fromUtf16(kSilentNote));
-  }
   return true;
 }
 
@@ -118,8 +125,8 @@ void CPlaybackController::OnPlayPlay() {
       m_host.MoveCaretToTextStart();
       return;
     case Paused:
-      if (const int error = m_device.Resume(); error != 0) {
-        ReportMciError(error);
+      if (const MediaDevice::Result result = m_device.Resume(); !result.Succeeded()) {
+        ReportFailure(result);
         return;
       }
       EnterPlaying();
@@ -154,8 +161,9 @@ void CPlaybackController::OnPlayForward() {
   // From the last known position, not a fresh query: two presses within one poll skip twice.
   m_nPosition = static_cast<std::uint32_t>(
       std::min<std::uint64_t>(std::uint64_t{m_nPosition} + kSkipMs, m_nLength));
-  if (const int error = m_device.PlayFromTo(m_nPosition, m_nLength); error != 0) {
-    ReportMciError(error);
+  if (const MediaDevice::Result result = m_device.PlayFromTo(m_nPosition, m_nLength);
+      !result.Succeeded()) {
+    ReportFailure(result);
     OnPlayStop();
   }
 }
@@ -165,8 +173,9 @@ void CPlaybackController::OnPlayBack() {
     return;
   }
   m_nPosition = std::min(m_nPosition > kSkipMs ? m_nPosition - kSkipMs : 0u, m_nLength);
-  if (const int error = m_device.PlayFromTo(m_nPosition, m_nLength); error != 0) {
-    ReportMciError(error);
+  if (const MediaDevice::Result result = m_device.PlayFromTo(m_nPosition, m_nLength);
+      !result.Succeeded()) {
+    ReportFailure(result);
     OnPlayStop();
   }
 }
@@ -188,8 +197,9 @@ void CPlaybackController::SeekToPercent(unsigned int nPercent) {
     return;
   }
   const auto target = static_cast<std::uint32_t>(std::uint64_t{nPercent} * m_nLength / 100);
-  if (const int error = m_device.PlayFromTo(target, m_nLength); error != 0) {
-    ReportMciError(error);
+  if (const MediaDevice::Result result = m_device.PlayFromTo(target, m_nLength);
+      !result.Succeeded()) {
+    ReportFailure(result);
     OnPlayStop();
     return;
   }
@@ -206,16 +216,4 @@ void CPlaybackController::StopIfActive() {
   if (m_nPlayState != Stopped) {
     OnPlayStop();
   }
-}
-
-void CPlaybackController::OnUpdatePlayPlay(CCmdUI& cmdUI) const {
-  cmdUI.SetCheck(m_nPlayState == Playing);
-}
-
-void CPlaybackController::OnUpdatePlayPause(CCmdUI& cmdUI) const {
-  cmdUI.SetCheck(m_nPlayState == Paused);
-}
-
-void CPlaybackController::OnUpdatePlayStop(CCmdUI& cmdUI) const {
-  cmdUI.SetCheck(m_nPlayState == Stopped);
 }

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 
-class CCmdUI;
 class IPlaybackHost;
 
 // Plays the one chosen media file for tagging: Play, Pause, Stop and the 5-second skips, a
@@ -34,18 +33,14 @@ class CPlaybackController : public QObject {
   void OnPlayBack();
   void OnTimer(int nEventID);
 
-  // Play, Pause and Stop carry the check mark as a group of three.
-  void OnUpdatePlayPlay(CCmdUI& cmdUI) const;
-  void OnUpdatePlayPause(CCmdUI& cmdUI) const;
-  void OnUpdatePlayStop(CCmdUI& cmdUI) const;
-
   bool OpenAndPlay(const QString& strPath);
   std::uint32_t QueryStatus(MediaDevice::StatusItem item);
   void SeekToPercent(unsigned int nPercent);
   void PreviewPercent(unsigned int nPercent);
   void StopIfActive();
   void ResetPlayback();
-  void ReportMciError(int nError);
+  // The device's words for a failure, or a general sentence when it has none.
+  void ReportFailure(const MediaDevice::Result& result);
 
   // For the tagging command: the device position, kept as the last known position.
   std::uint32_t ReadPosition();
@@ -63,12 +58,13 @@ class CPlaybackController : public QObject {
   int GetTimerID() const { return m_nTimerID; }
 
  signals:
-  // Whenever m_nPlayState changes, so that toolbar check marks follow the end of the medium
-  // too, which no command announces.
+  // Whenever the state changes, also when the medium ends by itself, so that the Play, Pause
+  // and Stop marks follow it.
   void PlayStateChanged(int nState);
 
  private:
   void SetPlayState(PlayState state);
+  void ShowSilentNote();
   void StartPollTimer();
   void StopPollTimer();
   void EnterPlaying();
@@ -83,5 +79,6 @@ class CPlaybackController : public QObject {
   std::uint32_t m_nPosition = 0;
   int m_nTimerID = 0;
   bool m_bDragging = false;
+  bool m_bSilentNoteShown = false;
   QString m_strMediaPath;  // native path
 };

@@ -18,5 +18,6 @@ class IPlaybackHost {
   virtual void ReportError(const QString& text) = 0;
   // Puts the caret at the start of the lyrics and scrolls it into view.
   virtual void MoveCaretToTextStart() = 0;
+  // A lasting note in the status bar; an empty text takes it away.
   virtual void ShowStatusMessage(const QString& text) = 0;
 };

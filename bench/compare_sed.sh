@@ -40,7 +40,9 @@ best_ns() {
   echo "$best"
 }
 
-run_sed() { sed -E 's/\[[^]]*\]//g' "$corpus" >"$work/sed.out"; }
+# The time tags and word tags that StripTimeTags removes; any other bracketed group stays.
+tag='[0-9]+:[0-9]{1,2}(:[0-9]{1,2})?([.][0-9]{1,3})?'
+run_sed() { sed -E "s/\[$tag\]|<$tag>//g" "$corpus" >"$work/sed.out"; }
 run_strip() { "$bench" --strip-file "$corpus" "$work/strip.out"; }
 
 # One untimed pass of each, so that both find the file in the page cache.

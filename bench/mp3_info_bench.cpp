@@ -1,4 +1,4 @@
-#include "audio/mp3_info.h"
+#include "core/mp3_info.h"
 
 #include <benchmark/benchmark.h>
 

@@ -65,8 +65,8 @@ void BM_TagAddOnTheLastLine(benchmark::State& state) {
   CVersettaDoc* doc = g_pApp->GetDocument();
   CMainFrame* frame = g_pApp->GetMainWnd();
   CVersettaView* view = frame->GetActiveView();
-  doc->m_bPrecise = precise;
-  doc->m_strLyrics = TextOf(which);
+  doc->SetPrecise(precise);
+  doc->SetLyrics(TextOf(which));
   doc->UpdateAllViews();
   // The last line, in front of its last few characters.
   view->moveCursor(QTextCursor::End);
@@ -79,7 +79,7 @@ void BM_TagAddOnTheLastLine(benchmark::State& state) {
     QApplication::processEvents();
     state.ResumeTiming();
   }
-  state.counters["bytes"] = static_cast<double>(doc->m_strLyrics.size());
+  state.counters["bytes"] = static_cast<double>(doc->GetLyrics().size());
   state.SetLabel(std::string(which == Text::ShortLines100k ? "100,000 lines" : "8 MB") +
                  (precise ? ", precise" : ", by line"));
 }

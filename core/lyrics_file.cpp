@@ -22,10 +22,16 @@ std::optional<std::string>* FieldForKey(std::string_view key, LyricsFileContent&
   return nullptr;
 }
 
-// Sets the field of every header group of the line, left to right, so that a later group wins.
-// True when the line held one.
-bool TakeHeaderGroups(std::string_view line, LyricsFileContent& content) {
-  bool isHeaderLine = false;
+// Takes the header groups of the line, left to right: a key's first group anywhere in the file
+// sets its field. The line leaves the body only when it holds nothing but header groups and
+// none of them would be lost, so a lyric line that also carries a header group keeps its
+// text, and a repeated key keeps its other values where they stood. At the top, a group that
+// repeats the value already taken is a plain duplicate and goes with its line.
+bool TakeHeaderGroups(std::string_view line, bool atTop, LyricsFileContent& content) {
+  bool hasHeaderGroup = false;
+  bool onlyHeaderGroups = true;
+  bool wouldLoseValue = false;
+  std::size_t textEnd = 0;  // the end of the last header group, where other text would start
   std::size_t open = mbcs::Find(line, '[');
   while (open != mbcs::npos) {
     const std::size_t close = mbcs::Find(line, ']', open + 1);
@@ -34,19 +40,43 @@ bool TakeHeaderGroups(std::string_view line, LyricsFileContent& content) {
     }
     const std::string_view group = line.substr(open + 1, close - open - 1);
     const std::size_t colon = mbcs::Find(group, ':');
-    if (colon != mbcs::npos) {
-      if (auto* field = FieldForKey(mbcs::Trim(group.substr(0, colon)), content)) {
-        *field = std::string(group.substr(colon + 1));
-        isHeaderLine = true;
+    auto* field =
+        colon == mbcs::npos ? nullptr : FieldForKey(mbcs::Trim(group.substr(0, colon)), content);
+    if (field != nullptr) {
+      const std::string_view value = group.substr(colon + 1);
+      if (!field->has_value()) {
+        *field = std::string(value);
+      } else if (!atTop || **field != value) {
+        wouldLoseValue = true;
       }
+      hasHeaderGroup = true;
+      onlyHeaderGroups = onlyHeaderGroups && open == textEnd;
+      textEnd = close + 1;
     }
     open = mbcs::Find(line, '[', close + 1);
   }
-  return isHeaderLine;
+  onlyHeaderGroups = onlyHeaderGroups && textEnd == line.size();
+  return hasHeaderGroup && onlyHeaderGroups && !wouldLoseValue;
 }
 
-bool EndsWith(std::string_view path, std::string_view ending) {
-  return path.size() >= ending.size() && path.substr(path.size() - ending.size()) == ending;
+// CR LF, LF and a lone CR each end a line, as in the editor.
+struct LineSpan {
+  std::size_t textEnd;  // where the line's text ends, before its line end
+  std::size_t next;     // where the next line starts
+};
+
+LineSpan NextLine(std::string_view bytes, std::size_t start) {
+  const std::size_t end = bytes.find_first_of("\r\n", start);
+  if (end == std::string_view::npos) {
+    return {bytes.size(), bytes.size()};
+  }
+  const bool crlf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+  return {end, end + (crlf ? 2 : 1)};
+}
+
+bool EndsWithIgnoringCase(std::string_view path, std::string_view ending) {
+  return path.size() >= ending.size() &&
+         mbcs::EqualsIgnoreAsciiCase(path.substr(path.size() - ending.size()), ending);
 }
 
 }  // namespace
@@ -78,15 +108,11 @@ LyricsFileContent ParseLyricsFile(const std::string& fileBytes) {
   bool hadTopHeaders = false;
   std::size_t start = 0;
   while (start < bytes.size()) {
-    const std::size_t lf = bytes.find('\n', start);
-    const std::size_t next = (lf == std::string_view::npos) ? bytes.size() : lf + 1;
-    std::size_t textEnd = (lf == std::string_view::npos) ? bytes.size() : lf;
-    if (lf != std::string_view::npos && textEnd > start && bytes[textEnd - 1] == '\r') {
-      --textEnd;
-    }
-    const std::string_view line = bytes.substr(start, textEnd - start);
+    const LineSpan span = NextLine(bytes, start);
+    const std::size_t next = span.next;
+    const std::string_view line = bytes.substr(start, span.textEnd - start);
 
-    bool leavesBody = TakeHeaderGroups(line, content);
+    bool leavesBody = TakeHeaderGroups(line, inTopHeaders, content);
     if (inTopHeaders) {
       if (leavesBody) {
         hadTopHeaders = true;
@@ -97,6 +123,12 @@ LyricsFileContent ParseLyricsFile(const std::string& fileBytes) {
         inTopHeaders = false;
       }
     }
+    // Taking the line out must not join a lone CR before it and an LF after it into one line
+    // end, which would cost the editor a line break.
+    if (leavesBody && !content.body.empty() && content.body.back() == '\r' && next < bytes.size() &&
+        bytes[next] == '\n') {
+      leavesBody = false;
+    }
     if (!leavesBody) {
       content.body.append(bytes.substr(start, next - start));
     }
@@ -105,6 +137,6 @@ LyricsFileContent ParseLyricsFile(const std::string& fileBytes) {
   return content;
 }
 
-bool HasLrcExtension(std::string_view path) { return EndsWith(path, "lrc"); }
+bool HasLrcExtension(std::string_view path) { return EndsWithIgnoringCase(path, "lrc"); }
 
-bool HasKokExtension(std::string_view path) { return EndsWith(path, "kok"); }
+bool HasKokExtension(std::string_view path) { return EndsWithIgnoringCase(path, "kok"); }

@@ -19,9 +19,30 @@ unsigned char At(std::string_view text, std::size_t index) {
   return static_cast<unsigned char>(text[index]);
 }
 
+bool IsDigit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
+
+bool IsFourByteCharacter(std::string_view text, std::size_t index) {
+  return index + 3 < text.size() && IsLeadByte(At(text, index)) && IsDigit(At(text, index + 1)) &&
+         IsLeadByte(At(text, index + 2)) && IsDigit(At(text, index + 3));
+}
+
+// True when a character of the walk from the start ends with the byte at `index`. A byte that
+// is neither a lead byte nor a digit always ends one: it stands alone or is a second byte. So
+// does a digit after a byte that is no lead byte, which can only stand alone.
+bool EndsCharacter(std::string_view text, std::size_t index) {
+  const unsigned char byte = At(text, index);
+  if (IsLeadByte(byte)) {
+    return false;
+  }
+  return !IsDigit(byte) || index == 0 || !IsLeadByte(At(text, index - 1));
+}
+
 }  // namespace
 
 std::size_t CharLength(std::string_view text, std::size_t index) {
+  if (IsFourByteCharacter(text, index)) {
+    return 4;
+  }
   return (IsLeadByte(At(text, index)) && index + 1 < text.size()) ? 2 : 1;
 }
 
@@ -29,14 +50,19 @@ std::size_t CharStart(std::string_view text, std::size_t index) {
   if (index >= text.size()) {
     return index;
   }
-  // Any byte outside the lead range ends a character (it is a single-byte character or a
-  // second byte), so characters start right after it and pair up through the run of lead-range
-  // bytes that follows. That keeps the walk local instead of starting at the top of the text.
-  std::size_t runStart = index;
-  while (runStart > 0 && IsLeadByte(At(text, runStart - 1))) {
-    --runStart;
+  // A character starts right after a byte that surely ends one; walking on from there keeps the
+  // walk local instead of starting at the top of the text.
+  std::size_t start = index;
+  while (start > 0 && !EndsCharacter(text, start - 1)) {
+    --start;
   }
-  return ((index - runStart) % 2 == 0) ? index : index - 1;
+  for (;;) {
+    const std::size_t length = CharLength(text, start);
+    if (start + length > index) {
+      return start;
+    }
+    start += length;
+  }
 }
 
 std::size_t Find(std::string_view text, char ch, std::size_t from) {
@@ -54,8 +80,10 @@ std::size_t Find(std::string_view text, char ch, std::size_t from) {
   }
   // memchr skips the bytes between candidates far faster than a walk. A hit starts a
   // character when the run of lead-range bytes in front of it, counted back to the last byte
-  // outside that range or to `from`, has even length (see CharStart); the runs checked never
-  // overlap, so the search stays linear.
+  // outside that range or to `from`, has even length: any byte outside that range ends a
+  // character, and the lead-range bytes after it pair up. A four-byte character is two such
+  // pairs, and the byte `ch` is never its third byte, which is a lead byte. The runs checked
+  // never overlap, so the search stays linear.
   const char* const bytes = text.data();
   std::size_t pos = from;
   while (pos < n) {
@@ -106,7 +134,7 @@ bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) {
   std::size_t i = 0;
   while (i < a.size()) {
     const std::size_t length = CharLength(a, i);
-    if (length == 2) {
+    if (length > 1) {
       // A second byte may have the value of a letter; it is never case-folded.
       if (a.substr(i, 2) != b.substr(i, 2)) {
         return false;
@@ -133,7 +161,7 @@ std::string_view TrimRight(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     const std::size_t length = CharLength(text, i);
-    if (length == 2 || !IsAsciiSpace(At(text, i))) {
+    if (length > 1 || !IsAsciiSpace(At(text, i))) {
       keep = i + length;
     }
     i += length;

@@ -6,7 +6,8 @@
 
 // Double-byte aware helpers for GBK byte strings. A lead byte 0x81..0xFE and the byte after it
 // form one character; such a pair never matches an ASCII byte, even when its second byte has
-// the value of "[", "]" or the backslash.
+// the value of "[", "]" or the backslash. GB18030 adds four-byte characters: a lead byte, a
+// digit 0x30..0x39, a lead byte and a digit are one character, never two.
 namespace mbcs {
 
 inline constexpr std::size_t npos = std::string_view::npos;
@@ -14,12 +15,13 @@ inline constexpr std::size_t npos = std::string_view::npos;
 // True for a GBK lead byte (0x81..0xFE).
 constexpr bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 
-// The byte length of the character that starts at `index`: 2 for a lead byte with a byte
-// after it, else 1.
+// The byte length of the character that starts at `index`: 4 for a four-byte character, 2 for
+// any other lead byte with a byte after it, else 1.
 std::size_t CharLength(std::string_view text, std::size_t index);
 
-// The start of the character that holds the byte at `index`: index itself, or index - 1 when
-// the byte is the second byte of a double-byte character. An index at or past the end stays.
+// The start of the character that holds the byte at `index`, walking from the start of the
+// text: index itself, or the lead byte of the character the byte belongs to. An index at or
+// past the end stays.
 std::size_t CharStart(std::string_view text, std::size_t index);
 
 // Index of the first ASCII byte `ch` at or after `from`, stepping over double-byte characters

@@ -2,45 +2,27 @@
 
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
-#include "core/mbcs.h"
 #include "core/time_tag.h"
+#include "core/time_tag_scanner.h"
 
-namespace {
-
-// Calls onGroup(open, close) for every bracketed group, left to right. A "[" without a "]"
-// after it ends the scan.
-//
-// A scan that starts over after each change finds the same groups: everything in front of a
-// group holds no "[" and ends on a character boundary, and so does the text right after its "]".
-template <typename OnGroup>
-void ForEachGroup(std::string_view text, OnGroup onGroup) {
-  for (std::size_t open = mbcs::Find(text, '['); open != mbcs::npos;) {
-    const std::size_t close = mbcs::Find(text, ']', open + 1);
-    if (close == mbcs::npos) {
-      return;
-    }
-    onGroup(open, close);
-    open = mbcs::Find(text, '[', close + 1);
-  }
-}
-
-}  // namespace
-
-void StripTimeTags(std::string& text) {
-  // Compacts in place: the write index never passes the read index.
+void StripTimeTags(std::string& text, TextEncodingKind encoding) {
+  // Compacts in place: the bytes moved always lie before the tag just found, and the scan
+  // never reads behind it again.
   char* const bytes = text.data();
   std::size_t kept = 0;
   std::size_t copyFrom = 0;
-  ForEachGroup(text, [&](std::size_t open, std::size_t close) {
-    const std::size_t length = open - copyFrom;
+  TimeTagScanner scanner(text, encoding);
+  while (const TimeTagMatch* tag = scanner.Next()) {
+    const std::size_t length = tag->begin - copyFrom;
     if (kept != copyFrom && length > 0) {
       std::memmove(bytes + kept, bytes + copyFrom, length);
     }
     kept += length;
-    copyFrom = close + 1;
-  });
+    copyFrom = tag->end;
+  }
   const std::size_t rest = text.size() - copyFrom;
   if (kept != copyFrom && rest > 0) {
     std::memmove(bytes + kept, bytes + copyFrom, rest);
@@ -48,20 +30,25 @@ void StripTimeTags(std::string& text) {
   text.resize(kept + rest);
 }
 
-void ShiftTimeTags(std::string& text, std::int32_t deltaMs) {
-  // Groups shorter than a tag grow, so the result is built beside the text.
+void ShiftTimeTags(std::string& text, std::int32_t deltaMs, TextEncodingKind encoding) {
+  // A tag may grow (a minute or a fraction digit more), so the result is built beside the text.
   std::string shifted;
-  shifted.reserve(text.size() + text.size() / 8);
+  shifted.reserve(text.size() + text.size() / 16);
   const std::string_view view = text;
   std::size_t copyFrom = 0;
-  ForEachGroup(view, [&](std::size_t open, std::size_t close) {
-    shifted.append(view, copyFrom, open - copyFrom);
-    const std::int64_t value =
-        std::int64_t{ParseTimeTagView(view.substr(open, close + 1 - open))} + deltaMs;
-    // A tag cannot stand before the start of the song.
-    AppendTimeTag(shifted, value < 0 ? 0u : static_cast<std::uint32_t>(value));
-    copyFrom = close + 1;
-  });
+  TimeTagScanner scanner(view, encoding);
+  while (const TimeTagMatch* tag = scanner.Next()) {
+    shifted.append(view, copyFrom, tag->begin - copyFrom);
+    const std::int64_t moved = tag->ms + deltaMs;
+    AppendTimeTag(shifted, moved, WidenFractionToHold(tag->format, moved));
+    copyFrom = tag->end;
+  }
   shifted.append(view, copyFrom);
   text.swap(shifted);
+}
+
+void StripTimeTags(std::string& text) { StripTimeTags(text, TextEncodingKind::Gbk); }
+
+void ShiftTimeTags(std::string& text, std::int32_t deltaMs) {
+  ShiftTimeTags(text, deltaMs, TextEncodingKind::Gbk);
 }

@@ -13,14 +13,12 @@ class CLyricsFileWriter {
  public:
   virtual ~CLyricsFileWriter() = default;
 
-  // False on failure, with `error` set to the system's reason; the old file is then untouched.
+  // False on failure, with `error` set to the reason in the user's words; the old file is then
+  // untouched.
   bool Write(const QString& path, const std::string& bytes, QString* error);
 
  protected:
-  // One piece of the file; tests override it to fail part-way through.
-  virtual bool WriteChunk(QSaveFile& file, const char* data, qint64 size);
+  // One piece of the file. 0 when it was written, else the system's error number (errno), or
+  // -1 when there is none; tests override it to fail part-way through, as a full disk does.
+  virtual int WriteChunk(QSaveFile& file, const char* data, qint64 size);
 };
-
-// The writer in use: the real one unless a test has put its own in place.
-CLyricsFileWriter& LyricsFileWriter();
-void SetLyricsFileWriter(CLyricsFileWriter* writer);

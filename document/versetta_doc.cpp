@@ -4,39 +4,25 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "core/lyrics_file.h"
 #include "core/tag_rewrite.h"
 #include "document/lyrics_file_writer.h"
 #include "document/prompt_file_name.h"
+#include "document/read_lyrics_bytes.h"
 
 #include "document/recent_file_list.h"
-#include "ui/command_ids.h"
-#include "ui/gbk_codec.h"
-#include "ui/header_bar.h"
-#include "ui/main_frame.h"
-#include "ui/message_map.h"
-#include "ui/user_prompts.h"
-#include "ui/versetta_view.h"
+#include "document/user_prompts.h"
+#include "text/file_name_codec.h"
+#include "text/gbk_codec.h"
 
-namespace {
-
-const CMessageMap<CVersettaDoc>& MessageMap() {
-  static const CMessageMap<CVersettaDoc> map(
-      {
-          {ID_FILE_SAVE_AS, &CVersettaDoc::OnFileSaveAs},
-          {ID_FILE_SAVE, &CVersettaDoc::OnFileSave},
-          {ID_FILE_OPEN, &CVersettaDoc::OnFileOpen},
-          {ID_TAG_SHIFT_PLUS, &CVersettaDoc::OnTagShiftPlus},
-          {ID_TAG_SHIFT_MINUS, &CVersettaDoc::OnTagShiftMinus},
-          {ID_TAG_DELETE_ALL, &CVersettaDoc::OnTagDeleteAll},
-      },
-      {});
-  return map;
-}
-
-}  // namespace
-
-CVersettaDoc::CVersettaDoc(QObject* parent) : QObject(parent) {}
+CVersettaDoc::CVersettaDoc(IUserPrompts& prompts, CLyricsFileWriter& writer, QObject* parent)
+    : QObject(parent), m_prompts(prompts), m_writer(writer) {}
 
 CVersettaDoc::~CVersettaDoc() = default;
 
@@ -46,6 +32,12 @@ void CVersettaDoc::SetModifiedFlag(bool bModified) {
   if (m_bModified == bModified) return;
   m_bModified = bModified;
   emit modifiedChanged(m_bModified);
+}
+
+void CVersettaDoc::SetPrecise(bool bPrecise) {
+  if (m_bPrecise == bPrecise) return;
+  m_bPrecise = bPrecise;
+  emit preciseChanged(m_bPrecise);
 }
 
 void CVersettaDoc::SetTitle(const QString& title) {
@@ -66,18 +58,15 @@ bool CVersettaDoc::OnNewDocument() {
   m_strLyrics.clear();
   // Without a file path the next Save asks for a name.
   m_strFilePath.clear();
-  if (m_pView != nullptr) m_pView->SetWindowText(std::string());
+  if (m_pHost != nullptr) m_pHost->ShowLyrics(std::string());
   return true;
 }
-
-bool CVersettaDoc::OnOpenDocument(const QString& /*path*/) { return true; }
 
 bool CVersettaDoc::SaveModified() {
   if (!IsModified()) return true;
   const QString name = m_strDocTitle.isEmpty() ? DefaultTitle() : m_strDocTitle;
-  const auto answer =
-      UserPrompts().AskYesNoCancel(GetMainFrame(), QStringLiteral("Versetta"),
-                                   QStringLiteral("是否保存对“%1”的修改？").arg(name));
+  const auto answer = m_prompts.AskYesNoCancel(DialogParent(), QStringLiteral("Versetta"),
+                                               QStringLiteral("是否保存对“%1”的修改？").arg(name));
   switch (answer) {
     case IUserPrompts::Answer::Yes:
       OnFileSave();
@@ -92,13 +81,15 @@ bool CVersettaDoc::SaveModified() {
 }
 
 void CVersettaDoc::UpdateAllViews() {
-  if (m_pView != nullptr) m_pView->OnUpdate();
+  if (m_pHost != nullptr) m_pHost->ShowLyrics(m_strLyrics);
 }
 
-void CVersettaDoc::AddView(CVersettaView* view) { m_pView = view; }
+void CVersettaDoc::PullLyrics() {
+  if (m_pHost != nullptr) m_strLyrics = m_pHost->LyricsText();
+}
 
-CMainFrame* CVersettaDoc::GetMainFrame() const {
-  return m_pView != nullptr ? qobject_cast<CMainFrame*>(m_pView->window()) : nullptr;
+QWidget* CVersettaDoc::DialogParent() const {
+  return m_pHost != nullptr ? m_pHost->DialogParent() : nullptr;
 }
 
 namespace {
@@ -123,123 +114,106 @@ QString FolderOf(const QString& path) {
   return QFileInfo(path).path();
 }
 
-bool ReadWholeFile(const QString& path, QByteArray* bytes, QString* reason) {
-  const QFileInfo info(path);
-  if (info.isDir()) {
-    *reason = QStringLiteral("这是一个文件夹，不是歌词文件。");
-    return false;
-  }
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    *reason = file.errorString();
-    return false;
-  }
-  if (file.size() > kLargestLyricsFile) {
-    *reason = QStringLiteral("文件太大（%1 MB），不像是歌词文件。")
-                  .arg(static_cast<double>(file.size()) / (1024.0 * 1024.0), 0, 'f', 1);
-    return false;
-  }
-  *bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    *reason = file.errorString();
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
-void CVersettaDoc::ReadLyricsFile(QString path) {
+bool CVersettaDoc::ReadLyricsFile(QString path) {
   QByteArray bytes;
   QString reason;
   // A file that cannot be read changes nothing, not even the path: the next Save must not
   // overwrite a file whose contents the user never saw.
-  if (!ReadWholeFile(path, &bytes, &reason)) {
-    UserPrompts().ShowError(
-        GetMainFrame(), kCaption,
-        QStringLiteral("无法读取歌词文件“%1”：\n%2").arg(ShownPath(path), reason));
-    return;
+  if (!ReadLyricsBytes(path, kLargestLyricsFile, &bytes, &reason)) {
+    m_prompts.ShowError(DialogParent(), kCaption,
+                        QStringLiteral("无法读取歌词文件“%1”：\n%2").arg(ShownPath(path), reason));
+    return false;
   }
   const LyricsFileContent content =
       ParseLyricsFile(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 
   m_strFilePath = path;
   m_strLyrics = content.body;
-  if (content.artist) m_strArtist = *content.artist;
-  if (content.title) m_strTitle = *content.title;
-  if (content.album) m_strAlbum = *content.album;
-  if (content.editor) m_strEditor = *content.editor;
-  PushHeaderField(IDC_ARTIST, m_strArtist);
-  PushHeaderField(IDC_TITLE, m_strTitle);
-  PushHeaderField(IDC_ALBUM, m_strAlbum);
-  PushHeaderField(IDC_EDITOR, m_strEditor);
-  m_bPrecise = !HasLrcExtension(PathBytes(m_strFilePath));
+  // A field the file does not set is empty: another song's album must not end up in this file.
+  m_strArtist = content.artist.value_or(std::string());
+  m_strTitle = content.title.value_or(std::string());
+  m_strAlbum = content.album.value_or(std::string());
+  m_strEditor = content.editor.value_or(std::string());
+  PushHeaderField(HeaderField::Artist, m_strArtist);
+  PushHeaderField(HeaderField::Title, m_strTitle);
+  PushHeaderField(HeaderField::Album, m_strAlbum);
+  PushHeaderField(HeaderField::Editor, m_strEditor);
+  SetPrecise(!HasLrcExtension(PathBytes(m_strFilePath)));
   SetTitle(m_strFilePath);
-  SetPathName(m_strFilePath, true);
+  // A name that Qt cannot reach would come back from the recent list as another file.
+  const bool rawName = HoldsRawFileNameBytes(path);
+  SetPathName(m_strFilePath, !rawName);
   UpdateAllViews();
+  if (rawName) {
+    // Saving goes through Qt, which would write a file of another name: Save asks for one.
+    m_strFilePath.clear();
+    m_prompts.ShowWarning(DialogParent(), kCaption,
+                          QStringLiteral("歌词文件的名字“%1”不是 UTF-8 编码，不能按这个名字保存。\n"
+                                         "为了不写到别的文件里，保存时会询问新的文件名。")
+                              .arg(ShownPath(path)));
+  }
 
   if (content.cutAtNul) {
     // The editor cannot hold what follows a NUL byte. Forgetting the path makes the next Save
     // ask for a name, so the file on disk keeps its full contents.
     m_strFilePath.clear();
-    UserPrompts().ShowWarning(
-        GetMainFrame(), kCaption,
+    m_prompts.ShowWarning(
+        DialogParent(), kCaption,
         QStringLiteral("歌词文件“%1”含有空字符（NUL），从第 %2 个字节起的内容没有读入。\n"
                        "为了不覆盖原文件，保存时会询问新的文件名。")
             .arg(ShownPath(path))
             .arg(content.body.size() + 1));
   } else if (HasInvalidGbk(content.body)) {
-    UserPrompts().ShowWarning(
-        GetMainFrame(), kCaption,
-        QStringLiteral("歌词文件“%1”含有不是 GBK 编码的字节，它们显示为方框。\n"
-                       "这些字节保存时按原样写回。")
-            .arg(ShownPath(path)));
+    m_prompts.ShowWarning(DialogParent(), kCaption,
+                          QStringLiteral("歌词文件“%1”含有不是 GBK 编码的字节，它们显示为方框。\n"
+                                         "这些字节保存时按原样写回。")
+                              .arg(ShownPath(path)));
   }
+  return true;
 }
 
-void CVersettaDoc::PushHeaderField(int id, const std::string& value) {
-  if (CMainFrame* frame = GetMainFrame(); frame != nullptr && frame->m_wndHeaderBar != nullptr) {
-    frame->m_wndHeaderBar->SetDlgItemText(id, GbkToQString(value));
-  }
+void CVersettaDoc::PushHeaderField(HeaderField field, const std::string& value) {
+  if (m_pHost != nullptr) m_pHost->SetHeaderFieldText(field, GbkToQString(value));
 }
 
-std::string CVersettaDoc::PullHeaderField(int id, const std::string& current) const {
-  const CMainFrame* frame = GetMainFrame();
-  if (frame == nullptr || frame->m_wndHeaderBar == nullptr) return current;
-  return QStringToGbk(frame->m_wndHeaderBar->GetDlgItemText(id));
+std::string CVersettaDoc::PullHeaderField(HeaderField field, const std::string& current) const {
+  if (m_pHost == nullptr) return current;
+  return QStringToGbk(m_pHost->HeaderFieldText(field));
 }
 
 void CVersettaDoc::PullHeaderFields() {
-  m_strArtist = PullHeaderField(IDC_ARTIST, m_strArtist);
-  m_strTitle = PullHeaderField(IDC_TITLE, m_strTitle);
-  m_strAlbum = PullHeaderField(IDC_ALBUM, m_strAlbum);
-  m_strEditor = PullHeaderField(IDC_EDITOR, m_strEditor);
+  m_strArtist = PullHeaderField(HeaderField::Artist, m_strArtist);
+  m_strTitle = PullHeaderField(HeaderField::Title, m_strTitle);
+  m_strAlbum = PullHeaderField(HeaderField::Album, m_strAlbum);
+  m_strEditor = PullHeaderField(HeaderField::Editor, m_strEditor);
 }
 
 void CVersettaDoc::SetHeaderArtist(std::string artist) {
   m_strArtist = std::move(artist);
-  PushHeaderField(IDC_ARTIST, m_strArtist);
+  PushHeaderField(HeaderField::Artist, m_strArtist);
 }
 
 void CVersettaDoc::SetHeaderTitle(std::string title) {
   m_strTitle = std::move(title);
-  PushHeaderField(IDC_TITLE, m_strTitle);
+  PushHeaderField(HeaderField::Title, m_strTitle);
 }
 
 void CVersettaDoc::SetHeaderAlbum(std::string album) {
   m_strAlbum = std::move(album);
-  PushHeaderField(IDC_ALBUM, m_strAlbum);
+  PushHeaderField(HeaderField::Album, m_strAlbum);
 }
 
 void CVersettaDoc::OnFileOpen() {
-  const QString chosen =
-      PromptFileName(kOpenFilter, true, QString(), QString(), FolderOf(m_strFilePath));
+  const QString chosen = PromptFileName(m_prompts, DialogParent(), kOpenFilter, true, QString(),
+                                        QString(), FolderOf(m_strFilePath));
   // A cancelled dialog leaves the document, its path included, as it was.
   if (chosen.isEmpty()) return;
   // Reading replaces the text, so unsaved work is settled first, as before New.
   if (!SaveModified()) return;
-  SetModifiedFlag(false);
-  ReadLyricsFile(chosen);
+  // The text the user chose not to save is still there when the file cannot be read.
+  if (ReadLyricsFile(chosen)) SetModifiedFlag(false);
 }
 
 bool CVersettaDoc::PathMatchesMode() const {
@@ -248,17 +222,21 @@ bool CVersettaDoc::PathMatchesMode() const {
 }
 
 bool CVersettaDoc::DoFileSave() {
-  if (CVersettaView* view = GetFirstView(); view != nullptr) m_strLyrics = view->GetWindowText();
+  PullLyrics();
   // A new document, or one whose extension no longer fits the mode, gets a name first.
   if (m_strFilePath.isEmpty() || !PathMatchesMode()) return DoFileSaveAs();
   PullHeaderFields();
   const std::string bytes =
       FormatHeaderBlock(m_strArtist, m_strTitle, m_strAlbum, m_strEditor) + m_strLyrics;
   QString reason;
-  if (!LyricsFileWriter().Write(m_strFilePath, bytes, &reason)) {
-    UserPrompts().ShowError(GetMainFrame(), kCaption,
-                            QStringLiteral("无法保存歌词文件“%1”：\n%2\n\n原来的文件没有改动。")
-                                .arg(ShownPath(m_strFilePath), reason));
+  const bool existed = QFileInfo::exists(m_strFilePath);
+  if (!m_writer.Write(m_strFilePath, bytes, &reason)) {
+    const QString kept =
+        existed ? QStringLiteral("原来的文件“%1”保持原样，没有改动。").arg(ShownPath(m_strFilePath))
+                : QStringLiteral("没有写入任何文件。");
+    m_prompts.ShowError(DialogParent(), kCaption,
+                        QStringLiteral("无法保存歌词文件“%1”：\n%2\n\n%3\n编辑器中的内容仍然保留。")
+                            .arg(ShownPath(m_strFilePath), reason, kept));
     return false;
   }
   SetModifiedFlag(false);
@@ -272,11 +250,18 @@ bool CVersettaDoc::DoFileSaveAs() {
     const QFileInfo info(m_strFilePath);
     folder = info.path();
     name = info.fileName();
-    if (const qsizetype dot = name.lastIndexOf(QLatin1Char('.')); dot >= 0) name.truncate(dot);
+    // Only a lyrics extension gives way to the mode's: in "01. Title" the dot is part of the
+    // name.
+    if (name.endsWith(QLatin1String(".lrc"), Qt::CaseInsensitive) ||
+        name.endsWith(QLatin1String(".kok"), Qt::CaseInsensitive)) {
+      name.chop(4);
+    }
   }
+  const QString extension = m_bPrecise ? QStringLiteral("kok") : QStringLiteral("lrc");
+  if (!name.isEmpty()) name += u'.' + extension;
   const QString chosen =
-      PromptFileName(m_bPrecise ? kKokFilter : kLrcFilter, false,
-                     m_bPrecise ? QStringLiteral("kok") : QStringLiteral("lrc"), name, folder);
+      PromptFileName(m_prompts, DialogParent(), m_bPrecise ? kKokFilter : kLrcFilter, false,
+                     extension, name, folder);
   // Cancel is no failure: nothing is written and nothing is reported.
   if (chosen.isEmpty()) return false;
   const QString previousPath = m_strFilePath;
@@ -296,7 +281,7 @@ void CVersettaDoc::OnFileSaveAs() { DoFileSaveAs(); }
 
 void CVersettaDoc::RewriteAllTags(void (*rewrite)(std::string&)) {
   // What was typed since the last tag command takes part.
-  if (CVersettaView* view = GetFirstView(); view != nullptr) m_strLyrics = view->GetWindowText();
+  PullLyrics();
   rewrite(m_strLyrics);
   SetModifiedFlag(true);
   UpdateAllViews();
@@ -311,7 +296,3 @@ void CVersettaDoc::OnTagShiftMinus() {
 }
 
 void CVersettaDoc::OnTagDeleteAll() { RewriteAllTags(StripTimeTags); }
-
-bool CVersettaDoc::HandlesCommand(int id) const { return MessageMap().Handles(id); }
-
-bool CVersettaDoc::OnCommand(int id) { return MessageMap().Dispatch(*this, id); }

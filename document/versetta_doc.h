@@ -1,29 +1,33 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <string>
 
-#include "ui/command_target.h"
+#include "document/document_host.h"
 
-class CMainFrame;
+class CLyricsFileWriter;
 class CRecentFileList;
-class CVersettaView;
+class IUserPrompts;
 
 // The one lyrics document of the run: header fields, precise mode, the body text and the file
-// path, plus the framework part every document has (modified flag, title, path name).
-// All texts are GBK byte strings; only the path is a native QString.
-class CVersettaDoc : public QObject, public CCommandTarget {
+// path, plus what every document has (modified flag, title, path name).
+// All texts are GBK byte strings; only the paths are native QStrings. It shows itself through
+// an IDocumentHost, asks and tells the user through `prompts` and writes through `writer`.
+class CVersettaDoc : public QObject {
   Q_OBJECT
 
  public:
-  explicit CVersettaDoc(QObject* parent = nullptr);
+  CVersettaDoc(IUserPrompts& prompts, CLyricsFileWriter& writer, QObject* parent = nullptr);
   ~CVersettaDoc() override;
 
   // The title a document has before it has a file.
   static QString DefaultTitle();
+
+  // The window that shows the document; nullptr while there is none.
+  void SetHost(IDocumentHost* host) { m_pHost = host; }
+  void SetRecentFileList(CRecentFileList* list) { m_pRecentFileList = list; }
 
   bool IsModified() const { return m_bModified; }
   void SetModifiedFlag(bool bModified = true);
@@ -37,21 +41,31 @@ class CVersettaDoc : public QObject, public CCommandTarget {
 
   // Empties the body, the path and the view; the header fields and precise mode carry over.
   bool OnNewDocument();
-  // Reads nothing: only ReadLyricsFile reads lyrics files.
-  bool OnOpenDocument(const QString& path);
   // Asks whether to save unsaved changes. False when the user cancelled or the save did not
   // go through, so the caller must not go on.
   bool SaveModified();
+  // Shows the body in the host's editor.
   void UpdateAllViews();
 
-  void AddView(CVersettaView* view);
-  CVersettaView* GetFirstView() const { return m_pView; }
-  // The window the document's view sits in; nullptr before there is a view.
-  CMainFrame* GetMainFrame() const;
-  void SetRecentFileList(CRecentFileList* list) { m_pRecentFileList = list; }
+  // The header fields as the document last took them from the header bar.
+  const std::string& GetHeaderArtist() const { return m_strArtist; }
+  const std::string& GetHeaderTitle() const { return m_strTitle; }
+  const std::string& GetHeaderAlbum() const { return m_strAlbum; }
+  const std::string& GetHeaderEditor() const { return m_strEditor; }
+  // The body as the document last took it from the editor.
+  const std::string& GetLyrics() const { return m_strLyrics; }
+  // Takes the body without showing it; UpdateAllViews shows it.
+  void SetLyrics(std::string lyrics) { m_strLyrics = std::move(lyrics); }
+  // The lyrics file that Save writes; empty until there is one.
+  const QString& GetFilePath() const { return m_strFilePath; }
+  void SetFilePath(const QString& path) { m_strFilePath = path; }
+  bool IsPrecise() const { return m_bPrecise; }
+  // Precise mode changes through here, so that its check mark follows.
+  void SetPrecise(bool bPrecise);
 
   // Lyrics files and the header bar.
-  void ReadLyricsFile(QString path);
+  // False when the file could not be read; the user has been told and nothing changed.
+  bool ReadLyricsFile(QString path);
   void PullHeaderFields();
   void SetHeaderArtist(std::string artist);
   void SetHeaderTitle(std::string title);
@@ -65,12 +79,28 @@ class CVersettaDoc : public QObject, public CCommandTarget {
   void OnTagShiftMinus();
   void OnTagDeleteAll();
 
-  bool HandlesCommand(int id) const override;
-  bool OnCommand(int id) override;
-
   // Whether the last Save or Save As wrote the file; cancelled dialogs and errors give false.
   bool DoFileSave();
   bool DoFileSaveAs();
+
+ signals:
+  void titleChanged(const QString& title);
+  void modifiedChanged(bool modified);
+  void preciseChanged(bool precise);
+
+ private:
+  void PushHeaderField(HeaderField field, const std::string& value);
+  std::string PullHeaderField(HeaderField field, const std::string& current) const;
+  bool PathMatchesMode() const;
+  void RewriteAllTags(void (*rewrite)(std::string&));
+  // What was typed since the document last looked takes part.
+  void PullLyrics();
+  QWidget* DialogParent() const;
+
+  IUserPrompts& m_prompts;
+  CLyricsFileWriter& m_writer;
+  IDocumentHost* m_pHost = nullptr;
+  CRecentFileList* m_pRecentFileList = nullptr;
 
   std::string m_strArtist;
   std::string m_strTitle;
@@ -80,19 +110,7 @@ class CVersettaDoc : public QObject, public CCommandTarget {
   std::string m_strLyrics;
   QString m_strFilePath;
 
- signals:
-  void titleChanged(const QString& title);
-  void modifiedChanged(bool modified);
-
- private:
-  void PushHeaderField(int id, const std::string& value);
-  std::string PullHeaderField(int id, const std::string& current) const;
-  bool PathMatchesMode() const;
-  void RewriteAllTags(void (*rewrite)(std::string&));
-
   bool m_bModified = false;
   QString m_strDocTitle;
   QString m_strPathName;
-  QPointer<CVersettaView> m_pView;
-  CRecentFileList* m_pRecentFileList = nullptr;
 };

@@ -17,13 +17,18 @@
 
 namespace {
 
-// Each line with its own LF; a last line without one is a line too.
+// Each line with its own line end (CR LF, LF or a lone CR); a last line without one is a line
+// too.
 std::vector<std::string_view> Lines(std::string_view text) {
   std::vector<std::string_view> lines;
   std::size_t start = 0;
   while (start < text.size()) {
-    const std::size_t lf = text.find('\n', start);
-    const std::size_t next = lf == std::string_view::npos ? text.size() : lf + 1;
+    const std::size_t end = text.find_first_of("\r\n", start);
+    std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    if (end != std::string_view::npos && text[end] == '\r' && next < text.size() &&
+        text[next] == '\n') {
+      ++next;
+    }
     lines.push_back(text.substr(start, next - start));
     start = next;
   }
@@ -58,7 +63,7 @@ std::string Save(const LyricsFileContent& content) {
 // the line, and no NUL, which ends the file. Values that break these rules are skipped.
 bool CanRoundTrip(std::string_view value) {
   for (std::size_t i = 0; i < value.size(); i += gbk_walk::CharLength(value, i)) {
-    if (value[i] == ']' || value[i] == '\n' || value[i] == '\0' ||
+    if (value[i] == ']' || value[i] == '\n' || value[i] == '\r' || value[i] == '\0' ||
         (gbk_walk::IsLeadByte(value[i]) && i + 1 == value.size())) {
       return false;
     }
@@ -83,7 +88,7 @@ void CheckValuesRoundTrip(std::string_view input, const std::string& body) {
   std::array<std::string, 4> values;
   for (std::size_t i = 0; i < values.size() && i < lines.size(); ++i) {
     std::string_view value = lines[i];
-    if (!value.empty() && value.back() == '\n') {
+    while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) {
       value.remove_suffix(1);
     }
     if (!CanRoundTrip(value)) {

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "audio/mp3_info.h"
+#include "core/mp3_info.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/gbk_walk.h"
 
@@ -190,7 +190,7 @@ std::string TrimmedFieldText(std::string_view field) {
     const char byte = text[i];
     const bool space =
         byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n' || byte == '\v' || byte == '\f';
-    if (gbk_walk::CharLength(text, i) == 2 || !space) {
+    if (gbk_walk::CharLength(text, i) > 1 || !space) {
       keep = i + gbk_walk::CharLength(text, i);
     }
   }

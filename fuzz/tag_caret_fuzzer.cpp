@@ -22,7 +22,7 @@ constexpr unsigned kMostPresses = 8;
 void CheckTarget(const std::string& text, std::size_t target) {
   FuzzRequire(target <= text.size(), "the target lies within the text");
   const std::vector<bool> starts = gbk_walk::CharStarts(text);
-  FuzzRequire(starts[target], "the target is never the second byte of a double-byte character");
+  FuzzRequire(starts[target], "the target is never inside a character");
   if (target > 0 && target < text.size()) {
     FuzzRequire(!(text[target] == '\n' && text[target - 1] == '\r' && starts[target - 1]),
                 "the target is never the LF of a CR LF pair");

@@ -40,52 +40,29 @@ std::vector<CommandInfo> BuildRows() {
       {ID_FILE_NEW, "ID_FILE_NEW", "新建(&N)\tCtrl+N", "Ctrl+N", "建立歌词文件", "新建"},
       {ID_FILE_OPEN, "ID_FILE_OPEN", "打开歌词文件(&O)...\tCtrl+O", "Ctrl+O", "打开歌词文件",
        "打开歌词"},
-      {ID_FILE_CLOSE, "ID_FILE_CLOSE", "", "", "关闭活动文档", "关闭"},
       {ID_FILE_SAVE, "ID_FILE_SAVE", "保存(&S)\tCtrl+S", "Ctrl+S", "保存当前歌词文件", "保存"},
       {ID_FILE_SAVE_AS, "ID_FILE_SAVE_AS", "另存为(&A)...", "", "将当前歌词以一个新文件名保存",
        "另存为"},
-      {ID_FILE_PAGE_SETUP, "ID_FILE_PAGE_SETUP", "", "", "改变打印选项", "页面设置"},
       {ID_FILE_PRINT_SETUP, "ID_FILE_PRINT_SETUP", "", "", "改变打印机及打印选项", "打印设置"},
       {ID_FILE_PRINT, "ID_FILE_PRINT", "", "Ctrl+P", "打印活动文档", "打印"},
       {ID_FILE_PRINT_DIRECT, "ID_FILE_PRINT_DIRECT", "", "", "", ""},
       {ID_FILE_PRINT_PREVIEW, "ID_FILE_PRINT_PREVIEW", "", "", "显示整页", "打印预览"},
-      {ID_EDIT_CLEAR, "ID_EDIT_CLEAR", "", "", "删除被选对象", "删除"},
-      {ID_EDIT_CLEAR_ALL, "ID_EDIT_CLEAR_ALL", "", "", "全部删除", "全部删除"},
       {ID_EDIT_COPY, "ID_EDIT_COPY", "复制(&C)\tCtrl+C", "Ctrl+C; Ctrl+Ins",
        "复制被选对象并将其置于剪贴板上", "复制"},
       {ID_EDIT_CUT, "ID_EDIT_CUT", "剪切(&T)\tCtrl+X", "Shift+Del; Ctrl+X",
        "剪切被选对象并将其置于剪贴板上", "剪切"},
-      {ID_EDIT_FIND, "ID_EDIT_FIND", "", "", "查找指定的正文", "查找"},
       {ID_EDIT_PASTE, "ID_EDIT_PASTE", "粘贴(&P)\tCtrl+V", "Ctrl+V; Shift+Ins", "插入剪贴板内容",
        "粘贴"},
-      {ID_EDIT_REPEAT, "ID_EDIT_REPEAT", "", "", "重复上一步操作", "重复"},
-      {ID_EDIT_REPLACE, "ID_EDIT_REPLACE", "", "", "用不同的正文替换指定的正文", "替换"},
-      {ID_EDIT_SELECT_ALL, "ID_EDIT_SELECT_ALL", "", "", "选择整个文档", "全选"},
       {ID_EDIT_UNDO, "ID_EDIT_UNDO", "撤消(&U)\tCtrl+Z", "Alt+Backspace; Ctrl+Z",
        "撤消最后一步操作", "撤消"},
-      {ID_EDIT_REDO, "ID_EDIT_REDO", "", "", "重新执行先前已撤消的操作", "重新执行"},
-      {ID_WINDOW_SPLIT, "ID_WINDOW_SPLIT", "", "", "将活动的窗口分隔成窗格", "分隔"},
       {ID_APP_ABOUT, "ID_APP_ABOUT", "关于 Versetta(&A)...", "", "显示程序信息，版本号和版权",
        "关于"},
       {ID_APP_EXIT, "ID_APP_EXIT", "退出(&X)", "", "退出应用程序；提示保存文档", "退出"},
-      {ID_NEXT_PANE, "ID_NEXT_PANE", "", "", "切换到下一个窗格", "下一窗格"},
-      {ID_PREV_PANE, "ID_PREV_PANE", "", "", "切换回前一个窗格", "前一窗格"},
       {ID_VIEW_TOOLBAR, "ID_VIEW_TOOLBAR", "工具栏(&T)", "", "显示或隐藏工具栏", "显隐工具栏",
        true},
       {ID_VIEW_STATUS_BAR, "ID_VIEW_STATUS_BAR", "状态栏(&S)", "", "显示或隐藏状态栏", "显隐状态栏",
        true},
   };
-  static const char* const kMruNames[] = {
-      "ID_FILE_MRU_FILE1",  "ID_FILE_MRU_FILE2",  "ID_FILE_MRU_FILE3",  "ID_FILE_MRU_FILE4",
-      "ID_FILE_MRU_FILE5",  "ID_FILE_MRU_FILE6",  "ID_FILE_MRU_FILE7",  "ID_FILE_MRU_FILE8",
-      "ID_FILE_MRU_FILE9",  "ID_FILE_MRU_FILE10", "ID_FILE_MRU_FILE11", "ID_FILE_MRU_FILE12",
-      "ID_FILE_MRU_FILE13", "ID_FILE_MRU_FILE14", "ID_FILE_MRU_FILE15", "ID_FILE_MRU_FILE16",
-  };
-  for (int i = 0; i <= ID_FILE_MRU_FILE16 - ID_FILE_MRU_FILE1; ++i) {
-    rows.push_back({ID_FILE_MRU_FILE1 + i, kMruNames[i], "", "", "打开该文档", ""});
-  }
-  rows.push_back(
-      {AFX_IDS_PREVIEW_CLOSE, "AFX_IDS_PREVIEW_CLOSE", "", "", "关闭打印预览模式", "取消预阅"});
   std::sort(rows.begin(), rows.end(),
             [](const CommandInfo& a, const CommandInfo& b) { return a.id < b.id; });
   return rows;
@@ -152,9 +129,11 @@ CCommandTable::CCommandTable(QObject* owner) {
     }
     action->setShortcutContext(Qt::WindowShortcut);
     action->setCheckable(row.checkable);
+    // Until its owner connects to it, a command has nothing to run.
+    action->setEnabled(false);
     const QString icon = IconPath(row);
     if (QFile::exists(icon)) action->setIcon(QIcon(icon));
-    // The menus show text only, as they always have; the pictures are for the toolbars.
+    // The menus show text only; the pictures are for the toolbars.
     action->setIconVisibleInMenu(false);
     m_actions.emplace(row.id, action);
   }

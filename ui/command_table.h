@@ -16,7 +16,7 @@ struct CommandInfo {
   const char* keys;        // Qt's portable key names, "; " between several; empty when none
   const char* prompt;      // status-bar text while the item is highlighted or pointed at
   const char* toolTip;     // second part of the command's string
-  bool checkable = false;  // its update handler sets a check mark (or a pressed button)
+  bool checkable = false;  // shows a check mark (or a pressed button)
 };
 
 // The command table of the program and the one QAction of each command.
@@ -33,8 +33,7 @@ class CCommandTable {
   static const std::vector<int>& StandardToolBar();
   static const std::vector<int>& PlayBar();
 
-  // Creates one action per row, owned by `owner`. Triggering an action does nothing by
-  // itself: whoever owns the route connects to the actions.
+  // Creates one action per row, owned by `owner`, each disabled until its owner binds it.
   explicit CCommandTable(QObject* owner);
 
   QAction* Action(int id) const;

@@ -3,36 +3,26 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
-#include <QMessageBox>
 
-namespace {
-IUserPrompts* g_prompts = nullptr;
-}  // namespace
-
-IUserPrompts& UserPrompts() {
-  static CDialogPrompts realDialogs;
-  return g_prompts != nullptr ? *g_prompts : realDialogs;
-}
-
-void SetUserPrompts(IUserPrompts* prompts) { g_prompts = prompts; }
+#include "ui/message_box.h"
 
 IUserPrompts::Answer CDialogPrompts::AskYesNoCancel(QWidget* parent, const QString& caption,
                                                     const QString& text) {
-  const auto button =
-      QMessageBox::question(parent, caption, text,
-                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                            QMessageBox::Yes);
+  CMessageBox box(QMessageBox::Question, caption, text,
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+  box.setDefaultButton(QMessageBox::Yes);
+  const int button = box.exec();
   if (button == QMessageBox::Yes) return Answer::Yes;
   if (button == QMessageBox::No) return Answer::No;
   return Answer::Cancel;
 }
 
 void CDialogPrompts::ShowError(QWidget* parent, const QString& caption, const QString& text) {
-  QMessageBox::critical(parent, caption, text);
+  CMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent).exec();
 }
 
 void CDialogPrompts::ShowWarning(QWidget* parent, const QString& caption, const QString& text) {
-  QMessageBox::warning(parent, caption, text);
+  CMessageBox(QMessageBox::Warning, caption, text, QMessageBox::Ok, parent).exec();
 }
 
 QString CDialogPrompts::GetOpenFileName(QWidget* parent, const QString& filter,
@@ -41,8 +31,7 @@ QString CDialogPrompts::GetOpenFileName(QWidget* parent, const QString& filter,
 }
 
 QString CDialogPrompts::GetSaveFileName(QWidget* parent, const QString& filter,
-                                        const QString& defaultSuffix,
-                                        const QString& initialFolder,
+                                        const QString& defaultSuffix, const QString& initialFolder,
                                         const QString& initialName) {
   // The static helper cannot add a default suffix, so the dialog is set up by hand.
   QFileDialog dialog(parent, QString(), initialFolder, filter);

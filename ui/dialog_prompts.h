@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/user_prompts.h"
+#include "document/user_prompts.h"
 
 // The real dialogs: QMessageBox and QFileDialog.
 class CDialogPrompts : public IUserPrompts {

@@ -1,6 +1,6 @@
 #include "ui/editor_bytes.h"
 
-#include "ui/gbk_codec.h"
+#include "text/gbk_codec.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
@@ -9,9 +9,16 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::size_t kLineBreakBytes = 2;  // CR LF
+// The paragraph separator and the document's frame marks: inserted into the widget, each of them
+// becomes a paragraph break.
+bool BreaksParagraph(QChar ch) {
+  return ch == QChar::ParagraphSeparator || ch.unicode() == 0xFDD0 || ch.unicode() == 0xFDD1;
+}
 
 // Walks the characters of `text` from the start until `stop` says so; gives back the UTF-16
 // position and the GBK byte offset reached.
@@ -53,15 +60,45 @@ int UnitOfByteOffset(const QString& text, std::size_t offset) {
 
 CEditorBytes::CEditorBytes(QPlainTextEdit& editor) : m_editor(editor) {}
 
-std::string CEditorBytes::WindowText() const {
+std::string CEditorBytes::DocumentBytes(const QTextDocument& document) {
   std::string text;
-  for (QTextBlock block = m_editor.document()->firstBlock(); block.isValid();
-       block = block.next()) {
-    if (block != m_editor.document()->firstBlock()) text += "\r\n";
+  for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
+    if (block != document.firstBlock()) text += "\r\n";
+    // The block's own text keeps every character as typed; toPlainText() would turn no-break
+    // spaces into plain ones.
     text += QStringToGbk(block.text());
   }
   return text;
 }
+
+QString CEditorBytes::WidgetText(const std::string& gbk) {
+  std::string lf;
+  lf.reserve(gbk.size());
+  for (std::size_t i = 0; i < gbk.size(); ++i) {
+    if (gbk[i] == '\r') {
+      lf.push_back('\n');
+      if (i + 1 < gbk.size() && gbk[i + 1] == '\n') ++i;
+    } else {
+      lf.push_back(gbk[i]);
+    }
+  }
+  // CR and LF never occur inside a GBK or GB18030 character, so the bytes can be looked at one
+  // by one before decoding.
+  const QString text = GbkToQString(lf);
+  if (std::none_of(text.begin(), text.end(), BreaksParagraph)) return text;
+  QString kept;
+  kept.reserve(text.size() + 16);
+  for (const QChar ch : text) {
+    if (BreaksParagraph(ch)) {
+      kept += BytesAsRawText(QStringToGbk(QString(ch)));
+    } else {
+      kept += ch;
+    }
+  }
+  return kept;
+}
+
+std::string CEditorBytes::WindowText() const { return DocumentBytes(*m_editor.document()); }
 
 std::size_t CEditorBytes::TextLength() const { return WindowText().size(); }
 
@@ -177,12 +214,11 @@ void CEditorBytes::SetSel(std::size_t start, std::size_t end) {
 }
 
 void CEditorBytes::ReplaceSelNoUndo(const std::string& gbk) {
-  QString text = GbkToQString(gbk);
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  const QString text = WidgetText(gbk);
   QTextDocument* document = m_editor.document();
   QTextCursor cursor = m_editor.textCursor();
-  // Switching the undo stack off for one edit empties it, the way an edit control forgets its
-  // undo buffer on a replacement that cannot be undone.
+  // A tag must not be undone by Ctrl+Z: switching the undo stack off for the edit empties it,
+  // so the user cannot take the tag back with the typing around it.
   document->setUndoRedoEnabled(false);
   cursor.insertText(text);
   document->setUndoRedoEnabled(true);

@@ -5,14 +5,24 @@
 #include <string>
 
 class QPlainTextEdit;
+class QString;
 class QTextBlock;
+class QTextDocument;
 
 // The editor seen as the tagging code sees it: GBK bytes with CR LF line ends, every index a
 // byte index. The widget holds Unicode paragraphs; this maps between the two, and treats the
-// lines the window shows (a wrapped paragraph is several) as the editor's lines.
+// lines the window shows (a wrapped paragraph is several) as the editor's lines. It is the one
+// mapping between the two: whatever the editor shows and saves goes through it.
 class CEditorBytes {
  public:
   explicit CEditorBytes(QPlainTextEdit& editor);
+
+  // The whole text of `document`, GBK, paragraphs joined by CR LF.
+  static std::string DocumentBytes(const QTextDocument& document);
+  // GBK text as the widget takes it: CR LF, a lone LF and a lone CR each one "\n". A character
+  // that a paragraph cannot hold (the widget would break the paragraph there) comes in as its
+  // bytes, so that it is saved as it was read.
+  static QString WidgetText(const std::string& gbk);
 
   // The whole text, GBK, paragraphs joined by CR LF.
   std::string WindowText() const;

@@ -3,10 +3,10 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "document/user_prompts.h"
 #include "ui/command_ids.h"
 #include "ui/dialog_units.h"
 #include "ui/ui_fonts.h"
-#include "ui/user_prompts.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ QLabel* MakeSample(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-CFontSettingsDlg::CFontSettingsDlg(const QFont& font, QWidget* parent)
-    : QDialog(parent), m_font(font) {
+CFontSettingsDlg::CFontSettingsDlg(const QFont& font, IUserPrompts& prompts, QWidget* parent)
+    : QDialog(parent), m_font(font), m_prompts(prompts) {
   setWindowTitle(QStringLiteral("字体设置"));
   setFont(SongtiFont(9, logicalDpiY()));
   const CDialogUnits units(this->font());
@@ -80,7 +80,7 @@ QWidget* CFontSettingsDlg::GetDlgItem(int id) const {
 
 void CFontSettingsDlg::OnLyricFontSet() {
   QFont chosen;
-  if (!UserPrompts().ChooseFont(this, m_font, chosen)) return;
+  if (!m_prompts.ChooseFont(this, m_font, chosen)) return;
   m_font = chosen;
   m_wndLyricSample->setFont(m_font);
   update();

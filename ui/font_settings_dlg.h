@@ -5,6 +5,7 @@
 
 #include <map>
 
+class IUserPrompts;
 class QLabel;
 
 // "字体设置": shows a sample of the lyrics font and lets the user pick another one. The row of
@@ -13,7 +14,8 @@ class CFontSettingsDlg : public QDialog {
   Q_OBJECT
 
  public:
-  CFontSettingsDlg(const QFont& font, QWidget* parent = nullptr);
+  // The font chooser is asked through `prompts`.
+  CFontSettingsDlg(const QFont& font, IUserPrompts& prompts, QWidget* parent = nullptr);
   ~CFontSettingsDlg() override;
 
   // The control with that id (IDC_..., or 1 for OK and 2 for Cancel); nullptr for others.
@@ -28,5 +30,6 @@ class CFontSettingsDlg : public QDialog {
   QFont m_font;
 
  private:
+  IUserPrompts& m_prompts;
   std::map<int, QWidget*> m_controls;
 };

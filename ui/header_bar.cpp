@@ -1,5 +1,7 @@
 #include "ui/header_bar.h"
 
+#include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -7,6 +9,7 @@
 
 #include "ui/command_ids.h"
 #include "ui/dialog_units.h"
+#include "ui/header_field_validator.h"
 #include "ui/ui_fonts.h"
 
 namespace {
@@ -46,6 +49,10 @@ CHeaderBar::CHeaderBar(QWidget* parent) : QWidget(parent) {
       auto* field = new QLineEdit(this);
       field->setObjectName(QStringLiteral("IDC_%1").arg(control.id));
       field->setGeometry(rect);
+      field->setValidator(new CHeaderFieldValidator(field));
+      field->installEventFilter(this);
+      connect(field, &QLineEdit::textEdited, this, &CHeaderBar::fieldEdited);
+      connect(field, &QLineEdit::inputRejected, this, &CHeaderBar::inputRefused);
       m_fields.emplace(control.id, field);
     }
   }
@@ -65,6 +72,31 @@ QString CHeaderBar::GetDlgItemText(int id) const {
 
 void CHeaderBar::SetDlgItemText(int id, const QString& text) {
   if (QLineEdit* field = GetDlgItem(id)) field->setText(text);
+}
+
+bool CHeaderBar::eventFilter(QObject* watched, QEvent* event) {
+  // A line edit claims some of the window's keys for itself (on X11 Ctrl+U erases the line);
+  // declining the override lets the window's shortcut have them.
+  if (event->type() == QEvent::ShortcutOverride &&
+      IsWindowShortcut(*static_cast<QKeyEvent*>(event))) {
+    event->ignore();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool CHeaderBar::IsWindowShortcut(const QKeyEvent& key) const {
+  const QKeyCombination pressed = key.keyCombination();
+  // The keypad's Insert and Delete count as the main keys, as they do for the shortcuts.
+  const QKeyCombination unpadded(key.modifiers() & ~Qt::KeypadModifier, pressed.key());
+  for (const QAction* action : window()->actions()) {
+    for (const QKeySequence& shortcut : action->shortcuts()) {
+      if (shortcut.count() == 1 && (shortcut[0] == pressed || shortcut[0] == unpadded)) {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 QSize CHeaderBar::sizeHint() const { return m_size; }

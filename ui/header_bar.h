@@ -5,6 +5,7 @@
 
 #include <map>
 
+class QKeyEvent;
 class QLineEdit;
 
 // The bar under the lyrics where the user fills in artist, title, editor and album.
@@ -23,7 +24,18 @@ class CHeaderBar : public QWidget {
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
+ signals:
+  // The user changed a field's text; setting it from the program is no edit.
+  void fieldEdited();
+  // A field refused what the user typed or pasted (see CHeaderFieldValidator).
+  void inputRefused();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  bool IsWindowShortcut(const QKeyEvent& key) const;
+
   std::map<int, QLineEdit*> m_fields;
   QSize m_size;
 };

@@ -1,7 +1,7 @@
 #include "ui/main_frame.h"
 
 #include "audio/playback_controller.h"
-#include "audio/slider_router.h"
+#include "ui/slider_router.h"
 
 #include <QAction>
 #include <QApplication>
@@ -10,12 +10,14 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSlider>
 #include <QStatusBar>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -24,17 +26,20 @@
 #include <algorithm>
 
 #include "core/time_tag.h"
+#include "document/user_prompts.h"
 #include "document/versetta_doc.h"
 #include "ui/clock_label.h"
 #include "ui/command_ids.h"
 #include "ui/command_table.h"
 #include "ui/header_bar.h"
 #include "ui/menu_builder.h"
-#include "ui/message_map.h"
+#include "ui/message_log.h"
 #include "ui/slider_tool_bar.h"
 #include "ui/status_indicators.h"
+#include "ui/text_viewer_dlg.h"
 #include "ui/ui_fonts.h"
 #include "ui/versetta_view.h"
+#include "ui/view_services.h"
 
 // The icons live in a static library; the linker keeps them only when asked for by name.
 static void InitVersettaResources() { Q_INIT_RESOURCE(versetta); }
@@ -47,31 +52,20 @@ const char* const kInitialClock = "0:00.00/00:00.00";
 constexpr int kSliderWidth = 120;
 constexpr int kClockWidth = 100;
 
-const CMessageMap<CMainFrame>& MessageMap() {
-  static const CMessageMap<CMainFrame> map(
-      {
-          {ID_VIEW_TOOLBAR, &CMainFrame::OnViewToolBar},
-          {ID_VIEW_STATUS_BAR, &CMainFrame::OnViewStatusBar},
-          {ID_HELP_TIPS, &CMainFrame::OnHelpTips},
-      },
-      {
-          {ID_VIEW_TOOLBAR, &CMainFrame::OnUpdateViewToolBar},
-          {ID_VIEW_STATUS_BAR, &CMainFrame::OnUpdateViewStatusBar},
-      });
-  return map;
-}
-
 QString IdleText() { return QStringLiteral("就绪"); }
 
 }  // namespace
 
-CMainFrame::CMainFrame(CVersettaDoc* pDocument, QWidget* parent)
-    : QMainWindow(parent), m_pCommands(std::make_unique<CCommandTable>(this)) {
+CMainFrame::CMainFrame(CVersettaDoc* pDocument, const CViewServices& services, QWidget* parent)
+    : QMainWindow(parent),
+      m_pDocument(pDocument),
+      m_prompts(services.prompts),
+      m_pCommands(std::make_unique<CCommandTable>(this)) {
   InitVersettaResources();
   setObjectName(QStringLiteral("CMainFrame"));
-  m_pView = new CVersettaView(pDocument);
-  if (pDocument != nullptr) pDocument->AddView(m_pView);
+  m_pView = new CVersettaView(pDocument, services);
   OnCreate();
+  m_pDocument->SetHost(this);
 }
 
 CMainFrame::~CMainFrame() {
@@ -80,7 +74,7 @@ CMainFrame::~CMainFrame() {
   // call back into it.
   disconnect(qApp, nullptr, this, nullptr);
   disconnect(QApplication::clipboard(), nullptr, this, nullptr);
-  m_pIdleTimer->stop();
+  m_pDocument->SetHost(nullptr);
   m_pView = nullptr;
   delete takeCentralWidget();
 }
@@ -90,14 +84,42 @@ QString CMainFrame::ComposeTitle(const QString& docTitle) {
   return title + QStringLiteral(" - ") + QString::fromUtf8(kAppTitle);
 }
 
-CVersettaDoc* CMainFrame::GetActiveDocument() const {
-  return m_pView != nullptr ? m_pView->GetDocument() : nullptr;
+CVersettaDoc* CMainFrame::GetActiveDocument() const { return m_pDocument; }
+
+std::string CMainFrame::LyricsText() const { return m_pView->GetWindowText(); }
+
+void CMainFrame::ShowLyrics(const std::string& lyrics) {
+  m_pView->SetWindowText(lyrics);
+  m_pView->moveCursor(QTextCursor::Start);
 }
 
-void CMainFrame::SetAppTarget(CCommandTarget* app) {
-  m_pAppTarget = app;
-  UpdateCommandUI();
+namespace {
+
+int HeaderFieldId(HeaderField field) {
+  switch (field) {
+    case HeaderField::Artist:
+      return IDC_ARTIST;
+    case HeaderField::Title:
+      return IDC_TITLE;
+    case HeaderField::Album:
+      return IDC_ALBUM;
+    case HeaderField::Editor:
+      break;
+  }
+  return IDC_EDITOR;
 }
+
+}  // namespace
+
+QString CMainFrame::HeaderFieldText(HeaderField field) const {
+  return m_wndHeaderBar->GetDlgItemText(HeaderFieldId(field));
+}
+
+void CMainFrame::SetHeaderFieldText(HeaderField field, const QString& text) {
+  m_wndHeaderBar->SetDlgItemText(HeaderFieldId(field), text);
+}
+
+QWidget* CMainFrame::DialogParent() const { return const_cast<CMainFrame*>(this); }
 
 void CMainFrame::OnCreate() {
   // The header bar sits under the lyrics, across the whole width; only the toolbars dock.
@@ -119,40 +141,21 @@ void CMainFrame::OnCreate() {
   for (const auto& [id, action] : m_pCommands->Actions()) {
     // Keys act anywhere in the window, also while a header field has the focus.
     if (!action->shortcuts().isEmpty()) addAction(action);
-    connect(action, &QAction::triggered, this, [this, id = id] { OnActionTriggered(id); });
   }
+  Action(ID_VIEW_TOOLBAR)->setChecked(true);
+  Action(ID_VIEW_STATUS_BAR)->setChecked(true);
 
-  if (CVersettaDoc* doc = GetActiveDocument()) {
-    setWindowTitle(ComposeTitle(doc->GetTitle()));
-    connect(doc, &CVersettaDoc::titleChanged, this,
-            [this](const QString& title) { setWindowTitle(ComposeTitle(title)); });
-    connect(doc, &CVersettaDoc::modifiedChanged, this, &CMainFrame::RequestCommandUIUpdate);
-  } else {
-    setWindowTitle(ComposeTitle(QString()));
-  }
-
-  // Whatever changes what the edit commands can do asks for an update of the commands.
-  connect(m_pView, &QPlainTextEdit::selectionChanged, this, &CMainFrame::RequestCommandUIUpdate);
-  connect(m_pView, &QPlainTextEdit::undoAvailable, this, &CMainFrame::RequestCommandUIUpdate);
-  connect(m_pView, &QPlainTextEdit::textChanged, this, &CMainFrame::RequestCommandUIUpdate);
-  for (const int id : {IDC_ARTIST, IDC_TITLE, IDC_EDITOR, IDC_ALBUM}) {
-    QLineEdit* field = m_wndHeaderBar->GetDlgItem(id);
-    connect(field, &QLineEdit::selectionChanged, this, &CMainFrame::RequestCommandUIUpdate);
-    connect(field, &QLineEdit::textChanged, this, &CMainFrame::RequestCommandUIUpdate);
-  }
-  connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
-          &CMainFrame::RequestCommandUIUpdate);
-  connect(qApp, &QApplication::focusChanged, this, &CMainFrame::RequestCommandUIUpdate);
-
-  // State that changes without telling anyone (playback, for one) still shows within a
-  // moment, as it would when the program is idle.
-  m_pIdleTimer = new QTimer(this);
-  m_pIdleTimer->setInterval(100);
-  connect(m_pIdleTimer, &QTimer::timeout, this, &CMainFrame::UpdateCommandUI);
-  m_pIdleTimer->start();
+  setWindowTitle(ComposeTitle(m_pDocument->GetTitle()));
+  connect(m_pDocument, &CVersettaDoc::titleChanged, this,
+          [this](const QString& title) { setWindowTitle(ComposeTitle(title)); });
+  // Typing in a header field is an edit of the document as much as typing in the lyrics;
+  // the program's own filling of the fields is not.
+  connect(m_wndHeaderBar, &CHeaderBar::fieldEdited, m_pDocument,
+          [this] { m_pDocument->SetModifiedFlag(true); });
+  connect(m_wndHeaderBar, &CHeaderBar::inputRefused, this,
+          [this] { SetMessageText(QStringLiteral("这一栏不能输入“]”或换行。")); });
 
   resize(760, 560);
-  UpdateCommandUI();
 }
 
 void CMainFrame::CreateToolBar() {
@@ -238,9 +241,12 @@ void CMainFrame::CreateStatusBar() {
   m_wndStatusBar->setObjectName(QStringLiteral("m_wndStatusBar"));
   m_wndMessage = new QLabel(IdleText(), m_wndStatusBar);
   m_wndMessage->setObjectName(QStringLiteral("m_wndMessage"));
+  m_wndMessage->setTextFormat(Qt::PlainText);
   m_wndStatusBar->addWidget(m_wndMessage, 1);
+  m_pMessageLog = CMessageLog::FromEnvironment();
   m_wndPlaybackNote = new QLabel(m_wndStatusBar);
   m_wndPlaybackNote->setObjectName(QStringLiteral("m_wndPlaybackNote"));
+  m_wndPlaybackNote->setTextFormat(Qt::PlainText);
   m_wndPlaybackNote->hide();
   m_wndStatusBar->addWidget(m_wndPlaybackNote);
   m_pIndicators = new CStatusIndicators(m_wndStatusBar);
@@ -248,10 +254,13 @@ void CMainFrame::CreateStatusBar() {
 }
 
 void CMainFrame::ConnectMenus() {
-  connect(menuBar(), &QMenuBar::hovered, this, [this] { SetMessageText(QString()); });
+  // The bar also reports each item highlighted in its open menu, right after the menu showed
+  // the item's prompt; only its own titles clear the pane.
+  connect(menuBar(), &QMenuBar::hovered, this, [this](QAction* action) {
+    if (menuBar()->actions().contains(action)) SetMessageText(QString());
+  });
   for (QMenu* menu : m_menus) {
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-      UpdateCommandUI();
       SetMessageText(QString());
       // A menu opened from the keyboard highlights its first item without a hover signal.
       QTimer::singleShot(0, menu, [this, menu] {
@@ -302,8 +311,7 @@ QMenu* CMainFrame::createPopupMenu() { return nullptr; }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
   if (m_pView != nullptr) m_pView->StopIfActive();
-  CVersettaDoc* doc = GetActiveDocument();
-  if (doc != nullptr && !doc->SaveModified()) {
+  if (!m_pDocument->SaveModified()) {
     event->ignore();
     return;
   }
@@ -332,82 +340,53 @@ void CMainFrame::ShowPosition(std::uint32_t dwPos, std::uint32_t dwLen, bool bUp
 }
 
 void CMainFrame::SetMessageText(const QString& text) {
-  if (m_wndMessage != nullptr && m_wndMessage->text() != text) m_wndMessage->setText(text);
+  if (m_wndMessage == nullptr || m_wndMessage->text() == text) return;
+  m_wndMessage->setText(text);
+  if (m_pMessageLog != nullptr) m_pMessageLog->Append(text);
 }
 
 QString CMainFrame::GetMessageText() const {
   return m_wndMessage != nullptr ? m_wndMessage->text() : QString();
 }
 
-bool CMainFrame::RouteCommand(int id) {
-  if (!QueryCommand(id).m_bEnabled) return false;
-  CVersettaDoc* doc = GetActiveDocument();
-  CCommandTarget* const route[] = {m_pView, doc, this, m_pAppTarget};
-  for (CCommandTarget* target : route) {
-    if (target != nullptr && target->HandlesCommand(id)) return target->OnCommand(id);
-  }
-  return false;
-}
-
-CCmdUI CMainFrame::QueryCommand(int id) {
-  CCmdUI cmdUI(id);
-  // An update handler that leaves the mark alone keeps it as it is.
-  if (const QAction* action = Action(id)) cmdUI.m_bChecked = action->isChecked();
-  CVersettaDoc* doc = GetActiveDocument();
-  CCommandTarget* const route[] = {m_pView, doc, this, m_pAppTarget};
-  for (CCommandTarget* target : route) {
-    if (target != nullptr && target->OnUpdateCommand(id, cmdUI)) return cmdUI;
-  }
-  // Without an update handler a command is enabled exactly when somebody handles it.
-  cmdUI.Enable(std::any_of(std::begin(route), std::end(route), [id](CCommandTarget* target) {
-    return target != nullptr && target->HandlesCommand(id);
-  }));
-  return cmdUI;
-}
-
-void CMainFrame::UpdateCommandUI() {
-  m_bUpdatePending = false;
-  for (const auto& [id, action] : m_pCommands->Actions()) {
-    const CCmdUI cmdUI = QueryCommand(id);
-    action->setEnabled(cmdUI.m_bEnabled);
-    if (action->isCheckable()) action->setChecked(cmdUI.m_bChecked);
-  }
-}
-
-void CMainFrame::RequestCommandUIUpdate() {
-  if (m_bUpdatePending) return;
-  m_bUpdatePending = true;
-  QTimer::singleShot(0, this, &CMainFrame::UpdateCommandUI);
-}
-
 QAction* CMainFrame::Action(int id) const { return m_pCommands->Action(id); }
 
-void CMainFrame::OnActionTriggered(int id) {
-  RouteCommand(id);
-  UpdateCommandUI();
+// The marks say whether the bar is meant to show, which holds while the window itself is
+// hidden too.
+void CMainFrame::OnViewToolBar() {
+  m_wndToolBar->setHidden(!m_wndToolBar->isHidden());
+  Action(ID_VIEW_TOOLBAR)->setChecked(!m_wndToolBar->isHidden());
 }
 
-void CMainFrame::OnViewToolBar() { m_wndToolBar->setHidden(!m_wndToolBar->isHidden()); }
-
-void CMainFrame::OnUpdateViewToolBar(CCmdUI& cmdUI) { cmdUI.SetCheck(!m_wndToolBar->isHidden()); }
-
-void CMainFrame::OnViewStatusBar() { m_wndStatusBar->setHidden(!m_wndStatusBar->isHidden()); }
-
-void CMainFrame::OnUpdateViewStatusBar(CCmdUI& cmdUI) {
-  cmdUI.SetCheck(!m_wndStatusBar->isHidden());
+void CMainFrame::OnViewStatusBar() {
+  m_wndStatusBar->setHidden(!m_wndStatusBar->isHidden());
+  Action(ID_VIEW_STATUS_BAR)->setChecked(!m_wndStatusBar->isHidden());
 }
 
 void CMainFrame::OnHelpTips() {
-  // The result is not looked at: with no Readme.txt the desktop says so itself, if at all.
-  const QString path =
-      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Readme.txt"));
-  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  ShowUsageTips(
+      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Readme.txt")));
 }
 
-bool CMainFrame::HandlesCommand(int id) const { return MessageMap().Handles(id); }
-
-bool CMainFrame::OnCommand(int id) { return MessageMap().Dispatch(*this, id); }
-
-bool CMainFrame::OnUpdateCommand(int id, CCmdUI& cmdUI) {
-  return MessageMap().DispatchUpdate(*this, id, cmdUI);
+void CMainFrame::ShowUsageTips(const QString& path) {
+  const QString caption = QStringLiteral("使用技巧");
+  if (!QFileInfo::exists(path)) {
+    m_prompts.ShowError(
+        this, caption,
+        QStringLiteral("找不到使用技巧的说明文件“%1”。").arg(QDir::toNativeSeparators(path)));
+    return;
+  }
+  if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
+  // No program is registered for text files.
+  if (m_pTipsViewer == nullptr) m_pTipsViewer = new CTextViewerDlg(caption, this);
+  QString reason;
+  if (!m_pTipsViewer->Load(path, &reason)) {
+    m_prompts.ShowError(this, caption,
+                        QStringLiteral("无法读取使用技巧的说明文件“%1”：\n%2")
+                            .arg(QDir::toNativeSeparators(path), reason));
+    return;
+  }
+  m_pTipsViewer->show();
+  m_pTipsViewer->raise();
+  m_pTipsViewer->activateWindow();
 }

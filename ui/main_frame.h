@@ -2,38 +2,41 @@
 
 #include <QFont>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "ui/cmd_ui.h"
-#include "ui/command_target.h"
+#include "document/document_host.h"
 
 class CCommandTable;
 class CHeaderBar;
+class CMessageLog;
 class CSliderRouter;
 class CSliderToolBar;
 class CStatusIndicators;
+class CTextViewerDlg;
 class CVersettaDoc;
 class CVersettaView;
+struct CViewServices;
+class IUserPrompts;
 class QAction;
 class QLabel;
 class QMenu;
 class QSlider;
 class QStatusBar;
-class QTimer;
 class QToolBar;
 
 // The main window: menu, the two toolbars, the lyrics view, the header bar and the status bar.
-// It owns the command route: a command goes to the view, then to the document, then to this
-// frame, then to the application.
-class CMainFrame : public QMainWindow, public CCommandTarget {
+// It creates one action per command; whoever owns a command connects the action to its slot.
+// The document sees the window only as its host.
+class CMainFrame : public QMainWindow, public IDocumentHost {
   Q_OBJECT
 
  public:
-  explicit CMainFrame(CVersettaDoc* pDocument, QWidget* parent = nullptr);
+  CMainFrame(CVersettaDoc* pDocument, const CViewServices& services, QWidget* parent = nullptr);
   ~CMainFrame() override;
 
   // "<title> - Mirelo歌词编辑器"; a document without a title is called untitled.
@@ -41,8 +44,6 @@ class CMainFrame : public QMainWindow, public CCommandTarget {
 
   CVersettaView* GetActiveView() const { return m_pView; }
   CVersettaDoc* GetActiveDocument() const;
-  // The last stop on the route; nullptr leaves the route at the frame.
-  void SetAppTarget(CCommandTarget* app);
 
   // Shows a position and a length (milliseconds) on the clock label and, when asked, on the
   // slider. The label is only set when its text changes.
@@ -53,30 +54,23 @@ class CMainFrame : public QMainWindow, public CCommandTarget {
   void SetPlaybackNote(const QString& text);
   QString GetMessageText() const;
 
-  // Runs a command along the route; false when nobody handles it. A disabled command does
-  // nothing.
-  bool RouteCommand(int id);
-  // What the update route says about a command right now.
-  CCmdUI QueryCommand(int id);
-  // Brings every action's enabled and checked state up to date.
-  void UpdateCommandUI();
-  // The same, soon: many changes in a row cost one update.
-  void RequestCommandUIUpdate();
-
   const CCommandTable& Commands() const { return *m_pCommands; }
   QAction* Action(int id) const;
   const std::vector<QMenu*>& Menus() const { return m_menus; }
   CStatusIndicators* Indicators() const { return m_pIndicators; }
 
   void OnViewToolBar();
-  void OnUpdateViewToolBar(CCmdUI& cmdUI);
   void OnViewStatusBar();
-  void OnUpdateViewStatusBar(CCmdUI& cmdUI);
   void OnHelpTips();
+  // Opens the text file `path` with the desktop's program for text files, or in a window of
+  // its own where there is none.
+  void ShowUsageTips(const QString& path);
 
-  bool HandlesCommand(int id) const override;
-  bool OnCommand(int id) override;
-  bool OnUpdateCommand(int id, CCmdUI& cmdUI) override;
+  std::string LyricsText() const override;
+  void ShowLyrics(const std::string& lyrics) override;
+  QString HeaderFieldText(HeaderField field) const override;
+  void SetHeaderFieldText(HeaderField field, const QString& text) override;
+  QWidget* DialogParent() const override;
 
   // No menu to hide the bars: the View menu is the one place for that.
   QMenu* createPopupMenu() override;
@@ -106,17 +100,17 @@ class CMainFrame : public QMainWindow, public CCommandTarget {
   void CreateStatusBar();
   void ConnectMenus();
   void WatchForPrompt(QWidget* widget, int id);
-  void OnActionTriggered(int id);
   void OnMenuClosed();
 
+  CVersettaDoc* m_pDocument = nullptr;
+  IUserPrompts& m_prompts;
   CVersettaView* m_pView = nullptr;
-  CCommandTarget* m_pAppTarget = nullptr;
   std::unique_ptr<CCommandTable> m_pCommands;
   std::vector<QMenu*> m_menus;
   QLabel* m_wndMessage = nullptr;
   QLabel* m_wndPlaybackNote = nullptr;
   CSliderRouter* m_pSliderRouter = nullptr;
   CStatusIndicators* m_pIndicators = nullptr;
-  QTimer* m_pIdleTimer = nullptr;
-  bool m_bUpdatePending = false;
+  std::unique_ptr<CMessageLog> m_pMessageLog;
+  QPointer<CTextViewerDlg> m_pTipsViewer;
 };

@@ -21,62 +21,31 @@
 
 #include <memory>
 
-#include "app/versetta_app.h"
-#include "audio/gst_media_device.h"
-#include "audio/mp3_info.h"
+#include "audio/audio_file_types.h"
+#include "audio/media_file_error.h"
 #include "audio/playback_controller.h"
+#include "core/mp3_info.h"
 #include "core/tag_caret.h"
 #include "core/tag_rewrite.h"
 #include "core/time_tag.h"
 #include "document/prompt_file_name.h"
+#include "document/user_prompts.h"
 #include "document/versetta_doc.h"
-#include "ui/cmd_ui.h"
+#include "text/gbk_codec.h"
 #include "ui/command_ids.h"
 #include "ui/editor_bytes.h"
 #include "ui/font_settings_dlg.h"
-#include "ui/lyrics_text.h"
+#include "ui/header_field_validator.h"
 #include "ui/main_frame.h"
-#include "ui/message_map.h"
+#include "ui/printer_settings.h"
 #include "ui/ui_fonts.h"
-#include "ui/user_prompts.h"
+#include "ui/view_services.h"
 
 namespace {
 
-const CMessageMap<CVersettaView>& MessageMap() {
-  static const CMessageMap<CVersettaView> map(
-      {
-          {ID_PLAY_PAUSE, &CVersettaView::OnPlayPause},
-          {ID_PLAY_PLAY, &CVersettaView::OnPlayPlay},
-          {ID_PLAY_STOP, &CVersettaView::OnPlayStop},
-          {ID_EDIT_FONT, &CVersettaView::OnEditFont},
-          {ID_PLAY_BACK, &CVersettaView::OnPlayBack},
-          {ID_PLAY_FORWARD, &CVersettaView::OnPlayForward},
-          {ID_TAG_DELETE, &CVersettaView::OnTagDelete},
-          {ID_TAG_ADD, &CVersettaView::OnTagAdd},
-          {ID_VIEW_LYRIC_TIME, &CVersettaView::OnViewLyricTime},
-          {ID_FILE_OPEN_AUDIO, &CVersettaView::OnFileOpenAudio},
-          {ID_TAG_PRECISE, &CVersettaView::OnTagPrecise},
-          {ID_FILE_PRINT, &CVersettaView::OnFilePrint},
-          {ID_FILE_PRINT_DIRECT, &CVersettaView::OnFilePrintDirect},
-          {ID_FILE_PRINT_PREVIEW, &CVersettaView::OnFilePrintPreview},
-          {ID_EDIT_UNDO, &CVersettaView::OnEditUndo},
-          {ID_EDIT_CUT, &CVersettaView::OnEditCut},
-          {ID_EDIT_COPY, &CVersettaView::OnEditCopy},
-          {ID_EDIT_PASTE, &CVersettaView::OnEditPaste},
-      },
-      {
-          {ID_PLAY_PAUSE, &CVersettaView::OnUpdatePlayPause},
-          {ID_PLAY_PLAY, &CVersettaView::OnUpdatePlayPlay},
-          {ID_PLAY_STOP, &CVersettaView::OnUpdatePlayStop},
-          {ID_VIEW_LYRIC_TIME, &CVersettaView::OnUpdateDisabled},
-          {ID_TAG_PRECISE, &CVersettaView::OnUpdateTagPrecise},
-          {ID_EDIT_FONT, &CVersettaView::OnUpdateDisabled},
-          {ID_EDIT_UNDO, &CVersettaView::OnUpdateEditUndo},
-          {ID_EDIT_CUT, &CVersettaView::OnUpdateNeedSel},
-          {ID_EDIT_COPY, &CVersettaView::OnUpdateNeedSel},
-          {ID_EDIT_PASTE, &CVersettaView::OnUpdateNeedClip},
-      });
-  return map;
+// A tag's text as a header field may hold it.
+std::string HeaderTextFromTag(const std::string& gbk) {
+  return QStringToGbk(CHeaderFieldValidator::Fit(GbkToQString(gbk)));
 }
 
 bool ClipboardHasText() {
@@ -86,8 +55,12 @@ bool ClipboardHasText() {
 
 }  // namespace
 
-CVersettaView::CVersettaView(CVersettaDoc* pDocument, QWidget* parent)
-    : QPlainTextEdit(parent), m_pDocument(pDocument) {
+CVersettaView::CVersettaView(CVersettaDoc* pDocument, const CViewServices& services,
+                             QWidget* parent)
+    : QPlainTextEdit(parent),
+      m_pDocument(pDocument),
+      m_prompts(services.prompts),
+      m_printer(services.printer) {
   setObjectName(QStringLiteral("CVersettaView"));
   // Long lines wrap at the right edge, so there is never anything to scroll sideways to.
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -97,10 +70,15 @@ CVersettaView::CVersettaView(CVersettaDoc* pDocument, QWidget* parent)
   connect(document(), &QTextDocument::contentsChange, this, &CVersettaView::ResetTagCaret);
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CVersettaView::ResetTagCaret);
   connect(qApp, &QApplication::focusChanged, this, &CVersettaView::OnFocusChanged);
-  CreatePlayback(std::make_unique<CGstMediaDevice>());
+  IPlaybackHost& host = *this;
+  m_pPlayback = std::make_unique<CPlaybackController>(services.device, host);
   m_bClipboardHasText = ClipboardHasText();
-  connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
-          [this] { m_bClipboardHasText = ClipboardHasText(); });
+  connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+    m_bClipboardHasText = ClipboardHasText();
+    emit editStateChanged();
+  });
+  connect(this, &QPlainTextEdit::undoAvailable, this, &CVersettaView::editStateChanged);
+  connect(this, &QPlainTextEdit::selectionChanged, this, &CVersettaView::editStateChanged);
 }
 
 CVersettaView::~CVersettaView() {
@@ -112,32 +90,23 @@ CVersettaView::~CVersettaView() {
 
 void CVersettaView::OnInitialUpdate() {
   OnUpdate();
-  m_pDoc = m_pDocument;
   m_font = SongtiFont(10, logicalDpiY());
   ApplyFont();
 }
 
 void CVersettaView::OnUpdate() {
-  if (m_pDoc == nullptr) return;
-  SetWindowText(m_pDoc->m_strLyrics);
+  SetWindowText(m_pDocument->GetLyrics());
   moveCursor(QTextCursor::Start);
 }
 
 std::string CVersettaView::GetWindowText() const {
-  QString text;
-  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-    if (block != document()->begin()) text += u'\n';
-    // The block's own text keeps every character as typed; toPlainText() would turn
-    // no-break spaces into plain ones.
-    text += block.text();
-  }
-  return WidgetTextToLyrics(text);
+  return CEditorBytes::DocumentBytes(*document());
 }
 
 void CVersettaView::SetWindowText(const std::string& gbk) {
   m_bInternalChange = true;
   // setPlainText also empties the undo history: the loaded text is the new starting point.
-  setPlainText(LyricsToWidgetText(gbk));
+  setPlainText(CEditorBytes::WidgetText(gbk));
   m_bInternalChange = false;
 }
 
@@ -147,19 +116,51 @@ void CVersettaView::ApplyFont() {
   m_bInternalChange = false;
 }
 
-void CVersettaView::OnContentsChange(int /*position*/, int charsRemoved, int charsAdded) {
+void CVersettaView::OnContentsChange(int position, int charsRemoved, int charsAdded) {
   if (m_bInternalChange || (charsRemoved == 0 && charsAdded == 0)) return;
-  if (m_pDocument != nullptr) m_pDocument->SetModifiedFlag(true);
+  BreakLineSeparators(position, charsAdded);
+  m_pDocument->SetModifiedFlag(true);
+}
+
+void CVersettaView::BreakLineSeparators(int position, int length) {
+  QTextDocument* const doc = document();
+  // Undo and redo bring back what an edit had, which was broken up when it was made; while
+  // they run there is something to redo (a redo of the last step replays the breaking too).
+  // With undo switched off the view itself writes, and it writes no new separators.
+  if (length <= 0 || !doc->isUndoRedoEnabled() || doc->availableRedoSteps() > 0) return;
+  QTextCursor cursor(doc);
+  bool editing = false;
+  const int end = std::min(position + length, doc->characterCount());
+  for (int at = position; at < end; ++at) {
+    if (doc->characterAt(at) != QChar::LineSeparator) continue;
+    // One step with the insertion for undo where the insertion was a block of its own.
+    if (!editing) cursor.joinPreviousEditBlock();
+    editing = true;
+    cursor.setPosition(at);
+    cursor.setPosition(at + 1, QTextCursor::KeepAnchor);
+    cursor.insertBlock();
+  }
+  if (editing) cursor.endEditBlock();
 }
 
 void CVersettaView::OnFocusChanged(QWidget* /*old*/, QWidget* now) {
   if (now == nullptr || now->window() != window()) return;
+  QLineEdit* target = m_pEditField;
   if (now == this) {
-    m_pEditField = nullptr;
+    target = nullptr;
   } else if (auto* field = qobject_cast<QLineEdit*>(now)) {
-    m_pEditField = field;
+    target = field;
   }
   // Anything else (a toolbar button, a menu) leaves the target where the user was typing.
+  if (target == m_pEditField) return;
+  if (m_pEditField != nullptr) disconnect(m_pEditField, nullptr, this, nullptr);
+  m_pEditField = target;
+  if (m_pEditField != nullptr) {
+    // A line edit says nothing when its undo history changes; every edit may change it.
+    connect(m_pEditField, &QLineEdit::textChanged, this, &CVersettaView::editStateChanged);
+    connect(m_pEditField, &QLineEdit::selectionChanged, this, &CVersettaView::editStateChanged);
+  }
+  emit editStateChanged();
 }
 
 QLineEdit* CVersettaView::EditField() const { return m_pEditField; }
@@ -170,8 +171,8 @@ void CVersettaView::keyPressEvent(QKeyEvent* event) {
   if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta) {
     ResetTagCaret();
   }
-  // Shift+Enter would put a line separator inside a paragraph, a break that the lyrics have
-  // no byte for; it is an ordinary line break here.
+  // Shift+Enter would put a line separator inside a paragraph: the window breaks the line there,
+  // but the lyrics hold it as a character, with no CR LF. It is an ordinary line break here.
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
       (event->modifiers() & Qt::ShiftModifier)) {
     QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier,
@@ -183,30 +184,16 @@ void CVersettaView::keyPressEvent(QKeyEvent* event) {
   QPlainTextEdit::keyPressEvent(event);
 }
 
-void CVersettaView::CreatePlayback(std::unique_ptr<MediaDevice> device) {
-  m_pPlayback.reset();
-  m_pDevice = std::move(device);
-  IPlaybackHost& host = *this;
-  m_pPlayback = std::make_unique<CPlaybackController>(*m_pDevice, host);
-  m_nPlayState = CPlaybackController::Stopped;
-  connect(m_pPlayback.get(), &CPlaybackController::PlayStateChanged, this,
-          [this](int state) { m_nPlayState = state; });
-}
-
-void CVersettaView::UseMediaDevice(std::unique_ptr<MediaDevice> device) {
-  m_pPlayback->OnPlayStop();
-  CreatePlayback(std::move(device));
-}
-
 void CVersettaView::StopIfActive() { m_pPlayback->StopIfActive(); }
 
-void CVersettaView::OnPlayPlay() {
-  // A file chosen since the last start is used from the next start on.
-  if (m_pPlayback->GetPlayState() == CPlaybackController::Stopped) {
-    m_pPlayback->SetMediaPath(m_strMediaPath);
-  }
-  m_pPlayback->OnPlayPlay();
+void CVersettaView::SetMediaPath(const QString& path) {
+  m_pPlayback->SetMediaPath(path);
+  m_pPlayback->PrepareMedia(path);
 }
+
+const QString& CVersettaView::MediaPath() const { return m_pPlayback->MediaPath(); }
+
+void CVersettaView::OnPlayPlay() { m_pPlayback->OnPlayPlay(); }
 
 void CVersettaView::OnPlayPause() { m_pPlayback->OnPlayPause(); }
 
@@ -229,7 +216,7 @@ void CVersettaView::EnableSlider(bool enable) {
 }
 
 void CVersettaView::ReportError(const QString& text) {
-  UserPrompts().ShowError(this, QStringLiteral("出错了"), text);
+  m_prompts.ShowError(this, QStringLiteral("出错了"), text);
 }
 
 void CVersettaView::MoveCaretToTextStart() {
@@ -241,31 +228,41 @@ void CVersettaView::ShowStatusMessage(const QString& text) {
   if (CMainFrame* frame = Frame()) frame->SetPlaybackNote(text);
 }
 
-void CVersettaView::OnUpdatePlayPlay(CCmdUI& cmdUI) { cmdUI.SetCheck(m_nPlayState == 1); }
-
-void CVersettaView::OnUpdatePlayPause(CCmdUI& cmdUI) { cmdUI.SetCheck(m_nPlayState == 2); }
-
-void CVersettaView::OnUpdatePlayStop(CCmdUI& cmdUI) { cmdUI.SetCheck(m_nPlayState == 0); }
-
 void CVersettaView::OnFileOpenAudio() {
+  const QString previous = MediaPath();
   const QString folder =
-      m_strMediaPath.contains(QLatin1Char('/')) ? QFileInfo(m_strMediaPath).path() : QString();
-  m_strMediaPath = PromptFileName(
-      QStringLiteral("所有支持格式(*.mp3 *.wav *.wma *.mid *.midi *.avi *.asf *.wmv *.mpg *.dat "
-                     "*.mpeg)"),
-      true, QString(), QString(), folder);
-  if (m_strMediaPath.isEmpty()) return;
-  m_pPlayback->PrepareMedia(m_strMediaPath);
+      previous.contains(QLatin1Char('/')) ? QFileInfo(previous).path() : QString();
+  const QString chosen =
+      PromptFileName(m_prompts, window(), AudioFileFilter(), true, QString(), QString(), folder);
+  // Reading a FIFO would wait for a writer for good, and a device may never end; such a
+  // choice is refused and the earlier one stands.
+  if (!chosen.isEmpty()) {
+    if (const std::optional<CMediaFileError> refusal =
+            CMediaFileError::CheckRegularFile(QFile::encodeName(chosen).toStdString())) {
+      ReportError(QString::fromStdString(refusal->Text()));
+      return;
+    }
+  }
+  // A cancelled dialog leaves no file chosen: the next F4 plays nothing rather than a file
+  // the user just turned away from.
+  SetMediaPath(chosen);
+  if (chosen.isEmpty()) return;
 
   // Walking the frames of a long MP3 takes a moment.
   QApplication::setOverrideCursor(Qt::WaitCursor);
   CMp3Info info;
-  if (info.Load(QFile::encodeName(m_strMediaPath).toStdString())) {
+  if (info.Load(QFile::encodeName(chosen).toStdString())) {
     // What the user typed into the header bar counts as filled.
-    m_pDoc->PullHeaderFields();
-    if (m_pDoc->m_strArtist.empty()) m_pDoc->SetHeaderArtist(info.GetArtist());
-    if (m_pDoc->m_strTitle.empty()) m_pDoc->SetHeaderTitle(info.GetTitle());
-    if (m_pDoc->m_strAlbum.empty()) m_pDoc->SetHeaderAlbum(info.GetAlbum());
+    m_pDocument->PullHeaderFields();
+    if (m_pDocument->GetHeaderArtist().empty()) {
+      m_pDocument->SetHeaderArtist(HeaderTextFromTag(info.GetArtist()));
+    }
+    if (m_pDocument->GetHeaderTitle().empty()) {
+      m_pDocument->SetHeaderTitle(HeaderTextFromTag(info.GetTitle()));
+    }
+    if (m_pDocument->GetHeaderAlbum().empty()) {
+      m_pDocument->SetHeaderAlbum(HeaderTextFromTag(info.GetAlbum()));
+    }
   }
   QApplication::restoreOverrideCursor();
 }
@@ -278,12 +275,12 @@ void CVersettaView::OnTagAdd() {
   const std::string tag = FormatTimeTag(m_nPosition);
   CEditorBytes bytes(*this);
 
-  if (m_pDoc->m_bPrecise) {
+  if (m_pDocument->IsPrecise()) {
     const int caret = m_nTagCaretPos >= 0 ? m_nTagCaretPos : textCursor().position();
     const std::size_t c = bytes.IndexFromPosition(caret);
     bytes.SetSel(c, c);
     bytes.ReplaceSelNoUndo(tag);
-    m_pDoc->m_strLyrics = GetWindowText();
+    m_pDocument->SetLyrics(GetWindowText());
     AdvanceTagCaret(c + tag.size());
     return;
   }
@@ -294,11 +291,11 @@ void CVersettaView::OnTagAdd() {
   bytes.ReplaceSelNoUndo(tag);
   // On the last line the caret stays behind the tag, so a further F1 tags the same line again.
   if (const std::optional<std::size_t> next = bytes.LineIndex(line + 1)) bytes.SetSel(*next, *next);
-  m_pDoc->m_strLyrics = GetWindowText();
+  m_pDocument->SetLyrics(GetWindowText());
 }
 
 void CVersettaView::AdvanceTagCaret(std::size_t p) {
-  const std::size_t target = TagCaretTarget(m_pDoc->m_strLyrics, p);
+  const std::size_t target = TagCaretTarget(m_pDocument->GetLyrics(), p);
   m_nTagCaretPos = CEditorBytes(*this).PositionFromIndex(target);
   // The tag caret stands in for the editor's own while it is away from the insertion point.
   setCursorWidth(m_nTagCaretPos == textCursor().position() ? 1 : 0);
@@ -342,7 +339,7 @@ void CVersettaView::OnTagDelete() {
   bytes.SetSel(lineStart, lineStart + length);
   bytes.ReplaceSelNoUndo(text);
   bytes.SetSel(lineStart, lineStart);
-  m_pDoc->m_strLyrics = GetWindowText();
+  m_pDocument->SetLyrics(GetWindowText());
 }
 
 void CVersettaView::paintEvent(QPaintEvent* event) {
@@ -360,22 +357,14 @@ void CVersettaView::mousePressEvent(QMouseEvent* event) {
   QPlainTextEdit::mousePressEvent(event);
 }
 
-void CVersettaView::OnTagPrecise() { m_pDoc->m_bPrecise = !m_pDoc->m_bPrecise; }
-
-void CVersettaView::OnUpdateTagPrecise(CCmdUI& cmdUI) {
-  if (m_pDoc != nullptr) cmdUI.SetCheck(m_pDoc->m_bPrecise);
-}
+void CVersettaView::OnTagPrecise() { m_pDocument->SetPrecise(!m_pDocument->IsPrecise()); }
 
 void CVersettaView::OnEditFont() {
-  CFontSettingsDlg dlg(m_font, this);
+  CFontSettingsDlg dlg(m_font, m_prompts, this);
   if (dlg.exec() != QDialog::Accepted) return;
   m_font = dlg.m_font;
   ApplyFont();
 }
-
-void CVersettaView::OnViewLyricTime() {}
-
-void CVersettaView::OnUpdateDisabled(CCmdUI& cmdUI) { cmdUI.Enable(false); }
 
 void CVersettaView::OnEditUndo() {
   if (m_pEditField != nullptr) {
@@ -409,56 +398,27 @@ void CVersettaView::OnEditPaste() {
   }
 }
 
-void CVersettaView::OnUpdateEditUndo(CCmdUI& cmdUI) {
-  cmdUI.Enable(m_pEditField != nullptr ? m_pEditField->isUndoAvailable()
-                                       : document()->isUndoAvailable());
+bool CVersettaView::CanUndo() const {
+  return m_pEditField != nullptr ? m_pEditField->isUndoAvailable() : document()->isUndoAvailable();
 }
 
-void CVersettaView::OnUpdateNeedSel(CCmdUI& cmdUI) {
-  cmdUI.Enable(m_pEditField != nullptr ? m_pEditField->hasSelectedText()
-                                       : textCursor().hasSelection());
+bool CVersettaView::HasSelection() const {
+  return m_pEditField != nullptr ? m_pEditField->hasSelectedText() : textCursor().hasSelection();
 }
-
-void CVersettaView::OnUpdateNeedClip(CCmdUI& cmdUI) { cmdUI.Enable(m_bClipboardHasText); }
-
-namespace {
-
-// The application keeps the printer settings of the run; a view without one prints with the
-// defaults.
-QPrinter& PrinterFor(std::unique_ptr<QPrinter>& fallback) {
-  if (CVersettaApp* app = CVersettaApp::Instance()) return app->GetPrinter();
-  fallback = std::make_unique<QPrinter>();
-  return *fallback;
-}
-
-}  // namespace
 
 void CVersettaView::OnFilePrint() {
-  std::unique_ptr<QPrinter> fallback;
-  QPrinter& printer = PrinterFor(fallback);
+  QPrinter& printer = m_printer.Printer();
   QPrintDialog dialog(&printer, this);
   if (textCursor().hasSelection()) dialog.setOption(QAbstractPrintDialog::PrintSelection);
   if (dialog.exec() != QDialog::Accepted) return;
   print(&printer);
 }
 
-void CVersettaView::OnFilePrintDirect() {
-  std::unique_ptr<QPrinter> fallback;
-  print(&PrinterFor(fallback));
-}
+void CVersettaView::OnFilePrintDirect() { print(&m_printer.Printer()); }
 
 void CVersettaView::OnFilePrintPreview() {
-  std::unique_ptr<QPrinter> fallback;
-  QPrintPreviewDialog dialog(&PrinterFor(fallback), this);
+  QPrintPreviewDialog dialog(&m_printer.Printer(), this);
   connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
           [this](QPrinter* target) { print(target); });
   dialog.exec();
-}
-
-bool CVersettaView::HandlesCommand(int id) const { return MessageMap().Handles(id); }
-
-bool CVersettaView::OnCommand(int id) { return MessageMap().Dispatch(*this, id); }
-
-bool CVersettaView::OnUpdateCommand(int id, CCmdUI& cmdUI) {
-  return MessageMap().DispatchUpdate(*this, id, cmdUI);
 }

@@ -11,26 +11,26 @@
 #include <string>
 
 #include "audio/playback_host.h"
-#include "ui/command_target.h"
 
-class CCmdUI;
 class CMainFrame;
 class CPlaybackController;
-class MediaDevice;
+class CPrinterSettings;
 class CVersettaDoc;
+class IUserPrompts;
+class MediaDevice;
+struct CViewServices;
 class QLineEdit;
 class QTextCursor;
 
 // The lyrics editor: a word-wrapping plain text editor that fills the main window, the
 // handlers of the tagging and playback commands, and the editing commands of the window.
-class CVersettaView : public QPlainTextEdit, public CCommandTarget, private IPlaybackHost {
+class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   Q_OBJECT
 
  public:
-  explicit CVersettaView(CVersettaDoc* pDocument, QWidget* parent = nullptr);
+  CVersettaView(CVersettaDoc* pDocument, const CViewServices& services, QWidget* parent = nullptr);
   ~CVersettaView() override;
 
-  // The document the view was created for (the route goes on to it).
   CVersettaDoc* GetDocument() const { return m_pDocument; }
 
   // Runs for every new document: shows its text and sets the default font again.
@@ -46,17 +46,15 @@ class CVersettaView : public QPlainTextEdit, public CCommandTarget, private IPla
 
   // Playback.
   CPlaybackController& Playback() { return *m_pPlayback; }
-  // Plays through `device` from now on (tests use a scripted one); playback is stopped first.
-  void UseMediaDevice(std::unique_ptr<MediaDevice> device);
+  // The audio file the next start from Stopped plays; the one playing, if any, goes on.
+  void SetMediaPath(const QString& path);
+  const QString& MediaPath() const;
   void StopIfActive();
   void OnPlayPlay();
   void OnPlayPause();
   void OnPlayStop();
   void OnPlayForward();
   void OnPlayBack();
-  void OnUpdatePlayPlay(CCmdUI& cmdUI);
-  void OnUpdatePlayPause(CCmdUI& cmdUI);
-  void OnUpdatePlayStop(CCmdUI& cmdUI);
   void OnFileOpenAudio();
 
   // Tagging.
@@ -69,11 +67,8 @@ class CVersettaView : public QPlainTextEdit, public CCommandTarget, private IPla
   int TagCaretPosition() const;
   void OnTagDelete();
   void OnTagPrecise();
-  void OnUpdateTagPrecise(CCmdUI& cmdUI);
 
   void OnEditFont();
-  void OnViewLyricTime();
-  void OnUpdateDisabled(CCmdUI& cmdUI);
 
   // Undo, cut, copy and paste act on the header field the user is typing in, if any, and
   // otherwise on the lyrics.
@@ -81,28 +76,25 @@ class CVersettaView : public QPlainTextEdit, public CCommandTarget, private IPla
   void OnEditCut();
   void OnEditCopy();
   void OnEditPaste();
-  void OnUpdateEditUndo(CCmdUI& cmdUI);
-  void OnUpdateNeedSel(CCmdUI& cmdUI);
-  void OnUpdateNeedClip(CCmdUI& cmdUI);
+  // What the editing commands can do right now, for the field or the lyrics as above;
+  // editStateChanged() tells when any of it may have changed.
+  bool CanUndo() const;
+  bool HasSelection() const;
+  bool CanPaste() const { return m_bClipboardHasText; }
 
   void OnFilePrint();
   void OnFilePrintDirect();
   void OnFilePrintPreview();
 
-  bool HandlesCommand(int id) const override;
-  bool OnCommand(int id) override;
-  bool OnUpdateCommand(int id, CCmdUI& cmdUI) override;
-
   // The header field that editing commands act on; nullptr while the lyrics have the focus.
   QLineEdit* EditField() const;
 
-  // Playback state: Stopped 0, Playing 1, Paused 2, as the controller last reported it.
-  int m_nPlayState = 0;
   // The position the last tag was made from, in milliseconds.
   std::uint32_t m_nPosition = 0;
-  QString m_strMediaPath;
-  CVersettaDoc* m_pDoc = nullptr;
   QFont m_font;
+
+ signals:
+  void editStateChanged();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -112,7 +104,6 @@ class CVersettaView : public QPlainTextEdit, public CCommandTarget, private IPla
  private:
   // The playback position in milliseconds; 0 when nothing is open.
   std::uint32_t QueryPlaybackPosition();
-  void CreatePlayback(std::unique_ptr<MediaDevice> device);
   CMainFrame* Frame() const;
   // What playback shows in the window.
   void ShowPosition(std::uint32_t pos, std::uint32_t len, bool updateSlider) override;
@@ -126,6 +117,10 @@ class CVersettaView : public QPlainTextEdit, public CCommandTarget, private IPla
   void ApplyFont();
   void OnFocusChanged(QWidget* old, QWidget* now);
   void OnContentsChange(int position, int charsRemoved, int charsAdded);
+  // A line separator inside a paragraph looks like a line break but is a character of the
+  // lyrics, with no CR LF; in inserted text (a paste, a drop) each becomes a paragraph break, as
+  // the text's other line ends do.
+  void BreakLineSeparators(int position, int length);
 
   CVersettaDoc* m_pDocument;
   // True while the view itself replaces the text or the font, which is no user edit.
@@ -136,6 +131,7 @@ class CVersettaView : public QPlainTextEdit, public CCommandTarget, private IPla
   QPointer<QLineEdit> m_pEditField;
   // Widget position of the tag caret while it stands away from the insertion point, else -1.
   int m_nTagCaretPos = -1;
-  std::unique_ptr<MediaDevice> m_pDevice;
+  IUserPrompts& m_prompts;
+  CPrinterSettings& m_printer;
   std::unique_ptr<CPlaybackController> m_pPlayback;
 };

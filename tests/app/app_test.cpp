@@ -9,12 +9,21 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/versetta_app.h"
 #include "document/versetta_doc.h"
+#include "tests/audio/fake_media_device.h"
 #include "tests/ui/fake_prompts.h"
+#include "text/file_name_codec.h"
 #include "ui/about_dlg.h"
 #include "ui/command_ids.h"
 #include "ui/main_frame.h"
@@ -52,8 +61,10 @@ TEST(ShellCommandTest, LyricsOnTheCommandLineAreRead) {
   const QString lyrics = dir.filePath(QStringLiteral("晴天.lrc"));
   const QString precise = dir.filePath(QStringLiteral("a b.kok"));
   const QString missing = dir.filePath(QStringLiteral("missing.lrc"));
+  const QString song = dir.filePath(QStringLiteral("歌.WAV"));
   WriteFile(lyrics, "[ar:x]\r\n[00:01.00]line\r\n");
   WriteFile(precise, "[00:01.00]w[00:01.50]ord");
+  WriteFile(song, QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16));
 
   struct Row {
     const char* name;
@@ -79,23 +90,115 @@ TEST(ShellCommandTest, LyricsOnTheCommandLineAreRead) {
        lyrics,
        0},
       {"a file that cannot be read", {"-l", missing}, "无标题 - Mirelo歌词编辑器", "", "", 1},
+      {"a bare audio path is the media", {song}, "无标题 - Mirelo歌词编辑器", "", song, 0},
+      {"a bare audio path and a bare lyrics path",
+       {song, lyrics},
+       "晴天.lrc - Mirelo歌词编辑器",
+       "[00:01.00]line\r\n",
+       song,
+       0},
+      // An option in the place of a value means the value is missing: it is not read as a file.
+      {"the lyrics value missing", {"-l", "-m", song}, "无标题 - Mirelo歌词编辑器", "", song, 0},
+      {"the media value missing",
+       {"-m", "-l", lyrics},
+       "晴天.lrc - Mirelo歌词编辑器",
+       "[00:01.00]line\r\n",
+       "",
+       0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     FakePrompts prompts;
-    CVersettaApp app;
+    CVersettaApp app(CAppServices{.prompts = &prompts});
     ASSERT_TRUE(app.InitInstance(row.arguments));
     EXPECT_EQ(CVersettaApp::Instance(), &app);
     CMainFrame* frame = app.GetMainWnd();
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(frame->windowTitle().toStdString(), row.title);
     EXPECT_EQ(frame->GetActiveView()->GetWindowText(), row.text);
-    EXPECT_EQ(frame->GetActiveView()->m_strMediaPath.toStdString(), row.media.toStdString());
+    EXPECT_EQ(frame->GetActiveView()->MediaPath().toStdString(), row.media.toStdString());
     EXPECT_FALSE(app.GetDocument()->IsModified());
     EXPECT_EQ(prompts.errors.size(), row.errors);
     EXPECT_TRUE(prompts.questions.isEmpty());
   }
   EXPECT_EQ(CVersettaApp::Instance(), nullptr);
+}
+
+// Qt cannot name such a file itself, so the test writes and reads it by its bytes.
+void WriteByName(const QByteArray& name, const std::string& bytes) {
+  const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0) << name.toStdString();
+  EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+}
+
+std::string ReadByName(const QByteArray& name) {
+  std::string bytes;
+  const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "<missing>";
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) {
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+// Qt's own listing skips names that are not UTF-8.
+int FileCount(const QByteArray& folder) {
+  DIR* listing = ::opendir(folder.constData());
+  if (listing == nullptr) return -1;
+  int count = 0;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) ++count;
+  }
+  ::closedir(listing);
+  return count;
+}
+
+TEST(ShellCommandTest, FileNamesThatAreNotUtf8AreOpened) {
+  QTemporaryDir dir;
+  const QByteArray folder = QFile::encodeName(dir.path());
+  // 歌词 in GBK and a byte 0xFF: neither is UTF-8.
+  const QByteArray lyricsName = folder + "/\xB8\xE8\xB4\xCA\xFF.lrc";
+  const QByteArray songName = folder + "/\xFF song.mp3";
+  const std::string lyrics = "[00:01.00]line\r\n";
+  WriteByName(lyricsName, lyrics);
+
+  std::vector<QByteArray> words = {"versetta", "-m", songName, lyricsName};
+  std::vector<char*> argv;
+  for (QByteArray& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const QStringList arguments =
+      CVersettaApp::ArgumentsFromArgv(static_cast<int>(words.size()), argv.data());
+
+  FakePrompts prompts;
+  auto device = std::make_unique<CFakeMediaDevice>();
+  CFakeMediaDevice* fake = device.get();
+  CVersettaApp app(
+      CAppServices{.prompts = &prompts, .writer = nullptr, .device = std::move(device)});
+  ASSERT_TRUE(app.InitInstance(arguments));
+  CVersettaView* view = app.GetMainWnd()->GetActiveView();
+  EXPECT_EQ(view->GetWindowText(), lyrics);
+  // The user learns that Save will ask for a name.
+  EXPECT_EQ(prompts.errors.size(), 1);
+  EXPECT_EQ(app.GetMainWnd()->windowTitle(),
+            DecodeFileName("\xB8\xE8\xB4\xCA\xFF.lrc") + " - Mirelo歌词编辑器");
+  EXPECT_FALSE(app.GetRecentFileList().Entries().contains(DecodeFileName(lyricsName)));
+
+  // Playback opens the song by its own bytes.
+  view->OnPlayPlay();
+  EXPECT_NE(
+      std::find(fake->vecCalls.begin(), fake->vecCalls.end(), "Open " + songName.toStdString()),
+      fake->vecCalls.end());
+  view->OnPlayStop();
+
+  // Save cannot write by that name through Qt, so it asks instead of writing another file.
+  app.GetDocument()->SetModifiedFlag(true);
+  app.GetMainWnd()->Action(ID_FILE_SAVE)->trigger();
+  EXPECT_EQ(prompts.fileDialogs, 1);
+  EXPECT_EQ(ReadByName(lyricsName), lyrics);
+  EXPECT_EQ(FileCount(folder), 1);
 }
 
 TEST(ShellCommandTest, OpenedPathEntersTheRecentListInTheSettings) {
@@ -104,7 +207,7 @@ TEST(ShellCommandTest, OpenedPathEntersTheRecentListInTheSettings) {
   WriteFile(lyrics, "[00:01.00]x\r\n");
   {
     FakePrompts prompts;
-    CVersettaApp app;
+    CVersettaApp app(CAppServices{.prompts = &prompts});
     ASSERT_TRUE(app.InitInstance({lyrics}));
   }
   QSettings settings;
@@ -121,7 +224,7 @@ TEST(ShellCommandTest, OpenedPathEntersTheRecentListInTheSettings) {
 
 TEST(AppCommandTest, AboutAndExit) {
   FakePrompts prompts;
-  CVersettaApp app;
+  CVersettaApp app(CAppServices{.prompts = &prompts});
   ASSERT_TRUE(app.InitInstance({}));
   CMainFrame* frame = app.GetMainWnd();
 

@@ -48,11 +48,37 @@ INSTANTIATE_TEST_SUITE_P(
             "empty_first_value_is_still_the_first", {"-m", "", "-m", "two.mp3"}, "", "", false},
         CommandLineCase{
             "option_at_the_end_has_no_value", {"-l", "a.lrc", "-m"}, "", "a.lrc", false},
-        // A value that looks like another option is still this option's value.
+        // One of the options in the place of a value: the value is missing, and the option
+        // counts as given.
+        CommandLineCase{"lyrics_value_missing", {"-l", "-m", "song.wav"}, "song.wav", "", false},
+        CommandLineCase{"media_value_missing", {"-m", "-l", "x.lrc"}, "", "x.lrc", false},
+        CommandLineCase{"version_is_no_value", {"-m", "--version"}, "", "", true},
         CommandLineCase{
-            "value_looks_like_an_option", {"-m", "-l", "-l", "x.lrc"}, "-l", "x.lrc", false},
-        CommandLineCase{"capital_option_is_not_recognised", {"-M", "a.mp3"}, "", "a.mp3", false},
+            "missing_value_is_the_first_occurrence", {"-l", "-l", "x.lrc"}, "", "", false},
+        // Any other text is a value, even with a hyphen in front: a file may be named so.
+        CommandLineCase{"value_with_a_hyphen", {"-m", "-x.mp3"}, "-x.mp3", "", false},
+        CommandLineCase{"capital_option_is_not_recognised", {"-M", "a.lrc"}, "", "a.lrc", false},
         CommandLineCase{"bare_path_is_read_as_lyrics", {"song.lrc"}, "", "song.lrc", false},
+        // A bare path to a file of one of the audio formats is the media file.
+        CommandLineCase{"bare_audio_path_is_the_media", {"song.wav"}, "song.wav", "", false},
+        CommandLineCase{"audio_extension_in_any_case", {"SONG.Mp3"}, "SONG.Mp3", "", false},
+        CommandLineCase{"every_audio_format",
+                        {"a.mp3", "a.wav", "a.wma", "a.mid", "a.midi", "a.avi", "a.asf", "a.wmv",
+                         "a.mpg", "a.dat", "a.mpeg", "words.kok"},
+                        "a.mp3",
+                        "words.kok",
+                        false},
+        CommandLineCase{"bare_audio_and_lyrics_in_any_order",
+                        {"words.lrc", "/music/song.wma"},
+                        "/music/song.wma",
+                        "words.lrc",
+                        false},
+        CommandLineCase{"media_option_wins_over_bare_audio",
+                        {"bare.mp3", "-m", "named.mp3"},
+                        "named.mp3",
+                        "",
+                        false},
+        CommandLineCase{"only_the_extension_counts", {"mp3", "x.mp3.txt"}, "", "mp3", false},
         // An option's value is never taken for the bare path.
         CommandLineCase{"option_value_is_not_the_bare_path",
                         {"-m", "song.mp3", "words.lrc"},

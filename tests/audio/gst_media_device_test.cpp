@@ -4,13 +4,22 @@
 #include "tests/audio/event_loop_wait.h"
 #include "tests/audio/fake_playback_host.h"
 #include "tests/audio/media_fixtures.h"
+#include "tests/audio/scoped_env.h"
+#include "tests/audio/watched_fifo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <arpa/inet.h>
+#include <gst/gst.h>
 #include <gtest/gtest.h>
 #include <libintl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -53,30 +62,6 @@ int ElapsedMs(Clock::time_point since) {
 }
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-    if (const char* old = std::getenv(name)) {
-      m_old = old;
-    }
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (m_old) {
-      setenv(m_name, m_old->c_str(), 1);
-    } else {
-      unsetenv(m_name);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* m_name;
-  std::optional<std::string> m_old;
-};
 
 // The files the tests play, each made in a private folder the first time a test asks for it.
 class MediaSet {
@@ -123,6 +108,7 @@ class MediaSet {
         {"clip.avi",
          "avimux name=m ! " + out + " " + clip + " ! lamemp3enc ! m. " + video + " ! jpegenc ! m."},
         {"silent.avi", "avimux name=m ! " + out + " " + video + " ! jpegenc ! m."},
+        {"segment.ts", clip + " ! lamemp3enc ! mpegaudioparse ! mpegtsmux ! " + out},
         {"clip.mpg", "avmux_mpeg name=m ! " + out + " " + clip + " ! avenc_mp2 ! m. " + video +
                          " ! mpeg2enc format=0 ! m."},
         {"clip.mpeg", "avmux_mpeg name=m ! " + out + " " + clip + " ! avenc_mp2 ! m. " + video +
@@ -161,7 +147,7 @@ std::string MediaPath(const std::string& name) { return Media().Made(name); }
 // Plays from the start and checks, for `windowMs`, that the position moves with the clock.
 void ExpectPositionFollowsTheClock(CGstMediaDevice& device, std::uint32_t length, int windowMs) {
   const auto played = Clock::now();
-  ASSERT_EQ(device.PlayFromTo(0, length), 0);
+  ASSERT_TRUE(device.PlayFromTo(0, length).Succeeded());
   // The first samples take a moment to reach the sink.
   SleepMs(200);
   const auto start = Clock::now();
@@ -209,13 +195,13 @@ TEST_P(EveryFormat, OpensWithItsLengthAndPlaysItsAudioToTheEnd) {
                  "audioconvert ! audio/x-raw,format=S16LE ! wavenc ! filesink location=" +
                      GstQuoted(rendered));
   CGstMediaDevice device;
-  const MediaDevice::OpenResult opened = device.Open(path);
+  const MediaDevice::Result opened = device.Open(path);
   ASSERT_TRUE(opened.Succeeded()) << opened.strError;
   EXPECT_FALSE(device.UsesSilentSink());
   const std::uint32_t length = device.Status(Item::Length);
   EXPECT_GE(length, kClipMs - kLengthBelow);
   EXPECT_LE(length, kClipMs + kLengthAbove);
-  ASSERT_EQ(device.PlayFromTo(0, length), 0);
+  ASSERT_TRUE(device.PlayFromTo(0, length).Succeeded());
   EXPECT_TRUE(WaitForTheEnd(device, length, 20000));
   EXPECT_EQ(device.Status(Item::Position), length) << "the end stays the end";
   device.Close();
@@ -250,14 +236,14 @@ TEST(GstMediaDevice, PauseHoldsThePositionAndResumeGoesOn) {
     SCOPED_TRACE(file);
     CGstMediaDevice device;
     ASSERT_TRUE(device.Open(MediaPath(file)).Succeeded());
-    ASSERT_EQ(device.PlayFromTo(0, device.Status(Item::Length)), 0);
+    ASSERT_TRUE(device.PlayFromTo(0, device.Status(Item::Length)).Succeeded());
     SleepMs(400);
     device.Pause();
     const std::uint32_t paused = device.Status(Item::Position);
     EXPECT_GT(paused, 150u);
     SleepMs(300);
     EXPECT_NEAR(static_cast<int>(device.Status(Item::Position)), static_cast<int>(paused), 20);
-    ASSERT_EQ(device.Resume(), 0);
+    ASSERT_TRUE(device.Resume().Succeeded());
     const auto resumed = Clock::now();
     SleepMs(400);
     EXPECT_NEAR(static_cast<int>(device.Status(Item::Position) - paused), ElapsedMs(resumed),
@@ -271,10 +257,10 @@ TEST(GstMediaDevice, APositionReadRightAfterASeekIsTheTargetRatherThanZero) {
     CGstMediaDevice device;
     ASSERT_TRUE(device.Open(MediaPath(file)).Succeeded());
     const std::uint32_t length = device.Status(Item::Length);
-    ASSERT_EQ(device.PlayFromTo(0, length), 0);
+    ASSERT_TRUE(device.PlayFromTo(0, length).Succeeded());
     SleepMs(300);
     const std::uint32_t target = length / 2;
-    ASSERT_EQ(device.PlayFromTo(target, length), 0);
+    ASSERT_TRUE(device.PlayFromTo(target, length).Succeeded());
     const auto seeked = Clock::now();
     while (ElapsedMs(seeked) < 60) {
       const std::uint32_t position = device.Status(Item::Position);
@@ -289,48 +275,224 @@ TEST(GstMediaDevice, PlayingFromTheLengthEndsAtOnce) {
   CGstMediaDevice device;
   ASSERT_TRUE(device.Open(MediaPath("tone12.wav")).Succeeded());
   const std::uint32_t length = device.Status(Item::Length);
-  ASSERT_EQ(device.PlayFromTo(0, length), 0);
-  ASSERT_EQ(device.PlayFromTo(length, length), 0);
+  ASSERT_TRUE(device.PlayFromTo(0, length).Succeeded());
+  ASSERT_TRUE(device.PlayFromTo(length, length).Succeeded());
   EXPECT_EQ(device.Status(Item::Position), length);
   // And it plays again from there on request.
-  ASSERT_EQ(device.PlayFromTo(1000, length), 0);
+  ASSERT_TRUE(device.PlayFromTo(1000, length).Succeeded());
   SleepMs(200);
   EXPECT_NEAR(static_cast<int>(device.Status(Item::Position)), 1200, kClockSlackMs);
 }
 
-TEST(GstMediaDevice, FailedOpensCarryGStreamersOwnWords) {
+// Takes every decoder for `caps` out of the running while it lives, as if the plugins that hold
+// them were not installed.
+class ScopedMissingDecoders {
+ public:
+  explicit ScopedMissingDecoders(const char* caps) {
+    gst_init(nullptr, nullptr);
+    GstCaps* wanted = gst_caps_from_string(caps);
+    GList* decoders =
+        gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DECODER, GST_RANK_NONE);
+    for (GList* item = decoders; item != nullptr; item = item->next) {
+      auto* factory = GST_ELEMENT_FACTORY(item->data);
+      const guint rank = gst_plugin_feature_get_rank(GST_PLUGIN_FEATURE(factory));
+      if (rank != GST_RANK_NONE && gst_element_factory_can_sink_any_caps(factory, wanted)) {
+        m_ranks.emplace_back(GST_ELEMENT_FACTORY(gst_object_ref(factory)), rank);
+        gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(factory), GST_RANK_NONE);
+      }
+    }
+    gst_plugin_feature_list_free(decoders);
+    gst_caps_unref(wanted);
+  }
+  ~ScopedMissingDecoders() {
+    for (const auto& [factory, rank] : m_ranks) {
+      gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(factory), rank);
+      gst_object_unref(factory);
+    }
+  }
+  ScopedMissingDecoders(const ScopedMissingDecoders&) = delete;
+  ScopedMissingDecoders& operator=(const ScopedMissingDecoders&) = delete;
+
+  bool Any() const { return !m_ranks.empty(); }
+
+ private:
+  std::vector<std::pair<GstElementFactory*, guint>> m_ranks;
+};
+
+// The sentence of an error text, and the detail after the blank line.
+std::pair<std::string, std::string> SplitErrorText(const std::string& text) {
+  const std::size_t gap = text.find("\n\n");
+  if (gap == std::string::npos) {
+    return {text, ""};
+  }
+  return {text.substr(0, gap), text.substr(gap + 2)};
+}
+
+std::string Quoted(const std::string& path) { return "“" + path + "”"; }
+
+TEST(GstMediaDevice, AFailedOpenNamesTheFileAndSaysWhatWentWrong) {
+  const std::string missing = Media().Path("no-such-song.mp3");
+  const std::string folder = Media().Path("folder.mp3");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+  WatchedFifo fifo(Media().Path("fifo.mp3"));
+  ASSERT_TRUE(fifo.Made());
+  const std::string noDecoder = MediaPath("clip.mp3");
+  const std::string notRegular = "不是普通文件，不能作为音频打开。";
   struct Row {
     const char* name;
     std::string path;
-    std::string sink;
-    std::string text;  // exactly, or contained when `contains`
-    bool contains;
+    std::string sentence;
+    std::string detail;  // GStreamer's words, if the text carries them
+    bool decodersMissing = false;
   };
   const std::vector<Row> rows = {
-      {"missing file", Media().Path("no-such-song.mp3"), "fakesink sync=true",
-       dgettext("gstreamer-1.0", "Resource not found."), false},
-      {"text named .mp3", MediaPath("corrupt.mp3"), "fakesink sync=true",
-       dgettext("gstreamer-1.0", "Could not determine type of stream."), false},
-      {"video without sound", MediaPath("silent.avi"), "fakesink sync=true",
-       "这个媒体文件里没有声音。", false},
-      {"unknown sink", MediaPath("clip.wav"), "nosuchsink", "nosuchsink", true},
+      {"missing file", missing, "找不到文件" + Quoted(missing) + "。",
+       dgettext("gstreamer-1.0", "Resource not found.")},
+      {"text named .mp3", MediaPath("corrupt.mp3"),
+       Quoted(MediaPath("corrupt.mp3")) + "不是音频文件。",
+       dgettext("gstreamer-1.0", "Could not determine type of stream.")},
+      {"video without sound", MediaPath("silent.avi"),
+       Quoted(MediaPath("silent.avi")) + "里没有声音，无法播放。", ""},
+      {"no decoder installed", noDecoder,
+       "无法播放" + Quoted(noDecoder) + "：缺少解码这种格式所需的 GStreamer 插件。",
+       dgettext("gstreamer-1.0", "Your GStreamer installation is missing a plug-in."), true},
+      {"folder", folder, Quoted(folder) + notRegular, ""},
+      {"FIFO", fifo.Path(), Quoted(fifo.Path()) + notRegular, ""},
+      {"device", "/dev/zero", Quoted("/dev/zero") + notRegular, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    ScopedEnv sink("VERSETTA_AUDIO_SINK", row.sink);
-    CGstMediaDevice device;
-    const MediaDevice::OpenResult opened = device.Open(row.path);
-    ASSERT_FALSE(opened.Succeeded());
-    const std::optional<std::string> text = device.ErrorText(opened.nError);
-    ASSERT_TRUE(text.has_value());
-    EXPECT_EQ(*text, opened.strError);
-    if (row.contains) {
-      EXPECT_NE(text->find(row.text), std::string::npos) << *text;
-    } else {
-      EXPECT_EQ(*text, row.text);
+    std::optional<ScopedMissingDecoders> decoders;
+    if (row.decodersMissing) {
+      decoders.emplace("audio/mpeg, mpegversion=(int)1, layer=(int)3");
+      ASSERT_TRUE(decoders->Any());
     }
+    CGstMediaDevice device;
+    const MediaDevice::Result opened = device.Open(row.path);
+    ASSERT_FALSE(opened.Succeeded());
+    const auto [sentence, detail] = SplitErrorText(opened.strError);
+    EXPECT_EQ(sentence, row.sentence);
+    // GStreamer's own words come first; what it says is missing may follow.
+    EXPECT_EQ(detail.substr(0, row.detail.size()), row.detail) << detail;
+    EXPECT_EQ(detail.empty(), row.detail.empty()) << detail;
     EXPECT_FALSE(device.IsOpen());
     EXPECT_EQ(device.Status(Item::Length), 0u);
+  }
+  EXPECT_FALSE(fifo.WasOpened());
+}
+
+TEST(GstMediaDevice, AnUnknownSinkIsNamedWhenTheOpenFails) {
+  ScopedEnv sink("VERSETTA_AUDIO_SINK", "nosuchsink");
+  CGstMediaDevice device;
+  const MediaDevice::Result opened = device.Open(MediaPath("clip.wav"));
+  ASSERT_FALSE(opened.Succeeded());
+  EXPECT_NE(opened.strError.find("nosuchsink"), std::string::npos) << opened.strError;
+  EXPECT_FALSE(device.IsOpen());
+}
+
+// A listener on the loopback interface that nobody ought to call.
+class LocalListener {
+ public:
+  LocalListener() : m_fd(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (m_fd >= 0 && bind(m_fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+        listen(m_fd, 8) == 0 &&
+        getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+      m_port = ntohs(address.sin_port);
+    }
+  }
+  ~LocalListener() {
+    if (m_fd >= 0) {
+      close(m_fd);
+    }
+  }
+  LocalListener(const LocalListener&) = delete;
+  LocalListener& operator=(const LocalListener&) = delete;
+
+  int Port() const { return m_port; }
+  // The kernel completes a connection whether or not it is ever accepted.
+  bool WasCalled() const {
+    pollfd waiting{m_fd, POLLIN, 0};
+    return poll(&waiting, 1, 0) > 0;
+  }
+
+ private:
+  int m_fd;
+  int m_port = 0;
+};
+
+// Tells whether anybody opened a file since the watch began.
+class OpenWatch {
+ public:
+  explicit OpenWatch(const std::string& path) : m_fd(inotify_init1(IN_NONBLOCK)) {
+    m_bWatching = m_fd >= 0 && inotify_add_watch(m_fd, path.c_str(), IN_OPEN) >= 0;
+  }
+  ~OpenWatch() {
+    if (m_fd >= 0) {
+      close(m_fd);
+    }
+  }
+  OpenWatch(const OpenWatch&) = delete;
+  OpenWatch& operator=(const OpenWatch&) = delete;
+
+  bool Watching() const { return m_bWatching; }
+  bool WasOpened() const {
+    char events[4096];
+    return read(m_fd, events, sizeof events) > 0;
+  }
+
+ private:
+  int m_fd;
+  bool m_bWatching = false;
+};
+
+TEST(GstMediaDevice, APlaylistSavedAsAnMp3IsRefusedAndNothingItNamesIsFetched) {
+  LocalListener listener;
+  ASSERT_NE(listener.Port(), 0);
+  const std::string url = "http://127.0.0.1:" + std::to_string(listener.Port());
+  // Real audio beside the playlists, which a playlist player would go and play.
+  const std::string segment = MediaPath("segment.ts");
+  ASSERT_FALSE(segment.empty());
+  const auto hls = [](const std::string& uri) {
+    return "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:0\n"
+           "#EXTINF:2.0,\n" +
+           uri + "\n#EXT-X-ENDLIST\n";
+  };
+  const std::string dash =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<MPD xmlns=\"urn:mpeg:dash:schema:mpd:2011\" type=\"static\" "
+      "mediaPresentationDuration=\"PT2S\" minBufferTime=\"PT1S\" "
+      "profiles=\"urn:mpeg:dash:profile:isoff-on-demand:2011\">\n"
+      "<Period><AdaptationSet mimeType=\"audio/mp4\">"
+      "<Representation id=\"a\" bandwidth=\"64000\" codecs=\"mp4a.40.2\">"
+      "<BaseURL>" +
+      url + "/audio.mp4</BaseURL></Representation></AdaptationSet></Period></MPD>\n";
+  struct Row {
+    const char* name;
+    const char* file;
+    std::string content;
+  };
+  const std::vector<Row> rows = {
+      {"HLS naming a local file", "hls-local.mp3", hls("segment.ts")},
+      {"HLS naming a URL", "hls-url.mp3", hls(url + "/segment.ts")},
+      {"DASH naming a URL", "dash-url.mp3", dash},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string path = Media().Path(row.file);
+    std::ofstream(path, std::ios::binary) << row.content;
+    const OpenWatch segmentWatch(segment);
+    ASSERT_TRUE(segmentWatch.Watching());
+    CGstMediaDevice device;
+    const MediaDevice::Result opened = device.Open(path);
+    EXPECT_FALSE(opened.Succeeded());
+    EXPECT_EQ(SplitErrorText(opened.strError).first, Quoted(path) + "不是音频文件。");
+    device.Close();
+    EXPECT_FALSE(segmentWatch.WasOpened());
+    EXPECT_FALSE(listener.WasCalled());
   }
 }
 
@@ -340,14 +502,10 @@ TEST(GstMediaDevice, RequestsWithNothingOpenFailQuietly) {
   EXPECT_EQ(device.Status(Item::Position), 0u);
   device.Pause();
   device.Close();
-  const int play = device.PlayFromTo(0, 1000);
-  const int resume = device.Resume();
-  EXPECT_NE(play, 0);
-  EXPECT_NE(resume, 0);
-  EXPECT_NE(play, resume);
-  EXPECT_TRUE(device.ErrorText(play).has_value());
-  EXPECT_FALSE(device.ErrorText(0).has_value());
-  EXPECT_FALSE(device.ErrorText(12345).has_value());
+  for (const MediaDevice::Result& result : {device.PlayFromTo(0, 1000), device.Resume()}) {
+    EXPECT_FALSE(result.Succeeded());
+    EXPECT_EQ(result.strError, "没有打开的媒体文件。");
+  }
 }
 
 TEST(GstMediaDevice, AFakeSinkIsRecognisedAsSilent) {
@@ -447,12 +605,14 @@ TEST_F(RealPlayback, APathWithChineseAndSpacesPlays) {
   EXPECT_NEAR(static_cast<int>(controller.GetLength()), static_cast<int>(kClipMs), 50);
 }
 
-TEST_F(RealPlayback, AFileThatCannotBeOpenedIsReportedWithGStreamersWords) {
-  controller.SetMediaPath(QString::fromStdString(Media().Path("gone.wav")));
+TEST_F(RealPlayback, AFileThatCannotBeOpenedIsReportedByName) {
+  const std::string gone = Media().Path("gone.wav");
+  controller.SetMediaPath(QString::fromStdString(gone));
   controller.OnPlayPlay();
   EXPECT_EQ(controller.GetPlayState(), CPlaybackController::Stopped);
   EXPECT_EQ(host.listErrors,
-            QStringList{QString::fromUtf8(dgettext("gstreamer-1.0", "Resource not found."))});
+            QStringList{QString::fromStdString("找不到文件" + Quoted(gone) + "。\n\n" +
+                                               dgettext("gstreamer-1.0", "Resource not found."))});
 }
 
 // The length reads a device makes, each passed on to the real one, with the thread it ran on.

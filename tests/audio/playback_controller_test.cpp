@@ -3,12 +3,12 @@
 #include "tests/audio/event_loop_wait.h"
 #include "tests/audio/fake_media_device.h"
 #include "tests/audio/fake_playback_host.h"
-#include "ui/cmd_ui.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,14 +114,7 @@ constexpr State Z = CPlaybackController::Paused;
 
 TEST(PlaybackControllerStates, EveryEventInEveryState) {
   const std::vector<TransitionRow> rows = {
-      {"Stopped Play",
-       S,
-       Event::Play,
-       P,
-       {kOpen, "SetTimeFormat", "Length", "Play 0 10000"},
-       0,
-       false,
-       {}},
+      {"Stopped Play", S, Event::Play, P, {kOpen, "Length", "Play 0 10000"}, 0, false, {}},
       {"Stopped Pause", S, Event::Pause, S, {}, 0, false, {}},
       {"Stopped Stop", S, Event::Stop, S, {}, 0, false, {}},
       {"Stopped Forward", S, Event::Forward, S, {}, 0, false, {}},
@@ -176,8 +169,8 @@ struct FailureRow {
   const char* name;
   State from;
   Event event;
-  int CFakeMediaDevice::*request;  // the request that fails
-  int error;
+  std::optional<std::string> CFakeMediaDevice::*request;  // the request that fails
+  const char* words;                                      // the device's words for it
   State to;
   Calls calls;
   QString shown;
@@ -186,40 +179,49 @@ struct FailureRow {
 
 TEST(PlaybackControllerStates, FailedRequestsShowTheDeviceTextAndLandInTheRightState) {
   const QString notFound = QStringLiteral("Resource not found.");
-  constexpr auto open = &CFakeMediaDevice::nOpenError;
-  constexpr auto play = &CFakeMediaDevice::nPlayError;
-  constexpr auto resume = &CFakeMediaDevice::nResumeError;
+  constexpr auto open = &CFakeMediaDevice::openFailure;
+  constexpr auto play = &CFakeMediaDevice::playFailure;
+  constexpr auto resume = &CFakeMediaDevice::resumeFailure;
+  constexpr const char* found = "Resource not found.";
+  constexpr const char* none = "";
   const std::vector<FailureRow> rows = {
-      {"open fails", S, Event::Play, open, 7, S, {kOpen}, notFound, false},
-      {"open fails without text", S, Event::Play, open, 8, S, {kOpen}, kUnknown, false},
+      {"open fails", S, Event::Play, open, found, S, {kOpen}, notFound, false},
+      {"open fails without text", S, Event::Play, open, none, S, {kOpen}, kUnknown, false},
       {"play fails after the open",
        S,
        Event::Play,
        play,
-       7,
+       found,
        S,
-       {kOpen, "SetTimeFormat", "Length", "Play 0 10000"},
+       {kOpen, "Length", "Play 0 10000"},
        notFound,
        true},
-      {"resume fails", Z, Event::Play, resume, 7, Z, {"Resume"}, notFound, true},
+      {"resume fails", Z, Event::Play, resume, found, Z, {"Resume"}, notFound, true},
       {"forward fails",
        P,
        Event::Forward,
        play,
-       7,
+       found,
        S,
        {"Play 7000 10000", "Close"},
        notFound,
        false},
-      {"back fails", P, Event::Back, play, 7, S, {"Play 0 10000", "Close"}, notFound, false},
-      {"seek fails", P, Event::Seek50, play, 8, S, {"Play 5000 10000", "Close"}, kUnknown, false},
+      {"back fails", P, Event::Back, play, found, S, {"Play 0 10000", "Close"}, notFound, false},
+      {"seek fails",
+       P,
+       Event::Seek50,
+       play,
+       none,
+       S,
+       {"Play 5000 10000", "Close"},
+       kUnknown,
+       false},
   };
   for (const FailureRow& row : rows) {
     SCOPED_TRACE(row.name);
     Rig rig;
-    rig.device.mapErrorTexts = {{7, "Resource not found."}};
     rig.Enter(row.from);
-    rig.device.*row.request = row.error;
+    rig.device.*row.request = std::string(row.words);
     Apply(rig, row.event);
     const CPlaybackController& c = rig.controller;
     EXPECT_STREQ(StateName(c.GetPlayState()), StateName(row.to));
@@ -256,10 +258,10 @@ TEST(PlaybackController, OnlyAStartFromStoppedMovesTheCaret) {
 
 TEST(PlaybackController, OpenRetriesAfterAFailedOpen) {
   Rig rig;
-  rig.device.nOpenError = 4;
+  rig.device.openFailure = "not there";
   rig.controller.OnPlayPlay();
   ASSERT_EQ(rig.controller.GetPlayState(), CPlaybackController::Stopped);
-  rig.device.nOpenError = 0;
+  rig.device.openFailure.reset();
   rig.controller.OnPlayPlay();
   EXPECT_EQ(rig.controller.GetPlayState(), CPlaybackController::Playing);
   EXPECT_EQ(rig.device.vecCalls.front(), kOpen);
@@ -270,20 +272,19 @@ TEST(PlaybackController, ADeviceLeftOpenByAFailedPlayIsClosedByStopOrByTheNextPl
   for (const bool stopFirst : {true, false}) {
     SCOPED_TRACE(stopFirst ? "Stop" : "Play again");
     Rig rig;
-    rig.device.nPlayError = 3;
+    rig.device.playFailure = "no sound";
     rig.controller.OnPlayPlay();
     ASSERT_TRUE(rig.controller.IsDeviceOpen());
     EXPECT_EQ(rig.controller.GetLength(), 10000u);
     rig.device.vecCalls.clear();
-    rig.device.nPlayError = 0;
+    rig.device.playFailure.reset();
     if (stopFirst) {
       rig.controller.OnPlayStop();
       EXPECT_EQ(rig.device.vecCalls, Calls{"Close"});
       EXPECT_FALSE(rig.controller.IsDeviceOpen());
     } else {
       rig.controller.OnPlayPlay();
-      EXPECT_EQ(rig.device.vecCalls,
-                (Calls{"Close", kOpen, "SetTimeFormat", "Length", "Play 0 10000"}));
+      EXPECT_EQ(rig.device.vecCalls, (Calls{"Close", kOpen, "Length", "Play 0 10000"}));
       EXPECT_EQ(rig.controller.GetPlayState(), CPlaybackController::Playing);
     }
   }
@@ -294,7 +295,7 @@ TEST(PlaybackController, OpenAndPlayWhilePlayingStopsFirst) {
   rig.Enter(CPlaybackController::Playing);
   EXPECT_TRUE(rig.controller.OpenAndPlay(QStringLiteral("/music/other.wav")));
   EXPECT_EQ(rig.device.vecCalls,
-            (Calls{"Close", "Open /music/other.wav", "SetTimeFormat", "Length", "Play 0 10000"}));
+            (Calls{"Close", "Open /music/other.wav", "Length", "Play 0 10000"}));
   EXPECT_EQ(rig.controller.GetPlayState(), CPlaybackController::Playing);
 }
 
@@ -423,36 +424,57 @@ TEST(PlaybackController, StopKeepsThePositionAndTheNextPlayReadsTheLengthAnew) {
   EXPECT_EQ(rig.device.vecCalls.back(), "Play 0 20000");
 }
 
-TEST(PlaybackController, CheckMarksFollowTheState) {
-  for (const State state : {S, P, Z}) {
+TEST(PlaybackController, EveryStateChangeIsAnnounced) {
+  // The window's Play, Pause and Stop marks listen to nothing else.
+  for (const State state : {P, Z}) {
     SCOPED_TRACE(StateName(state));
     Rig rig;
+    std::vector<int> announced;
+    QObject::connect(&rig.controller, &CPlaybackController::PlayStateChanged,
+                     [&announced](int nState) { announced.push_back(nState); });
     rig.Enter(state);
-    CCmdUI play(0), pause(0), stop(0);
-    rig.controller.OnUpdatePlayPlay(play);
-    rig.controller.OnUpdatePlayPause(pause);
-    rig.controller.OnUpdatePlayStop(stop);
-    EXPECT_EQ(play.m_bChecked, state == P);
-    EXPECT_EQ(pause.m_bChecked, state == Z);
-    EXPECT_EQ(stop.m_bChecked, state == S);
-    EXPECT_TRUE(play.m_bEnabled && pause.m_bEnabled && stop.m_bEnabled);
+    rig.controller.OnPlayStop();
+    std::vector<int> expected = {P};
+    if (state == Z) expected.push_back(Z);
+    expected.push_back(S);
+    EXPECT_EQ(announced, expected);
+    EXPECT_EQ(rig.controller.GetPlayState(), S);
   }
 }
 
-TEST(PlaybackController, ASilentSinkIsMentionedInTheStatusBar) {
-  for (const bool silent : {false, true}) {
-    SCOPED_TRACE(silent ? "silent" : "sound");
-    Rig rig;
-    rig.device.bSilentSink = silent;
-    rig.controller.OnPlayPlay();
-    EXPECT_EQ(rig.host.listStatus.size(), silent ? 1 : 0);
+TEST(PlaybackController, TheSilentSinkNoteShowsOnlyWhilePlayingSilently) {
+  const QString note = QString::fromUtf8("没有可用的声音输出，正在无声播放。");
+  struct Step {
+    const char* name;
+    Event event;
+    bool silentSink;  // what the device reports from this step on
+    QStringList notes;
+  };
+  // The notes the window has been given, in order; an empty one takes the note away.
+  const std::vector<Step> steps = {
+      {"play", Event::Play, true, {note}},
+      {"pause", Event::Pause, true, {note, ""}},
+      {"resume", Event::Play, true, {note, "", note}},
+      {"end of medium", Event::Poll, true, {note, "", note, ""}},
+      {"play into a sink that is heard", Event::Play, false, {note, "", note, ""}},
+      {"stop", Event::Stop, false, {note, "", note, ""}},
+  };
+  Rig rig;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    rig.device.bSilentSink = step.silentSink;
+    if (step.event == Event::Poll) {
+      rig.device.nPosition = rig.device.nLength;
+    }
+    Apply(rig, step.event);
+    EXPECT_EQ(rig.host.listStatus, step.notes);
   }
 }
 
 TEST(PlaybackController, ATickDuringTheErrorBoxMayStopPlaybackFirst) {
   Rig rig;
   rig.Enter(CPlaybackController::Playing);
-  rig.device.nPlayError = 2;
+  rig.device.playFailure = "lost the clock";
   // The box is modal; the poll keeps running and reaches the end before the user clicks OK.
   rig.host.onReportError = [&rig] {
     rig.device.nPosition = 10000;

@@ -5,7 +5,6 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 add_executable(playback_controller_tests
   ${CMAKE_CURRENT_LIST_DIR}/media_length_cache_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/playback_controller_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/slider_router_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fake_media_device.h
   ${CMAKE_CURRENT_LIST_DIR}/fake_playback_host.h
   ${CMAKE_CURRENT_LIST_DIR}/event_loop_wait.h
@@ -18,6 +17,8 @@ add_executable(gst_playback_tests
   ${CMAKE_CURRENT_LIST_DIR}/media_fixtures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/media_fixtures.h
   ${CMAKE_CURRENT_LIST_DIR}/event_loop_wait.h
+  ${CMAKE_CURRENT_LIST_DIR}/scoped_env.h
+  ${CMAKE_CURRENT_LIST_DIR}/watched_fifo.h
 )
 target_link_libraries(gst_playback_tests PRIVATE versetta_qt_test_main)
 # These follow the wall clock, so they run alone rather than beside a busy parallel suite.

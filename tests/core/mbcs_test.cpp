@@ -16,6 +16,10 @@ constexpr const char* kHao = "\xBA\xC3";      // 好
 constexpr const char* kOpenLike = "\x81[";    // second byte 0x5B
 constexpr const char* kCloseLike = "\x81]";   // second byte 0x5D
 constexpr const char* kSlashLike = "\x95\\";  // second byte 0x5C
+// Four-byte GB18030 characters: 💓 (U+1F493) and 𠂉 (U+20089). Their second and fourth bytes
+// have the values of digits, their third byte is a lead byte.
+constexpr const char* kHeart = "\x94\x39\xD8\x33";
+constexpr const char* kExtB = "\x95\x32\x82\x36";
 
 std::string Cat(std::initializer_list<std::string> parts) {
   std::string joined;
@@ -38,6 +42,23 @@ TEST(MbcsTest, CharLength) {
   EXPECT_EQ(mbcs::CharLength(text, 0), 1u);
   EXPECT_EQ(mbcs::CharLength(text, 1), 2u);
   EXPECT_EQ(mbcs::CharLength(text, 3), 1u);
+
+  struct Row {
+    const char* name;
+    std::string text;
+    std::size_t expected;
+  };
+  const std::vector<Row> rows = {
+      {"four-byte character", Cat({kHeart, "x"}), 4},
+      {"four-byte character at the end", kExtB, 4},
+      {"three of four bytes", "\x94\x39\xD8", 2},
+      {"no digit in fourth place", "\x94\x39\xD8x", 2},
+      {"no lead byte in third place", "\x94\x39\x39\x33", 2},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(mbcs::CharLength(row.text, 0), row.expected);
+  }
 }
 
 struct FindRow {
@@ -61,6 +82,8 @@ TEST(MbcsTest, FindStepsOverDoubleByteCharacters) {
       {"only a second byte", Cat({kOpenLike}), '[', 0, mbcs::npos},
       {"after Chinese", Cat({kNi, kHao, "["}), '[', 0, 4},
       {"lead byte at the end", "ab\x81", '\x81', 0, 2},
+      {"third byte of four", Cat({kHeart, "\xD8"}), '\xD8', 0, 4},
+      {"digit inside four bytes", Cat({kHeart, "9"}), '9', 0, 4},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -82,6 +105,7 @@ TEST(MbcsTest, FindStringMatchesOnlyOnCharacterBoundaries) {
       {"needle longer than the rest", "ab[", "[]", 0, mbcs::npos},
       {"empty needle", "abc", "", 1, 1},
       {"empty needle at the end", "abc", "", 3, 3},
+      {"needle at the third byte of four", Cat({kHeart, "\xD8\x33"}), "\xD8\x33", 0, 4},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -165,6 +189,11 @@ TEST(MbcsTest, CharStart) {
       {"second byte with the value of [", mixed, 4, 3},
       {"ASCII after a character", mixed, 5, 5},
       {"lone lead byte at the end", "ab\x81", 2, 2},
+      {"second byte of four", Cat({"a", kHeart}), 2, 1},
+      {"third byte of four", Cat({"a", kHeart}), 3, 1},
+      {"fourth byte of four", Cat({"a", kHeart}), 4, 1},
+      {"four-byte after four-byte", Cat({kHeart, kExtB}), 6, 4},
+      {"after Chinese", Cat({kNi, kHeart}), 4, 2},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -173,26 +202,43 @@ TEST(MbcsTest, CharStart) {
 }
 
 // Find and CharStart skip ahead and look back instead of walking the text; they must agree
-// with a walk from the start on texts where lead bytes meet brackets in every order.
+// with a walk from the start on texts where lead bytes meet brackets and digits in every order.
 TEST(MbcsTest, AgreesWithAWalkFromTheStart) {
-  const std::string alphabet = "[]\\a \x81\xC4\xE3\x80\xFF";
+  const std::string alphabet = "[]\\a 0129\x81\x94\xC4\xE3\x80\xFF";
+  const auto isLead = [](char byte) {
+    return static_cast<unsigned char>(byte) >= 0x81 && static_cast<unsigned char>(byte) <= 0xFE;
+  };
+  const auto isDigit = [](char byte) { return byte >= '0' && byte <= '9'; };
   std::mt19937 random(7);
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
   std::uniform_int_distribution<int> length(0, 24);
-  for (int round = 0; round < 3000; ++round) {
+  for (int round = 0; round < 5000; ++round) {
     std::string text;
     for (int i = length(random); i > 0; --i) {
       text += alphabet[pick(random)];
     }
     SCOPED_TRACE(testing::PrintToString(text));
+    std::vector<std::size_t> startOf(text.size(), 0);
     std::vector<bool> starts(text.size(), false);
-    for (std::size_t i = 0; i < text.size(); i += mbcs::CharLength(text, i)) {
+    for (std::size_t i = 0; i < text.size();) {
+      std::size_t step = 1;
+      if (isLead(text[i]) && i + 3 < text.size() && isDigit(text[i + 1]) && isLead(text[i + 2]) &&
+          isDigit(text[i + 3])) {
+        step = 4;
+      } else if (isLead(text[i]) && i + 1 < text.size()) {
+        step = 2;
+      }
+      EXPECT_EQ(mbcs::CharLength(text, i), step) << "index " << i;
       starts[i] = true;
+      for (std::size_t j = i; j < i + step; ++j) {
+        startOf[j] = i;
+      }
+      i += step;
     }
     for (std::size_t i = 0; i < text.size(); ++i) {
-      EXPECT_EQ(mbcs::CharStart(text, i), starts[i] ? i : i - 1) << "index " << i;
+      EXPECT_EQ(mbcs::CharStart(text, i), startOf[i]) << "index " << i;
     }
-    for (const char ch : {'[', ']', '\\', '\x80', '\xC4'}) {
+    for (const char ch : {'[', ']', '\\', '0', '\x80', '\xC4', '\x81'}) {
       for (std::size_t from = 0; from <= text.size(); ++from) {
         if (from < text.size() && !starts[from]) {
           continue;

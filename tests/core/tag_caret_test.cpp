@@ -14,6 +14,8 @@ const std::string kComma = "\xA3\xAC";  // ， (full-width comma, a mark)
 const std::string kShi = "\xCA\xC0";    // 世
 const std::string kJie = "\xBD\xE7";    // 界
 const std::string kTag = "[00:01.00]";
+// 💓 U+1F493, one four-byte GB18030 character: lead byte, digit, lead byte, digit.
+const std::string kHeart = "\x94\x39\xD8\x33";
 
 // Presses F1 in precise mode: the tag goes in at the tag caret, and the caret moves on.
 class PreciseTagging : public testing::Test {
@@ -98,6 +100,8 @@ TEST(TagCaretTargetTest, MovesToTheNextUnit) {
       {"a space that is a second byte", "\x81 x y", 4},
       {"a CR that is a second byte is no line break", "a\x81\r\nb c", 6},
       {"nor is it the end of a line", kComma + "\x81\r\nx", 4},
+      // Four bytes on would be inside the character after the mark.
+      {"a mark before a four-byte character", kComma + kHeart + "x", 2},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -121,6 +125,7 @@ TEST(TagCaretTargetTest, KeepsTheCaretAtTheEnd) {
       {"largest index", "abc", static_cast<std::size_t>(-1), 3},
       {"on the second byte of the last character", "a" + kNi, 2, 1},
       {"on the LF of the closing line break", "a\r\n", 2, 1},
+      {"on the third byte of a four-byte character", "a" + kHeart, 3, 1},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

@@ -10,28 +10,33 @@
 #include <string>
 #include <vector>
 
+#include "document/lyrics_file_writer.h"
 #include "tests/ui/app_fixture.h"
+#include "text/gbk_codec.h"
 #include "ui/command_ids.h"
-#include "ui/gbk_codec.h"
 #include "ui/header_bar.h"
 
 namespace {
 
 TEST(FreshDocumentTest, StartsEmpty) {
-  const CVersettaDoc doc;
-  EXPECT_TRUE(doc.m_strArtist.empty());
-  EXPECT_TRUE(doc.m_strTitle.empty());
-  EXPECT_TRUE(doc.m_strAlbum.empty());
-  EXPECT_TRUE(doc.m_strEditor.empty());
-  EXPECT_FALSE(doc.m_bPrecise);
-  EXPECT_TRUE(doc.m_strLyrics.empty());
-  EXPECT_TRUE(doc.m_strFilePath.isEmpty());
+  FakePrompts prompts;
+  CLyricsFileWriter writer;
+  const CVersettaDoc doc(prompts, writer);
+  EXPECT_TRUE(doc.GetHeaderArtist().empty());
+  EXPECT_TRUE(doc.GetHeaderTitle().empty());
+  EXPECT_TRUE(doc.GetHeaderAlbum().empty());
+  EXPECT_TRUE(doc.GetHeaderEditor().empty());
+  EXPECT_FALSE(doc.IsPrecise());
+  EXPECT_TRUE(doc.GetLyrics().empty());
+  EXPECT_TRUE(doc.GetFilePath().isEmpty());
   EXPECT_FALSE(doc.IsModified());
   EXPECT_TRUE(doc.GetPathName().isEmpty());
 }
 
 TEST(FreshDocumentTest, ModifiedSignalOnlyOnChange) {
-  CVersettaDoc doc;
+  FakePrompts prompts;
+  CLyricsFileWriter writer;
+  CVersettaDoc doc(prompts, writer);
   QSignalSpy changes(&doc, &CVersettaDoc::modifiedChanged);
   doc.SetModifiedFlag(true);
   doc.SetModifiedFlag(true);
@@ -45,9 +50,7 @@ using DocumentTest = AppFixture;
 TEST_F(DocumentTest, StartsAsANewUntitledDocument) {
   EXPECT_EQ(doc->GetTitle().toStdString(), "无标题");
   EXPECT_FALSE(doc->IsModified());
-  EXPECT_EQ(view->m_pDoc, doc);
-  EXPECT_EQ(doc->GetFirstView(), view);
-  EXPECT_EQ(doc->GetMainFrame(), frame);
+  EXPECT_EQ(view->GetDocument(), doc);
   EXPECT_EQ(frame->GetActiveDocument(), doc);
 }
 
@@ -61,10 +64,10 @@ class FilledDocumentTest : public AppFixture {
 
   void Fill() {
     doc->SetPathName(m_dir.filePath(QStringLiteral("old.kok")));
-    doc->m_strFilePath = doc->GetPathName();
-    doc->m_strLyrics = "[00:01.00]\xB8\xE8\xB4\xCA";
-    doc->m_strArtist = "artist";
-    doc->m_bPrecise = true;
+    doc->SetFilePath(doc->GetPathName());
+    doc->SetLyrics("[00:01.00]\xB8\xE8\xB4\xCA");
+    doc->SetHeaderArtist("artist");
+    doc->SetPrecise(true);
     doc->UpdateAllViews();
     frame->m_wndHeaderBar->SetDlgItemText(IDC_ARTIST, QStringLiteral("周杰伦"));
     frame->m_wndHeaderBar->SetDlgItemText(IDC_EDITOR, QStringLiteral("小明"));
@@ -74,22 +77,22 @@ class FilledDocumentTest : public AppFixture {
 
   void ExpectNew(bool saved = false) {
     EXPECT_TRUE(view->GetWindowText().empty());
-    EXPECT_TRUE(doc->m_strLyrics.empty());
-    EXPECT_TRUE(doc->m_strFilePath.isEmpty());
+    EXPECT_TRUE(doc->GetLyrics().empty());
+    EXPECT_TRUE(doc->GetFilePath().isEmpty());
     EXPECT_TRUE(doc->GetPathName().isEmpty());
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(frame->windowTitle().toStdString(), "无标题 - Mirelo歌词编辑器");
     // What New does not reset carries over into the next document; a save took the header
     // bar's artist first.
-    EXPECT_EQ(doc->m_strArtist, saved ? QStringToGbk(QStringLiteral("周杰伦")) : "artist");
-    EXPECT_TRUE(doc->m_bPrecise);
+    EXPECT_EQ(doc->GetHeaderArtist(), saved ? QStringToGbk(QStringLiteral("周杰伦")) : "artist");
+    EXPECT_TRUE(doc->IsPrecise());
     EXPECT_EQ(frame->m_wndHeaderBar->GetDlgItemText(IDC_ARTIST).toStdString(), "周杰伦");
     EXPECT_EQ(frame->m_wndHeaderBar->GetDlgItemText(IDC_EDITOR).toStdString(), "小明");
   }
 
   void ExpectKept() {
     EXPECT_EQ(view->GetWindowText(), "[00:01.00]\xB8\xE8\xB4\xCA");
-    EXPECT_FALSE(doc->m_strFilePath.isEmpty());
+    EXPECT_FALSE(doc->GetFilePath().isEmpty());
     EXPECT_EQ(frame->windowTitle().toStdString(), "old.kok - Mirelo歌词编辑器");
     EXPECT_TRUE(doc->IsModified());
   }
@@ -145,25 +148,6 @@ TEST_F(DocumentTest, SetPathNameTitlesAndRemembersTheFile) {
   EXPECT_EQ(doc->GetTitle().toStdString(), "b.kok");
   EXPECT_EQ(app->GetRecentFileList().Entries().value(0),
             QDir::cleanPath(dir.filePath(QStringLiteral("晴天.lrc"))));
-}
-
-TEST_F(DocumentTest, OpeningThroughTheFrameworkReadsNothing) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("song.lrc"));
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("[ar:x]\r\n[00:01.00]line\r\n");
-  file.close();
-  doc->m_strLyrics = "kept";
-  doc->SetModifiedFlag(false);
-
-  ASSERT_TRUE(app->OpenDocumentFile(path));
-  EXPECT_EQ(frame->windowTitle().toStdString(), "song.lrc - Mirelo歌词编辑器");
-  EXPECT_EQ(doc->GetPathName(), path);
-  EXPECT_TRUE(doc->m_strFilePath.isEmpty());
-  EXPECT_TRUE(doc->m_strArtist.empty());
-  EXPECT_EQ(view->GetWindowText(), "kept");
-  EXPECT_FALSE(doc->IsModified());
 }
 
 }  // namespace

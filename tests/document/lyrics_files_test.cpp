@@ -1,17 +1,23 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextCursor>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "core/lyrics_file.h"
 #include "document/lyrics_file_writer.h"
 #include "tests/ui/app_fixture.h"
+#include "text/gbk_codec.h"
 #include "ui/command_ids.h"
-#include "ui/gbk_codec.h"
 #include "ui/header_bar.h"
 
 namespace {
@@ -69,31 +75,95 @@ TEST_F(LyricsFilesTest, OpenAndSaveGiveBackTheSameBytes) {
   }
 }
 
+// Files this program did not write: every line end counts, and Save writes back every line
+// the editor showed, behind the header block.
+TEST_F(LyricsFilesTest, OpenAndSaveLoseNoLine) {
+  struct Row {
+    const char* name;
+    std::string file;
+    std::string shown;
+    std::string saved;
+  };
+  const std::vector<Row> rows = {
+      {"lines ending in a lone CR",
+       "[ti:Song]\r[ar:Singer]\r\r[00:01.00]first line\r[00:02.00]second line\r",
+       "[00:01.00]first line\r\n[00:02.00]second line\r\n",
+       "[ar:Singer]\r\n[ti:Song]\r\n[al:]\r\n[by:]\r\n\r\n"
+       "[00:01.00]first line\r\n[00:02.00]second line\r\n"},
+      {"one line without a line end", "[ti:Song][00:01.00]only lyric line",
+       "[ti:Song][00:01.00]only lyric line",
+       "[ar:]\r\n[ti:Song]\r\n[al:]\r\n[by:]\r\n\r\n[ti:Song][00:01.00]only lyric line"},
+      {"lines ending in LF", "[ar:A]\n\n[00:01.00]la\nli\n", "[00:01.00]la\r\nli\r\n",
+       "[ar:A]\r\n[ti:]\r\n[al:]\r\n[by:]\r\n\r\n[00:01.00]la\r\nli\r\n"},
+      {"a key repeated at the top", "[by:A]\r\n[by:B]\r\n\r\n[00:01.00]la",
+       "[by:B]\r\n\r\n[00:01.00]la",
+       "[ar:]\r\n[ti:]\r\n[al:]\r\n[by:A]\r\n\r\n[by:B]\r\n\r\n[00:01.00]la"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    frame->m_wndHeaderBar->SetDlgItemText(IDC_ALBUM, QStringLiteral("旧专辑"));
+    const QString path = PathIn(QStringLiteral("song.lrc"));
+    WriteBytes(path, row.file);
+    ASSERT_TRUE(doc->ReadLyricsFile(path));
+    EXPECT_EQ(view->GetWindowText(), row.shown);
+    Trigger(ID_FILE_SAVE);
+    EXPECT_EQ(ReadBytes(path), row.saved);
+    // What Save wrote reads back as it stands.
+    ASSERT_TRUE(doc->ReadLyricsFile(path));
+    Trigger(ID_FILE_SAVE);
+    EXPECT_EQ(ReadBytes(path), row.saved);
+  }
+  EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+}
+
+TEST_F(LyricsFilesTest, CharactersBeyondTheBmpSurviveOpenTagAndSave) {
+  // 💓 U+1F493 and 𠂉 U+20089, four bytes each in GB18030.
+  const std::string lyric = "I \x94\x39\xD8\x33 you \x95\x32\x82\x36\r\n";
+  const QString path = PathIn(QStringLiteral("love.lrc"));
+  WriteBytes(path, lyric);
+  doc->ReadLyricsFile(path);
+  EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+  EXPECT_EQ(view->GetWindowText(), lyric);
+  Trigger(ID_FILE_SAVE);
+  // Save puts the header block in front; the lyrics keep their bytes.
+  const std::string header = FormatHeaderBlock("", "", "", "");
+  EXPECT_EQ(ReadBytes(path), header + lyric);
+
+  view->moveCursor(QTextCursor::Start);
+  Trigger(ID_TAG_ADD);
+  Trigger(ID_FILE_SAVE);
+  EXPECT_EQ(ReadBytes(path), header + "[00:00.00]" + lyric);
+  EXPECT_EQ(prompts.fileDialogs, 0);
+}
+
 TEST_F(LyricsFilesTest, ReadingSetsFieldsModeTitleAndKeepsTheFlag) {
   struct Row {
     const char* name;
     bool precise;
   };
-  const std::vector<Row> rows = {
-      {"song.lrc", false}, {"song.kok", true}, {"song.LRC", true}, {"song.txt", true}};
-  frame->m_wndHeaderBar->SetDlgItemText(IDC_ALBUM, QStringLiteral("旧专辑"));
-  doc->m_strAlbum = QStringToGbk(QStringLiteral("旧专辑"));
+  const std::vector<Row> rows = {{"song.lrc", false},
+                                 {"song.kok", true},
+                                 {"song.LRC", false},
+                                 {"SONG.KOK", true},
+                                 {"song.txt", true}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    // The previous document's album must not stay when this file has no album line.
+    doc->SetHeaderAlbum(QStringToGbk(QStringLiteral("旧专辑")));
     const QString path = PathIn(QString::fromLatin1(row.name));
-    // No album line: the album of the previous document stays.
     WriteBytes(path, "[ar:" + kNiHao + "]\r\n[ TI :a:b]\r\n[by:]\r\n\r\nbody\r\n");
-    doc->m_bPrecise = !row.precise;
+    doc->SetPrecise(!row.precise);
     doc->SetModifiedFlag(true);
     doc->ReadLyricsFile(path);
-    EXPECT_EQ(doc->m_bPrecise, row.precise);
+    EXPECT_EQ(doc->IsPrecise(), row.precise);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(view->GetWindowText(), "body\r\n");
     EXPECT_EQ(HeaderText(IDC_ARTIST).toStdString(), "你好");
     EXPECT_EQ(HeaderText(IDC_TITLE).toStdString(), "a:b");
     EXPECT_EQ(HeaderText(IDC_EDITOR).toStdString(), "");
-    EXPECT_EQ(HeaderText(IDC_ALBUM).toStdString(), "旧专辑");
-    EXPECT_EQ(doc->m_strFilePath, path);
+    EXPECT_EQ(HeaderText(IDC_ALBUM).toStdString(), "");
+    EXPECT_EQ(doc->GetHeaderAlbum(), "");
+    EXPECT_EQ(doc->GetFilePath(), path);
     EXPECT_EQ(frame->windowTitle(), QString::fromLatin1(row.name) + " - Mirelo歌词编辑器");
     EXPECT_EQ(app->GetRecentFileList().Entries().value(0), path);
   }
@@ -114,7 +184,107 @@ TEST_F(LyricsFilesTest, FilesThatCannotBeReadChangeNothing) {
     EXPECT_NE(prompts.errors.front().indexOf(QDir::toNativeSeparators(path)), -1)
         << prompts.errors.front().toStdString();
     EXPECT_EQ(view->GetWindowText(), "[00:01.00]kept");
-    EXPECT_EQ(doc->m_strFilePath, good);
+    EXPECT_EQ(doc->GetFilePath(), good);
+  }
+}
+
+// Paths that name no regular file: opening a pipe would wait for a writer for good, and
+// /dev/zero would be read until memory runs out.
+QStringList MakeNotRegularFiles(const QTemporaryDir& dir) {
+  const QString fifo = dir.filePath(QStringLiteral("pipe.lrc"));
+  EXPECT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString folder = dir.filePath(QStringLiteral("folder.lrc"));
+  EXPECT_TRUE(QDir().mkpath(folder));
+  return {fifo, QStringLiteral("/dev/zero"), folder};
+}
+
+TEST_F(LyricsFilesTest, NotARegularFileIsRefusedFromTheDocumentAndTheOpenCommand) {
+  const QStringList paths = MakeNotRegularFiles(m_dir);
+  const QString good = PathIn(QStringLiteral("good.lrc"));
+  WriteBytes(good, "[00:01.00]kept");
+  ASSERT_TRUE(doc->ReadLyricsFile(good));
+  for (const bool fromOpenCommand : {false, true}) {
+    for (const QString& path : paths) {
+      SCOPED_TRACE(path.toStdString() + (fromOpenCommand ? " through Ctrl+O" : ""));
+      prompts.errors.clear();
+      if (fromOpenCommand) {
+        prompts.openAnswers = {path};
+        Trigger(ID_FILE_OPEN);
+      } else {
+        EXPECT_FALSE(doc->ReadLyricsFile(path));
+      }
+      ASSERT_EQ(prompts.errors.size(), 1);
+      EXPECT_NE(prompts.errors.front().indexOf(path), -1) << prompts.errors.front().toStdString();
+      EXPECT_EQ(view->GetWindowText(), "[00:01.00]kept");
+      EXPECT_EQ(doc->GetFilePath(), good);
+      EXPECT_EQ(app->GetRecentFileList().Entries().value(0), good);
+    }
+  }
+  EXPECT_NE(prompts.errors.front().indexOf(QStringLiteral("这是一个文件夹")), -1);
+}
+
+TEST(NotARegularFileTest, IsRefusedFromTheCommandLine) {
+  const QTemporaryDir dir;
+  for (const QString& path : MakeNotRegularFiles(dir)) {
+    for (const QStringList& arguments : {QStringList{QStringLiteral("-l"), path}, {path}}) {
+      SCOPED_TRACE(arguments.join(u' ').toStdString());
+      FakePrompts startPrompts;
+      CVersettaApp started(CAppServices{.prompts = &startPrompts});
+      ASSERT_TRUE(started.InitInstance(arguments));
+      ASSERT_EQ(startPrompts.errors.size(), 1);
+      EXPECT_NE(startPrompts.errors.front().indexOf(path), -1);
+      EXPECT_EQ(started.GetMainWnd()->GetActiveView()->GetWindowText(), "");
+      EXPECT_TRUE(started.GetDocument()->GetFilePath().isEmpty());
+    }
+  }
+}
+
+// Whatever the user chose not to save stays, and so does the question on closing.
+TEST_F(LyricsFilesTest, AFailedOpenKeepsTheModifiedFlag) {
+  const QString folder = PathIn(QString());
+  for (const QString& path : {PathIn(QStringLiteral("missing.lrc")), folder}) {
+    SCOPED_TRACE(path.toStdString());
+    doc->OnNewDocument();
+    view->insertPlainText(QStringLiteral("typed"));
+    ASSERT_TRUE(doc->IsModified());
+    prompts.errors.clear();
+    prompts.openAnswers = {path};
+    prompts.answers = {IUserPrompts::Answer::No};
+    Trigger(ID_FILE_OPEN);
+    EXPECT_EQ(prompts.errors.size(), 1);
+    EXPECT_EQ(view->GetWindowText(), "typed");
+    EXPECT_TRUE(doc->IsModified());
+  }
+  // A file that is read replaces the unsaved text, which the user gave up.
+  const QString good = PathIn(QStringLiteral("good.lrc"));
+  WriteBytes(good, "[00:01.00]read");
+  prompts.openAnswers = {good};
+  prompts.answers = {IUserPrompts::Answer::No};
+  Trigger(ID_FILE_OPEN);
+  EXPECT_EQ(view->GetWindowText(), "[00:01.00]read");
+  EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(LyricsFilesTest, UpperCaseExtensionsSaveInPlace) {
+  struct Row {
+    const char* name;
+    bool precise;
+  };
+  const std::vector<Row> rows = {
+      {"SONG.LRC", false}, {"SONG.KOK", true}, {"Song.Lrc", false}, {"song.kOk", true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QString path = PathIn(QString::fromLatin1(row.name));
+    WriteBytes(path, FormatHeaderBlock("a", "t", "l", "e") + "old");
+    doc->SetPrecise(!row.precise);
+    ASSERT_TRUE(doc->ReadLyricsFile(path));
+    EXPECT_EQ(doc->IsPrecise(), row.precise);
+    view->moveCursor(QTextCursor::End);
+    view->insertPlainText(QStringLiteral(" new"));
+    Trigger(ID_FILE_SAVE);
+    EXPECT_EQ(prompts.fileDialogs, 0);
+    EXPECT_EQ(ReadBytes(path), FormatHeaderBlock("a", "t", "l", "e") + "old new");
+    EXPECT_FALSE(doc->IsModified());
   }
 }
 
@@ -147,14 +317,14 @@ TEST_F(LyricsFilesTest, OpenCommandUsesTheDialog) {
   prompts.openAnswers = {first};
   Trigger(ID_FILE_OPEN);
   EXPECT_EQ(view->GetWindowText(), "[00:01.00]one");
-  EXPECT_TRUE(doc->m_bPrecise);
+  EXPECT_TRUE(doc->IsPrecise());
   EXPECT_EQ(prompts.dialogs.last().toStdString(), "open|歌词文件(*.lrc *.kok)|");
 
   // A cancelled dialog leaves everything as it was, the path too; the dialog starts in the
   // folder of the current file.
   Trigger(ID_FILE_OPEN);
   EXPECT_EQ(prompts.dialogs.last(), "open|歌词文件(*.lrc *.kok)|" + QFileInfo(first).path());
-  EXPECT_EQ(doc->m_strFilePath, first);
+  EXPECT_EQ(doc->GetFilePath(), first);
   EXPECT_EQ(view->GetWindowText(), "[00:01.00]one");
 
   // Unsaved changes are settled before another file replaces them.
@@ -179,15 +349,15 @@ TEST_F(LyricsFilesTest, SaveAsAsksWithTheModesFilterAndName) {
       {"new per-line document", false, "", "save|普通歌词文件(*.lrc)|lrc||", "a.lrc"},
       {"new precise document", true, "", "save|精确歌词文件(*.kok)|kok||", "b.kok"},
       // The path does not fit precise mode: Save turns into Save As with the file's folder and
-      // its name without the extension.
+      // its name with the mode's extension.
       {"mode changed since the file was read", true, "song.final.lrc",
-       "save|精确歌词文件(*.kok)|kok|<folder>|song.final", "song.final.kok"},
+       "save|精确歌词文件(*.kok)|kok|<folder>|song.final.kok", "song.final.kok"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     doc->OnNewDocument();
-    doc->m_bPrecise = row.precise;
-    if (*row.existing != '\0') doc->m_strFilePath = PathIn(QString::fromUtf8(row.existing));
+    doc->SetPrecise(row.precise);
+    if (*row.existing != '\0') doc->SetFilePath(PathIn(QString::fromUtf8(row.existing)));
     view->insertPlainText(QStringLiteral("你好"));
     frame->m_wndHeaderBar->SetDlgItemText(IDC_ARTIST, QStringLiteral(" 周杰伦 "));
     const QString chosen = PathIn(QString::fromUtf8(row.chosen));
@@ -201,10 +371,93 @@ TEST_F(LyricsFilesTest, SaveAsAsksWithTheModesFilterAndName) {
     // The header bar's texts are saved as they stand, blanks included.
     EXPECT_EQ(ReadBytes(chosen),
               "[ar: \xD6\xDC\xBD\xDC\xC2\xD7 ]\r\n[ti:]\r\n[al:]\r\n[by:]\r\n\r\n" + kNiHao);
-    EXPECT_EQ(doc->m_strFilePath, chosen);
+    EXPECT_EQ(doc->GetFilePath(), chosen);
     EXPECT_EQ(frame->windowTitle(), QFileInfo(chosen).fileName() + " - Mirelo歌词编辑器");
     EXPECT_FALSE(doc->IsModified());
   }
+}
+
+// Every dot of a name survives Save As; the mode's extension is added when it is missing.
+TEST_F(LyricsFilesTest, SaveAsKeepsEveryDotOfTheName) {
+  struct Row {
+    const char* name;
+    const char* existing;  // the file read first
+    bool precise;          // the mode at the time of the save
+    int command;
+    const char* offered;  // the name the dialog starts with
+    const char* answer;   // what the dialog gives back; "" for the name it offered
+    const char* written;
+  };
+  const std::vector<Row> rows = {
+      {"Save As, Enter", "01. Title.lrc", false, ID_FILE_SAVE_AS, "01. Title.lrc", "",
+       "01. Title.lrc"},
+      {"Save after a switch to precise mode", "02. Title.lrc", true, ID_FILE_SAVE, "02. Title.kok",
+       "", "02. Title.kok"},
+      {"a typed name with a dot and no extension", "03. Title.kok", true, ID_FILE_SAVE_AS,
+       "03. Title.kok", "04. Intro", "04. Intro.kok"},
+      {"no lyrics extension to cut", "05. Title", false, ID_FILE_SAVE, "05. Title.lrc", "",
+       "05. Title.lrc"},
+      {"an upper-case extension", "06. A.B.KOK", false, ID_FILE_SAVE, "06. A.B.lrc", "",
+       "06. A.B.lrc"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QString existing = PathIn(QString::fromUtf8(row.existing));
+    WriteBytes(existing, "[00:01.00]la");
+    ASSERT_TRUE(doc->ReadLyricsFile(existing));
+    doc->SetPrecise(row.precise);
+    const QString folder = QFileInfo(existing).path();
+    const QString answer = QString::fromUtf8(*row.answer != '\0' ? row.answer : row.offered);
+    prompts.saveAnswers = {folder + u'/' + answer};
+    prompts.dialogs.clear();
+    Trigger(row.command);
+    ASSERT_EQ(prompts.dialogs.size(), 1);
+    EXPECT_EQ(prompts.dialogs.front().section(u'|', 4).toStdString(), row.offered);
+    const QString written = folder + u'/' + QString::fromUtf8(row.written);
+    EXPECT_EQ(ReadBytes(written), FormatHeaderBlock("", "", "", "") + "[00:01.00]la");
+    EXPECT_EQ(doc->GetFilePath(), written);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), written == existing ? 1 : 2);
+    QFile::remove(written);
+    QFile::remove(existing);
+  }
+  EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+}
+
+// The dialog asked about the name as typed; the name with the extension added is asked about
+// here before a file of that name is replaced.
+TEST_F(LyricsFilesTest, AnAddedExtensionDoesNotReplaceAFileUnasked) {
+  const QString taken = PathIn(QStringLiteral("07. Taken.lrc"));
+  WriteBytes(taken, "keep me");
+  view->insertPlainText(QStringLiteral("new"));
+  const QString typed = PathIn(QStringLiteral("07. Taken"));
+
+  // No: the dialog comes back on the name that is taken; cancelling it writes nothing.
+  prompts.saveAnswers = {typed};
+  prompts.answers = {IUserPrompts::Answer::No};
+  Trigger(ID_FILE_SAVE_AS);
+  ASSERT_EQ(prompts.questions.size(), 1);
+  EXPECT_NE(prompts.questions.front().indexOf(taken), -1);
+  ASSERT_EQ(prompts.dialogs.size(), 2);
+  EXPECT_EQ(prompts.dialogs.back().section(u'|', 3),
+            QFileInfo(taken).path() + QStringLiteral("|07. Taken.lrc"));
+  EXPECT_EQ(ReadBytes(taken), "keep me");
+  EXPECT_TRUE(doc->IsModified());
+
+  // Cancel ends the Save As.
+  prompts.saveAnswers = {typed};
+  prompts.answers = {IUserPrompts::Answer::Cancel};
+  Trigger(ID_FILE_SAVE_AS);
+  EXPECT_EQ(prompts.dialogs.size(), 3);
+  EXPECT_EQ(ReadBytes(taken), "keep me");
+
+  // Yes replaces it.
+  prompts.saveAnswers = {typed};
+  prompts.answers = {IUserPrompts::Answer::Yes};
+  Trigger(ID_FILE_SAVE_AS);
+  EXPECT_EQ(ReadBytes(taken), FormatHeaderBlock("", "", "", "") + "new");
+  EXPECT_EQ(doc->GetFilePath(), taken);
+  EXPECT_FALSE(QFile::exists(typed));
+  EXPECT_FALSE(doc->IsModified());
 }
 
 TEST_F(LyricsFilesTest, CancelledSaveWritesNothingAndReportsNothing) {
@@ -213,7 +466,7 @@ TEST_F(LyricsFilesTest, CancelledSaveWritesNothingAndReportsNothing) {
   EXPECT_EQ(prompts.fileDialogs, 1);
   EXPECT_TRUE(prompts.errors.isEmpty());
   EXPECT_TRUE(doc->IsModified());
-  EXPECT_TRUE(doc->m_strFilePath.isEmpty());
+  EXPECT_TRUE(doc->GetFilePath().isEmpty());
 
   // The question on New saves the same way; a cancelled name dialog abandons the New.
   prompts.answers = {IUserPrompts::Answer::Yes};
@@ -224,18 +477,6 @@ TEST_F(LyricsFilesTest, CancelledSaveWritesNothingAndReportsNothing) {
   EXPECT_TRUE(doc->IsModified());
   EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 0);
 }
-
-// Fails after the first piece has gone to disk, as a full disk would.
-class FailingWriter : public CLyricsFileWriter {
- protected:
-  bool WriteChunk(QSaveFile& file, const char* data, qint64 size) override {
-    if (m_chunks++ == 0) return CLyricsFileWriter::WriteChunk(file, data, size / 2);
-    return false;
-  }
-
- private:
-  int m_chunks = 0;
-};
 
 TEST_F(LyricsFilesTest, FailedWritesKeepTheOldFile) {
   const QString path = PathIn(QStringLiteral("keep.lrc"));
@@ -248,45 +489,99 @@ TEST_F(LyricsFilesTest, FailedWritesKeepTheOldFile) {
   view->setPlainText(line.repeated(3 * 1024 * 1024 / 64));
   doc->SetModifiedFlag(true);
 
-  FailingWriter failing;
-  SetLyricsFileWriter(&failing);
+  writer.failPartWay = true;
   Trigger(ID_FILE_SAVE);
-  SetLyricsFileWriter(nullptr);
+  writer.failPartWay = false;
   EXPECT_EQ(ReadBytes(path), old);
   ASSERT_EQ(prompts.errors.size(), 1);
-  EXPECT_NE(prompts.errors.front().indexOf(QDir::toNativeSeparators(path)), -1);
+  // The user learns why, and which file still holds the old text.
+  EXPECT_NE(prompts.errors.front().indexOf(QStringLiteral("磁盘已满")), -1)
+      << prompts.errors.front().toStdString();
+  EXPECT_NE(prompts.errors.front().indexOf(
+                QStringLiteral("原来的文件“%1”保持原样").arg(QDir::toNativeSeparators(path))),
+            -1)
+      << prompts.errors.front().toStdString();
   EXPECT_TRUE(doc->IsModified());
 
   // A folder that has vanished: the error names the file, the document keeps its path.
   prompts.errors.clear();
   const QString gone = m_dir.filePath(QStringLiteral("gone/x.lrc"));
-  doc->m_strFilePath = gone;
+  doc->SetFilePath(gone);
   Trigger(ID_FILE_SAVE);
   ASSERT_EQ(prompts.errors.size(), 1);
   EXPECT_NE(prompts.errors.front().indexOf(QDir::toNativeSeparators(gone)), -1);
+  EXPECT_NE(prompts.errors.front().indexOf(QStringLiteral("文件或文件夹不存在")), -1)
+      << prompts.errors.front().toStdString();
+  EXPECT_NE(prompts.errors.front().indexOf(QStringLiteral("没有写入任何文件")), -1);
   EXPECT_TRUE(doc->IsModified());
-  EXPECT_EQ(doc->m_strFilePath, gone);
+  EXPECT_EQ(doc->GetFilePath(), gone);
   EXPECT_FALSE(QFile::exists(gone));
 
   // The program keeps working: the next save goes through.
-  doc->m_strFilePath = path;
+  doc->SetFilePath(path);
   Trigger(ID_FILE_SAVE);
   EXPECT_EQ(ReadBytes(path).size(),
             FormatHeaderBlock("a", "b", "c", "d").size() + 3u * 1024 * 1024);
   EXPECT_FALSE(doc->IsModified());
 }
 
+// Makes every write past `bytes` fail with EFBIG, as writes on a full disk fail with ENOSPC,
+// while it lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &m_old);
+    // Without this the first write past the limit would end the test program.
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = m_old;
+    limit.rlim_cur = bytes;
+    m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_oldHandler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool IsSet() const { return m_set; }
+
+ private:
+  rlimit m_old{};
+  void (*m_oldHandler)(int) = nullptr;
+  bool m_set = false;
+};
+
+// A write that the system itself refuses is told in the user's words, not in Qt's.
+TEST_F(LyricsFilesTest, ARealWriteErrorIsToldByItsCause) {
+  const QString path = PathIn(QStringLiteral("limit.lrc"));
+  const std::string old = FormatHeaderBlock("", "", "", "") + "old text";
+  WriteBytes(path, old);
+  ASSERT_TRUE(doc->ReadLyricsFile(path));
+  view->setPlainText((QString(62, QLatin1Char('x')) + u'\n').repeated(4096));
+  {
+    const FileSizeLimit limit(64 * 1024);
+    ASSERT_TRUE(limit.IsSet());
+    Trigger(ID_FILE_SAVE);
+  }
+  EXPECT_EQ(ReadBytes(path), old);
+  ASSERT_EQ(prompts.errors.size(), 1);
+  EXPECT_NE(prompts.errors.front().indexOf(QStringLiteral("文件超过了系统允许的大小。")), -1)
+      << prompts.errors.front().toStdString();
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList{"limit.lrc"});
+}
+
 TEST_F(LyricsFilesTest, HeaderSettersTouchOnlyTheirField) {
+  doc->SetHeaderTitle("old");
   frame->m_wndHeaderBar->SetDlgItemText(IDC_TITLE, QStringLiteral("typed"));
-  doc->m_strTitle = "old";
   doc->SetHeaderArtist(kNiHao);
   EXPECT_EQ(HeaderText(IDC_ARTIST).toStdString(), "你好");
   EXPECT_EQ(HeaderText(IDC_TITLE).toStdString(), "typed");
-  EXPECT_EQ(doc->m_strTitle, "old");
+  EXPECT_EQ(doc->GetHeaderTitle(), "old");
   EXPECT_FALSE(doc->IsModified());
   doc->PullHeaderFields();
-  EXPECT_EQ(doc->m_strTitle, "typed");
-  EXPECT_EQ(doc->m_strArtist, kNiHao);
+  EXPECT_EQ(doc->GetHeaderTitle(), "typed");
+  EXPECT_EQ(doc->GetHeaderArtist(), kNiHao);
 }
 
 TEST_F(LyricsFilesTest, TagCommandsRewriteTheWholeTextWithWhatWasTyped) {
@@ -295,27 +590,29 @@ TEST_F(LyricsFilesTest, TagCommandsRewriteTheWholeTextWithWhatWasTyped) {
     const char* expected;
   };
   const std::vector<Row> rows = {
-      // Every group counts as a tag; below zero gives [00:00.00].
-      {ID_TAG_SHIFT_PLUS, "typed[00:01.50]a[00:00.70]b\r\n[00:00.50]"},
-      {ID_TAG_SHIFT_MINUS, "typed[00:00.50]a[00:00.00]b\r\n[00:00.00]"},
+      // Only time tags move or go; other groups stay, and below zero gives [00:00.00].
+      {ID_TAG_SHIFT_PLUS, "typed[00:01.50]a[00:00.70]b\r\n[ar:x]"},
+      {ID_TAG_SHIFT_MINUS, "typed[00:00.50]a[00:00.00]b\r\n[ar:x]"},
       {ID_TAG_DELETE_ALL,
        "typeda\x81\x5B"
-       "b\r\n"},
+       "b\r\n[y]"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.command);
-    doc->m_strLyrics = "[00:01.00]a[00:00.20]b\r\n[ar:x]";
-    if (row.command == ID_TAG_DELETE_ALL) doc->m_strLyrics = "[00:01.00]a\x81\x5B[x]b\r\n[y]";
+    doc->SetLyrics("[00:01.00]a[00:00.20]b\r\n[ar:x]");
+    if (row.command == ID_TAG_DELETE_ALL) {
+      doc->SetLyrics("[00:01.00]a\x81\x5B[00:02.00]b\r\n[y]");
+    }
     doc->UpdateAllViews();
     doc->SetModifiedFlag(false);
     view->insertPlainText(QStringLiteral("typed"));
     Trigger(row.command);
     EXPECT_EQ(view->GetWindowText(), row.expected);
-    EXPECT_EQ(doc->m_strLyrics, row.expected);
+    EXPECT_EQ(doc->GetLyrics(), row.expected);
     EXPECT_TRUE(doc->IsModified());
   }
   // A text without any tag still counts as changed.
-  doc->m_strLyrics = "plain";
+  doc->SetLyrics("plain");
   doc->UpdateAllViews();
   doc->SetModifiedFlag(false);
   Trigger(ID_TAG_DELETE_ALL);

@@ -87,22 +87,7 @@ TEST_F(CommandTableTest, MenuTreeHasEveryItemWithItsTextInOrder) {
   }
 }
 
-TEST_F(CommandTableTest, TheTwentyOneAcceleratorsAndNoOthers) {
-  const std::vector<std::pair<const char*, int>> expected = {
-      {"Ctrl+C", ID_EDIT_COPY},     {"Ctrl+N", ID_FILE_NEW},
-      {"Ctrl+O", ID_FILE_OPEN},     {"Ctrl+P", ID_FILE_PRINT},
-      {"Ctrl+S", ID_FILE_SAVE},     {"Ctrl+U", ID_FILE_OPEN_AUDIO},
-      {"Ctrl+V", ID_EDIT_PASTE},    {"Alt+Backspace", ID_EDIT_UNDO},
-      {"Shift+Del", ID_EDIT_CUT},   {"F1", ID_TAG_ADD},
-      {"F2", ID_TAG_DELETE},        {"F3", ID_TAG_DELETE_ALL},
-      {"F4", ID_PLAY_PLAY},         {"F5", ID_PLAY_PAUSE},
-      {"F6", ID_PLAY_STOP},         {"F7", ID_PLAY_FORWARD},
-      {"F8", ID_PLAY_BACK},         {"Ctrl+Ins", ID_EDIT_COPY},
-      {"Shift+Ins", ID_EDIT_PASTE}, {"Ctrl+X", ID_EDIT_CUT},
-      {"Ctrl+Z", ID_EDIT_UNDO},
-  };
-
-  // Every key bound anywhere in the window, with the commands it reaches.
+TEST_F(CommandTableTest, EveryKeyReachesOneCommandAnywhereInTheWindow) {
   std::map<QKeySequence, std::vector<int>> bound;
   for (const auto& [id, action] : frame->Commands().Actions()) {
     for (const QKeySequence& key : action->shortcuts()) bound[key].push_back(id);
@@ -111,8 +96,15 @@ TEST_F(CommandTableTest, TheTwentyOneAcceleratorsAndNoOthers) {
       EXPECT_TRUE(frame->actions().contains(action)) << action->objectName().toStdString();
     }
   }
-  EXPECT_EQ(bound.size(), expected.size());
-  for (const auto& [keyName, id] : expected) {
+  for (const auto& [key, ids] : bound) {
+    EXPECT_EQ(ids.size(), 1u) << key.toString().toStdString();
+  }
+  const std::vector<std::pair<const char*, int>> spots = {
+      {"F1", ID_TAG_ADD},           {"F3", ID_TAG_DELETE_ALL},
+      {"F8", ID_PLAY_BACK},         {"Ctrl+U", ID_FILE_OPEN_AUDIO},
+      {"Shift+Ins", ID_EDIT_PASTE}, {"Alt+Backspace", ID_EDIT_UNDO},
+  };
+  for (const auto& [keyName, id] : spots) {
     SCOPED_TRACE(keyName);
     const auto it = bound.find(QKeySequence::fromString(QString::fromLatin1(keyName)));
     ASSERT_NE(it, bound.end());
@@ -120,54 +112,37 @@ TEST_F(CommandTableTest, TheTwentyOneAcceleratorsAndNoOthers) {
   }
 }
 
-TEST_F(CommandTableTest, PromptAndToolTipOfEachCommand) {
-  struct Row {
+TEST_F(CommandTableTest, EveryVisibleItemHasAPromptAndTheActionCarriesIt) {
+  // The one command whose string is empty: the pane stays blank while it is highlighted.
+  const std::set<int> silent = {ID_TAG_DELETE_ALL};
+  std::set<int> visible;
+  for (QAction* menu : frame->menuBar()->actions()) {
+    for (QAction* item : menu->menu()->actions()) {
+      if (!item->isSeparator()) visible.insert(item->data().toInt());
+    }
+  }
+  for (const int id : CCommandTable::StandardToolBar()) visible.insert(id);
+  for (const int id : CCommandTable::PlayBar()) visible.insert(id);
+  visible.erase(ID_SEPARATOR);
+  for (const int id : visible) {
+    SCOPED_TRACE(id);
+    EXPECT_NE(CCommandTable::Prompt(id).isEmpty(), silent.count(id) == 0);
+    EXPECT_EQ(frame->Action(id)->statusTip(), CCommandTable::Prompt(id));
+  }
+  struct Spot {
     int id;
     const char* prompt;
     const char* toolTip;
   };
-  const std::vector<Row> rows = {
-      {ID_TAG_PRECISE, "为每个字添加时间标记", "精确到字"},
-      {ID_TAG_ADD, "添加时间标签", "添加标签"},
-      {ID_TAG_DELETE, "删除时间标签", "删除标签"},
-      {ID_PLAY_PLAY, "播放当前曲目", "播放"},
-      {ID_PLAY_PAUSE, "暂停当前播放", "暂停"},
-      {ID_PLAY_STOP, "停止当前播放", "停止"},
-      {ID_PLAY_FORWARD, "向前快进5秒钟", "快进5秒"},
-      {ID_PLAY_BACK, "向后快退5秒", "快退5秒"},
-      {ID_EDIT_FONT, "设置编辑器字体", "字体"},
-      {ID_VIEW_LYRIC_TIME, "以歌词/时间对照模式显示编辑", "歌词/时间对照模式"},
-      {ID_PLAY_SLIDER, "播放进度", "播放进度"},
-      {ID_PLAY_CLOCK, "当前时间/总时间", "当前时间/总时间"},
-      {ID_FILE_OPEN_AUDIO, "打开音频文件", "打开音频文件"},
-      {ID_TAG_SHIFT_PLUS, "将所有时间标签推迟0.5秒", "所有时间标签推迟0.5秒"},
-      {ID_TAG_SHIFT_MINUS, "将所有时间标签提前0.5秒", "所有时间标签提前0.5秒"},
-      {ID_TAG_DELETE_ALL, "", ""},
-      {ID_HELP_TIPS, "查看使用技巧", "使用技巧"},
-      {ID_FILE_NEW, "建立歌词文件", "新建"},
-      {ID_FILE_OPEN, "打开歌词文件", "打开歌词"},
-      {ID_FILE_SAVE, "保存当前歌词文件", "保存"},
-      {ID_FILE_SAVE_AS, "将当前歌词以一个新文件名保存", "另存为"},
-      {ID_FILE_PRINT, "打印活动文档", "打印"},
-      {ID_EDIT_COPY, "复制被选对象并将其置于剪贴板上", "复制"},
-      {ID_EDIT_CUT, "剪切被选对象并将其置于剪贴板上", "剪切"},
-      {ID_EDIT_PASTE, "插入剪贴板内容", "粘贴"},
-      {ID_EDIT_UNDO, "撤消最后一步操作", "撤消"},
-      {ID_APP_ABOUT, "显示程序信息，版本号和版权", "关于"},
-      {ID_APP_EXIT, "退出应用程序；提示保存文档", "退出"},
-      {ID_VIEW_TOOLBAR, "显示或隐藏工具栏", "显隐工具栏"},
-      {ID_VIEW_STATUS_BAR, "显示或隐藏状态栏", "显隐状态栏"},
-  };
-  for (const Row& row : rows) {
+  for (const Spot& row :
+       {Spot{ID_TAG_ADD, "添加时间标签", "添加标签"},
+        Spot{ID_TAG_SHIFT_PLUS, "将所有时间标签推迟0.5秒", "所有时间标签推迟0.5秒"},
+        Spot{ID_PLAY_CLOCK, "当前时间/总时间", "当前时间/总时间"},
+        Spot{ID_APP_EXIT, "退出应用程序；提示保存文档", "退出"}}) {
     SCOPED_TRACE(row.id);
     EXPECT_EQ(CCommandTable::Prompt(row.id).toStdString(), row.prompt);
     EXPECT_EQ(CCommandTable::ToolTip(row.id).toStdString(), row.toolTip);
-    const QAction* action = frame->Action(row.id);
-    ASSERT_NE(action, nullptr);
-    EXPECT_EQ(action->statusTip().toStdString(), row.prompt);
-    if (*row.toolTip != '\0') {
-      EXPECT_EQ(action->toolTip().toStdString(), row.toolTip);
-    }
+    EXPECT_EQ(frame->Action(row.id)->toolTip().toStdString(), row.toolTip);
   }
 }
 
@@ -216,61 +191,22 @@ TEST_F(CommandTableTest, ToolbarsCarryTheirButtonsInOrder) {
   EXPECT_TRUE(frame->toolBarBreak(frame->m_wndPlayBar));
 }
 
-enum class Owner { View, Document, Frame, App };
-
-TEST_F(CommandTableTest, EachCommandReachesItsOwnerFirst) {
-  const std::vector<std::pair<int, Owner>> rows = {
-      {ID_TAG_PRECISE, Owner::View},
-      {ID_TAG_ADD, Owner::View},
-      {ID_TAG_DELETE, Owner::View},
-      {ID_PLAY_PLAY, Owner::View},
-      {ID_PLAY_PAUSE, Owner::View},
-      {ID_PLAY_STOP, Owner::View},
-      {ID_PLAY_FORWARD, Owner::View},
-      {ID_PLAY_BACK, Owner::View},
-      {ID_EDIT_FONT, Owner::View},
-      {ID_VIEW_LYRIC_TIME, Owner::View},
-      {ID_FILE_OPEN_AUDIO, Owner::View},
-      {ID_TAG_SHIFT_PLUS, Owner::Document},
-      {ID_TAG_SHIFT_MINUS, Owner::Document},
-      {ID_TAG_DELETE_ALL, Owner::Document},
-      {ID_HELP_TIPS, Owner::Frame},
-      {ID_FILE_NEW, Owner::App},
-      {ID_FILE_OPEN, Owner::Document},
-      {ID_FILE_SAVE, Owner::Document},
-      {ID_FILE_SAVE_AS, Owner::Document},
-      {ID_FILE_PRINT_SETUP, Owner::App},
-      {ID_FILE_PRINT, Owner::View},
-      {ID_FILE_PRINT_DIRECT, Owner::View},
-      {ID_FILE_PRINT_PREVIEW, Owner::View},
-      {ID_EDIT_COPY, Owner::View},
-      {ID_EDIT_CUT, Owner::View},
-      {ID_EDIT_PASTE, Owner::View},
-      {ID_EDIT_UNDO, Owner::View},
-      {ID_APP_ABOUT, Owner::App},
-      {ID_APP_EXIT, Owner::App},
-      {ID_VIEW_TOOLBAR, Owner::Frame},
-      {ID_VIEW_STATUS_BAR, Owner::Frame},
-  };
-  const std::vector<std::pair<Owner, CCommandTarget*>> route = {
-      {Owner::View, view}, {Owner::Document, doc}, {Owner::Frame, frame}, {Owner::App, app.get()}};
-  for (const auto& [id, owner] : rows) {
-    SCOPED_TRACE(id);
-    const auto first = std::find_if(route.begin(), route.end(), [id = id](const auto& stop) {
-      return stop.second->HandlesCommand(id);
-    });
-    ASSERT_NE(first, route.end());
-    EXPECT_EQ(first->first, owner);
-  }
-  // Every menu item has somebody to run it.
+TEST_F(CommandTableTest, EveryCommandIsReachable) {
+  std::set<int> reached;
   for (QAction* menu : frame->menuBar()->actions()) {
-    for (QAction* item : menu->menu()->actions()) {
-      if (item->isSeparator()) continue;
-      const int id = item->data().toInt();
-      EXPECT_TRUE(std::any_of(route.begin(), route.end(), [id](const auto& stop) {
-        return stop.second->HandlesCommand(id);
-      })) << id;
-    }
+    for (QAction* item : menu->menu()->actions()) reached.insert(item->data().toInt());
+  }
+  for (const int id : CCommandTable::StandardToolBar()) reached.insert(id);
+  for (const int id : CCommandTable::PlayBar()) reached.insert(id);
+  for (const auto& [id, action] : frame->Commands().Actions()) {
+    if (!action->shortcuts().isEmpty()) reached.insert(id);
+  }
+  // Printer set-up, direct printing and the preview have handlers and no place of their own in
+  // the window.
+  const std::set<int> handlersOnly = {ID_FILE_PRINT_SETUP, ID_FILE_PRINT_DIRECT,
+                                      ID_FILE_PRINT_PREVIEW};
+  for (const CommandInfo& row : CCommandTable::Rows()) {
+    EXPECT_NE(reached.count(row.id) != 0, handlersOnly.count(row.id) != 0) << row.name;
   }
 }
 

@@ -1,12 +1,18 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,7 +25,8 @@
 namespace {
 
 TEST(FontSettingsDlgTest, ControlsHaveTheirTextsAndStates) {
-  const CFontSettingsDlg dlg(QFont(QStringLiteral("DejaVu Sans"), 12));
+  FakePrompts prompts;
+  const CFontSettingsDlg dlg(QFont(QStringLiteral("DejaVu Sans"), 12), prompts);
   EXPECT_EQ(dlg.windowTitle().toStdString(), "字体设置");
   struct Row {
     int id;
@@ -56,7 +63,7 @@ TEST(FontSettingsDlgTest, ControlsHaveTheirTextsAndStates) {
 TEST(FontSettingsDlgTest, EachChoiceStartsFromTheLastAndCancelKeepsIt) {
   FakePrompts prompts;
   const QFont start(QStringLiteral("DejaVu Sans"), 12);
-  CFontSettingsDlg dlg(start);
+  CFontSettingsDlg dlg(start, prompts);
 
   QFont underlined(QStringLiteral("DejaVu Serif"), 14);
   underlined.setUnderline(true);
@@ -134,6 +141,94 @@ TEST(AboutDlgTest, ShowsNameVersionAndTheRest) {
   ASSERT_EQ(buttons.size(), 1);
   EXPECT_EQ(buttons.front()->text().toStdString(), "确定");
   EXPECT_TRUE(buttons.front()->isDefault());
+}
+
+// What a message box showed, seen while it was open.
+struct SeenBox {
+  bool shown = false;
+  Qt::TextFormat boxFormat = Qt::AutoText;
+  Qt::TextFormat labelFormat = Qt::AutoText;
+  QString text;
+  QRect geometry;
+};
+
+// Looks at the next modal message box and closes it with its escape answer, as long as the
+// returned timer lives.
+std::unique_ptr<QTimer> WhenMessageBoxShows(SeenBox* seen) {
+  auto poll = std::make_unique<QTimer>();
+  poll->setInterval(5);
+  QObject::connect(poll.get(), &QTimer::timeout, [poll = poll.get(), seen] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    seen->shown = true;
+    seen->boxFormat = box->textFormat();
+    if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+      seen->labelFormat = label->textFormat();
+      seen->text = label->text();
+    }
+    seen->geometry = box->frameGeometry();
+    poll->stop();
+    box->reject();
+  });
+  poll->start();
+  return poll;
+}
+
+// The real dialogs, over the real window.
+class MessageBoxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(app.InitInstance({}));
+    frame = app.GetMainWnd();
+    doc = app.GetDocument();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  }
+
+  CVersettaApp app;
+  CMainFrame* frame = nullptr;
+  CVersettaDoc* doc = nullptr;
+  QTemporaryDir dir;
+};
+
+TEST_F(MessageBoxTest, NamesShowAsPlainTextInTheMiddleOfTheWindow) {
+  // File names that read as HTML.
+  const QString html = dir.filePath(QStringLiteral("<img src=x.png>晴天.lrc"));
+  const QString withNul = dir.filePath(QStringLiteral("<img src=x.png>晴天.kok"));
+  {
+    QFile file(withNul);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("[00:01.00]a\0b", 13));
+  }
+  struct Row {
+    const char* name;
+    std::function<void()> act;
+  };
+  const std::vector<Row> rows = {
+      {"error", [&] { doc->ReadLyricsFile(html); }},
+      {"warning", [&] { doc->ReadLyricsFile(withNul); }},
+      {"question",
+       [&] {
+         doc->SetPathName(html, false);
+         doc->SetModifiedFlag(true);
+         frame->close();
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    SeenBox seen;
+    const auto poll = WhenMessageBoxShows(&seen);
+    row.act();
+    ASSERT_TRUE(seen.shown);
+    ASSERT_TRUE(Qt::mightBeRichText(seen.text)) << seen.text.toStdString();
+    EXPECT_NE(seen.text.indexOf(QStringLiteral("<img src=x.png>晴天")), -1)
+        << seen.text.toStdString();
+    EXPECT_EQ(seen.boxFormat, Qt::PlainText);
+    EXPECT_EQ(seen.labelFormat, Qt::PlainText);
+    const QPoint offset = seen.geometry.center() - frame->frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2)
+        << "box centre off by " << offset.x() << ", " << offset.y();
+  }
+  EXPECT_TRUE(frame->isVisible());
 }
 
 }  // namespace

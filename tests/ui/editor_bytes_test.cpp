@@ -1,6 +1,6 @@
 #include "ui/editor_bytes.h"
 
-#include "ui/gbk_codec.h"
+#include "text/gbk_codec.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

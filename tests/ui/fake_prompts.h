@@ -7,14 +7,13 @@
 #include <deque>
 #include <optional>
 
-#include "ui/user_prompts.h"
+#include "document/user_prompts.h"
 
-// Answers the editor's questions from a script and remembers what was asked. Installed for
-// the life of the object.
+// Answers the editor's questions from a script and remembers what was asked. The application
+// is given it in place of the real dialogs.
 class FakePrompts : public IUserPrompts {
  public:
-  FakePrompts() { SetUserPrompts(this); }
-  ~FakePrompts() override { SetUserPrompts(nullptr); }
+  FakePrompts() = default;
   FakePrompts(const FakePrompts&) = delete;
   FakePrompts& operator=(const FakePrompts&) = delete;
 
@@ -39,12 +38,11 @@ class FakePrompts : public IUserPrompts {
     dialogs << QStringLiteral("open|%1|%2").arg(filter, initialFolder);
     return NextAnswer(openAnswers);
   }
-  QString GetSaveFileName(QWidget* /*parent*/, const QString& filter,
-                          const QString& defaultSuffix, const QString& initialFolder,
-                          const QString& initialName) override {
+  QString GetSaveFileName(QWidget* /*parent*/, const QString& filter, const QString& defaultSuffix,
+                          const QString& initialFolder, const QString& initialName) override {
     ++fileDialogs;
-    dialogs << QStringLiteral("save|%1|%2|%3|%4").arg(filter, defaultSuffix, initialFolder,
-                                                      initialName);
+    dialogs << QStringLiteral("save|%1|%2|%3|%4")
+                   .arg(filter, defaultSuffix, initialFolder, initialName);
     return NextAnswer(saveAnswers);
   }
   bool ChooseFont(QWidget* /*parent*/, const QFont& initial, QFont& chosen) override {

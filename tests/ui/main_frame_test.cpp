@@ -3,12 +3,14 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStatusBar>
@@ -268,71 +270,48 @@ TEST_F(MainFrameTest, PreciseToggleCarriesCheckMarkAndPressedButton) {
   for (const bool expected : {true, false, true}) {
     SCOPED_TRACE(expected);
     precise->trigger();
-    EXPECT_EQ(doc->m_bPrecise, expected);
+    EXPECT_EQ(doc->IsPrecise(), expected);
     EXPECT_EQ(precise->isChecked(), expected);
     EXPECT_EQ(button->isChecked(), expected);
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(view->GetWindowText(), "abc");
   }
   // The mark follows the document, whoever changed it.
-  doc->m_bPrecise = false;
-  frame->UpdateCommandUI();
+  doc->SetPrecise(false);
   EXPECT_FALSE(precise->isChecked());
   EXPECT_FALSE(button->isChecked());
 }
 
-TEST_F(MainFrameTest, PlayStopPauseMarksFollowThePlayState) {
-  struct Row {
-    int state;
-    bool play, pause, stop;
-  };
-  for (const Row& row :
-       {Row{1, true, false, false}, Row{2, false, true, false}, Row{0, false, false, true}}) {
-    SCOPED_TRACE(row.state);
-    view->m_nPlayState = row.state;
-    frame->UpdateCommandUI();
-    EXPECT_EQ(frame->Action(ID_PLAY_PLAY)->isChecked(), row.play);
-    EXPECT_EQ(frame->Action(ID_PLAY_PAUSE)->isChecked(), row.pause);
-    EXPECT_EQ(frame->Action(ID_PLAY_STOP)->isChecked(), row.stop);
-    EXPECT_TRUE(frame->Action(ID_PLAY_PLAY)->isEnabled());
-    EXPECT_TRUE(frame->Action(ID_PLAY_FORWARD)->isEnabled());
-  }
-}
-
-TEST_F(MainFrameTest, FontAndLyricTimeStayDisabledInEveryState) {
+TEST_F(MainFrameTest, FontAndLyricTimeStayDisabledWhateverTheText) {
   bool dialogOpened = false;
-  for (const int state : {0, 1, 2}) {
-    for (const char* text : {"", "歌词"}) {
-      SCOPED_TRACE(std::to_string(state) + text);
-      view->m_nPlayState = state;
-      view->setPlainText(QString::fromUtf8(text));
-      frame->UpdateCommandUI();
-      for (const int id : {ID_EDIT_FONT, ID_VIEW_LYRIC_TIME}) {
-        EXPECT_FALSE(frame->Action(id)->isEnabled()) << id;
-        EXPECT_FALSE(frame->m_wndToolBar->widgetForAction(frame->Action(id))->isEnabled()) << id;
-        // A modal dialog would block here; close it and remember that it came up.
-        QTimer::singleShot(0, [&dialogOpened] {
-          if (QWidget* modal = QApplication::activeModalWidget()) {
-            dialogOpened = true;
-            modal->close();
-          }
-        });
-        EXPECT_FALSE(frame->RouteCommand(id)) << id;
-        QCoreApplication::processEvents();
-      }
+  for (const char* text : {"", "歌词"}) {
+    SCOPED_TRACE(text);
+    view->setPlainText(QString::fromUtf8(text));
+    view->selectAll();
+    for (const int id : {ID_EDIT_FONT, ID_VIEW_LYRIC_TIME}) {
+      EXPECT_FALSE(frame->Action(id)->isEnabled()) << id;
+      EXPECT_FALSE(frame->m_wndToolBar->widgetForAction(frame->Action(id))->isEnabled()) << id;
+      // A modal dialog would block here; close it and remember that it came up.
+      QTimer::singleShot(0, [&dialogOpened] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+          dialogOpened = true;
+          modal->close();
+        }
+      });
+      frame->Action(id)->trigger();
+      QCoreApplication::processEvents();
     }
   }
   EXPECT_FALSE(dialogOpened);
 }
 
-TEST_F(MainFrameTest, CommandsNobodyHandlesAreDisabled) {
-  for (const int id : {ID_PLAY_CLOCK, ID_FILE_CLOSE, ID_EDIT_FIND, ID_WINDOW_SPLIT}) {
+TEST_F(MainFrameTest, OnlyCommandsWithAnOwnerAreEnabled) {
+  for (const int id : {ID_PLAY_CLOCK, ID_PLAY_SLIDER}) {
     SCOPED_TRACE(id);
-    EXPECT_FALSE(frame->QueryCommand(id).m_bEnabled);
     EXPECT_FALSE(frame->Action(id)->isEnabled());
-    EXPECT_FALSE(frame->RouteCommand(id));
   }
-  for (const int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_TAG_ADD, ID_HELP_TIPS}) {
+  for (const int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_TAG_ADD, ID_HELP_TIPS,
+                       ID_TAG_SHIFT_PLUS, ID_APP_ABOUT, ID_VIEW_TOOLBAR}) {
     SCOPED_TRACE(id);
     EXPECT_TRUE(frame->Action(id)->isEnabled());
   }
@@ -414,6 +393,50 @@ TEST_F(FocusedFieldTest, MenuOpenedFromTheKeyboardShowsTheFirstItemsPrompt) {
   EXPECT_EQ(frame->GetMessageText().toStdString(), "就绪");
 }
 
+TEST_F(FocusedFieldTest, MenuPromptsFollowTheHighlightOfTheArrowKeys) {
+  struct Step {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int menu;  // the menu that is open afterwards
+    const char* prompt;
+  };
+  const std::vector<Step> steps = {
+      {Qt::Key_F, Qt::AltModifier, 0, "建立歌词文件"},
+      {Qt::Key_Down, Qt::NoModifier, 0, "打开歌词文件"},
+      {Qt::Key_Down, Qt::NoModifier, 0, "打开音频文件"},
+      {Qt::Key_Down, Qt::NoModifier, 0, "保存当前歌词文件"},
+      {Qt::Key_Down, Qt::NoModifier, 0, "将当前歌词以一个新文件名保存"},
+      {Qt::Key_Down, Qt::NoModifier, 0, "退出应用程序；提示保存文档"},  // over the separator
+      {Qt::Key_Down, Qt::NoModifier, 0, "建立歌词文件"},
+      {Qt::Key_Up, Qt::NoModifier, 0, "退出应用程序；提示保存文档"},
+      {Qt::Key_Escape, Qt::NoModifier, -1, "就绪"},
+      {Qt::Key_L, Qt::AltModifier, 2, "为每个字添加时间标记"},
+      {Qt::Key_Down, Qt::NoModifier, 2, "添加时间标签"},
+      {Qt::Key_Down, Qt::NoModifier, 2, "删除时间标签"},
+      {Qt::Key_Down, Qt::NoModifier, 2, ""},  // 删除所有时间标签 has no prompt
+      {Qt::Key_Down, Qt::NoModifier, 2, "将所有时间标签推迟0.5秒"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.prompt);
+    // Keys go where the user's keys go: to the open menu, else to the focus.
+    QWidget* target = QApplication::activePopupWidget() != nullptr
+                          ? QApplication::activePopupWidget()
+                          : QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, step.key, step.modifiers);
+    QCoreApplication::processEvents();
+    if (step.menu >= 0) {
+      EXPECT_EQ(QApplication::activePopupWidget(), frame->Menus().at(step.menu));
+    } else {
+      EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+    EXPECT_EQ(frame->GetMessageText().toStdString(), step.prompt);
+  }
+  QTest::keyClick(frame->Menus().at(2), Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(frame->GetMessageText().toStdString(), "就绪");
+}
+
 TEST_F(FocusedFieldTest, EditingKeysActOnTheFieldNotOnTheLyrics) {
   view->SetWindowText("\xB8\xE8\xB4\xCA");  // 歌词
   view->selectAll();
@@ -458,7 +481,6 @@ TEST_F(FocusedFieldTest, UndoKeysAndMenuCommandsActOnTheField) {
   EXPECT_TRUE(field->text().isEmpty());
 
   QTest::keyClicks(field, "xyz");
-  frame->UpdateCommandUI();
   EXPECT_TRUE(frame->Action(ID_EDIT_UNDO)->isEnabled());
   frame->Action(ID_EDIT_UNDO)->trigger();
   EXPECT_TRUE(field->text().isEmpty());
@@ -466,7 +488,6 @@ TEST_F(FocusedFieldTest, UndoKeysAndMenuCommandsActOnTheField) {
   field->setText(QStringLiteral("演唱者"));
   field->selectAll();
   QApplication::clipboard()->clear();
-  frame->UpdateCommandUI();
   EXPECT_TRUE(frame->Action(ID_EDIT_COPY)->isEnabled());
   frame->Action(ID_EDIT_COPY)->trigger();
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "演唱者");
@@ -476,24 +497,20 @@ TEST_F(FocusedFieldTest, UndoKeysAndMenuCommandsActOnTheField) {
 TEST_F(MainFrameTest, EditCommandsFollowTheLyricsWhenTheyHaveTheFocus) {
   view->setFocus();
   view->SetWindowText("abc");
-  frame->UpdateCommandUI();
   EXPECT_FALSE(frame->Action(ID_EDIT_COPY)->isEnabled());
   EXPECT_FALSE(frame->Action(ID_EDIT_CUT)->isEnabled());
   EXPECT_FALSE(frame->Action(ID_EDIT_UNDO)->isEnabled());
   view->selectAll();
-  frame->UpdateCommandUI();
   EXPECT_TRUE(frame->Action(ID_EDIT_CUT)->isEnabled());
   frame->Action(ID_EDIT_CUT)->trigger();
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "abc");
   EXPECT_EQ(view->GetWindowText(), "");
   EXPECT_TRUE(doc->IsModified());
-  frame->UpdateCommandUI();
   EXPECT_TRUE(frame->Action(ID_EDIT_PASTE)->isEnabled());
   frame->Action(ID_EDIT_PASTE)->trigger();
   frame->Action(ID_EDIT_PASTE)->trigger();
   EXPECT_EQ(view->GetWindowText(), "abcabc");
   QApplication::clipboard()->clear();
-  frame->UpdateCommandUI();
   EXPECT_FALSE(frame->Action(ID_EDIT_PASTE)->isEnabled());
 }
 
@@ -517,6 +534,46 @@ TEST_F(MainFrameTest, UsageTipsOpenTheReadmeBesideTheProgram) {
             QDir(QCoreApplication::applicationDirPath())
                 .filePath(QStringLiteral("Readme.txt"))
                 .toStdString());
+}
+
+// The viewer the usage tips show, if one is open: a window of its own with the text.
+QPlainTextEdit* ShownTextViewer(const QWidget* frame) {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window == frame || !window->isVisible()) continue;
+    if (auto* text = window->findChild<QPlainTextEdit*>()) return text;
+  }
+  return nullptr;
+}
+
+TEST_F(MainFrameTest, UsageTipsShowTheReadmeThemselvesWhenNoProgramOpensTextFiles) {
+  const QString readme =
+      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Readme.txt"));
+  QFile file(readme);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << readme.toStdString();
+  const QString expected = QString::fromUtf8(file.readAll());
+  // The offscreen platform knows no program for text files, as a bare desktop.
+  ASSERT_FALSE(QDesktopServices::openUrl(QUrl::fromLocalFile(readme)));
+
+  frame->Action(ID_HELP_TIPS)->trigger();
+  QCoreApplication::processEvents();
+  QPlainTextEdit* text = ShownTextViewer(frame);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->toPlainText(), expected);
+  EXPECT_TRUE(text->isReadOnly());
+  EXPECT_EQ(text->window()->windowTitle().toStdString(), "使用技巧");
+  EXPECT_TRUE(prompts.errors.isEmpty());
+}
+
+TEST_F(MainFrameTest, UsageTipsSaySoWhenTheReadmeIsMissing) {
+  const QString missing = QDir::temp().filePath(QStringLiteral("versetta-no-such-dir/Readme.txt"));
+  UrlCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+  frame->ShowUsageTips(missing);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  EXPECT_TRUE(catcher.urls.isEmpty());
+  EXPECT_EQ(ShownTextViewer(frame), nullptr);
+  ASSERT_EQ(prompts.errors.size(), 1);
+  EXPECT_NE(prompts.errors.front().indexOf(missing), -1) << prompts.errors.front().toStdString();
 }
 
 TEST_F(MainFrameTest, ClosingAsksAboutUnsavedChanges) {

@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "audio/playback_controller.h"
 #include "core/time_tag.h"
 #include "tests/audio/event_loop_wait.h"
 #include "tests/audio/media_fixtures.h"
+#include "tests/audio/scoped_env.h"
 #include "tests/ui/app_fixture.h"
 #include "ui/command_ids.h"
 #include "ui/editor_bytes.h"
@@ -39,16 +41,19 @@ class PlaybackViewTest : public AppFixture {
 
   CPlaybackController& Playback() { return view->Playback(); }
   void Trigger(int id) { frame->Action(id)->trigger(); }
+  QLabel* PlaybackNote() const {
+    return frame->findChild<QLabel*>(QStringLiteral("m_wndPlaybackNote"));
+  }
 
   QTemporaryDir m_dir;
   std::string m_song;  // one second of tone
 };
 
 TEST_F(PlaybackViewTest, F1TagsThePositionOfTheKeyPress) {
-  doc->m_strLyrics = "one\r\ntwo\r\nthree";
+  doc->SetLyrics("one\r\ntwo\r\nthree");
   doc->UpdateAllViews();
   CEditorBytes(*view).SetSel(8, 8);
-  view->m_strMediaPath = QString::fromStdString(m_song);
+  view->SetMediaPath(QString::fromStdString(m_song));
   Trigger(ID_PLAY_PLAY);
   ASSERT_EQ(Playback().GetPlayState(), CPlaybackController::Playing);
   EXPECT_TRUE(frame->m_wndSlider->isEnabled());
@@ -83,17 +88,39 @@ TEST_F(PlaybackViewTest, F1TagsThePositionOfTheKeyPress) {
   EXPECT_EQ(frame->m_wndSlider->value(), 100);
   EXPECT_EQ(frame->findChild<QLabel*>(QStringLiteral("m_wndClock"))->text().toStdString(),
             "0:01.00/0:01.00");
-  EXPECT_EQ(view->m_nPlayState, CPlaybackController::Stopped);
+  // The medium ended by itself, and the marks followed at once.
+  EXPECT_TRUE(frame->Action(ID_PLAY_STOP)->isChecked());
+  EXPECT_FALSE(frame->Action(ID_PLAY_PLAY)->isChecked());
+}
+
+TEST_F(PlaybackViewTest, PlayPauseAndStopCarryOneMarkBetweenThem) {
+  view->SetMediaPath(QString::fromStdString(m_song));
+  struct Row {
+    int command;
+    int play, pause, stop;
+  };
+  // F4 while playing and F5 while paused change nothing, and the marks must stay.
+  for (const Row& row :
+       {Row{ID_PLAY_PLAY, 1, 0, 0}, Row{ID_PLAY_PLAY, 1, 0, 0}, Row{ID_PLAY_PAUSE, 0, 1, 0},
+        Row{ID_PLAY_PAUSE, 0, 1, 0}, Row{ID_PLAY_PLAY, 1, 0, 0}, Row{ID_PLAY_STOP, 0, 0, 1},
+        Row{ID_PLAY_STOP, 0, 0, 1}}) {
+    SCOPED_TRACE(frame->Action(row.command)->objectName().toStdString());
+    Trigger(row.command);
+    EXPECT_EQ(frame->Action(ID_PLAY_PLAY)->isChecked(), row.play == 1);
+    EXPECT_EQ(frame->Action(ID_PLAY_PAUSE)->isChecked(), row.pause == 1);
+    EXPECT_EQ(frame->Action(ID_PLAY_STOP)->isChecked(), row.stop == 1);
+  }
+  EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
 }
 
 TEST_F(PlaybackViewTest, FailedOpenShowsTheDevicesWordsAndClosingStopsPlayback) {
-  view->m_strMediaPath = m_dir.filePath(QStringLiteral("missing.mp3"));
+  view->SetMediaPath(m_dir.filePath(QStringLiteral("missing.mp3")));
   Trigger(ID_PLAY_PLAY);
   ASSERT_EQ(prompts.errors.size(), 1);
   EXPECT_TRUE(prompts.errors.front().startsWith(QStringLiteral("出错了|")));
   EXPECT_EQ(Playback().GetPlayState(), CPlaybackController::Stopped);
 
-  view->m_strMediaPath = QString::fromStdString(m_song);
+  view->SetMediaPath(QString::fromStdString(m_song));
   Trigger(ID_PLAY_PLAY);
   ASSERT_EQ(Playback().GetPlayState(), CPlaybackController::Playing);
   // Closing stops playback first, even when the close is then cancelled.
@@ -102,6 +129,80 @@ TEST_F(PlaybackViewTest, FailedOpenShowsTheDevicesWordsAndClosingStopsPlayback) 
   frame->close();
   EXPECT_TRUE(frame->isVisible());
   EXPECT_EQ(Playback().GetPlayState(), CPlaybackController::Stopped);
+}
+
+TEST_F(PlaybackViewTest, TheSilentNoteShowsOnlyWhilePlayingSilently) {
+  const QString silent = QStringLiteral("没有可用的声音输出，正在无声播放。");
+  view->SetMediaPath(QString::fromStdString(m_song));
+  struct Step {
+    const char* name;
+    int command;
+    bool shown;
+  };
+  // The suite plays into "fakesink sync=true", which makes no sound.
+  for (const Step& step : {Step{"play", ID_PLAY_PLAY, true}, Step{"pause", ID_PLAY_PAUSE, false},
+                           Step{"resume", ID_PLAY_PLAY, true}, Step{"stop", ID_PLAY_STOP, false}}) {
+    SCOPED_TRACE(step.name);
+    Trigger(step.command);
+    EXPECT_EQ(!PlaybackNote()->isHidden(), step.shown);
+    if (step.shown) {
+      EXPECT_EQ(PlaybackNote()->text(), silent);
+    }
+  }
+
+  Trigger(ID_PLAY_PLAY);
+  ASSERT_FALSE(PlaybackNote()->isHidden());
+  Trigger(ID_PLAY_STOP);
+  // The next start finds a sink that is heard.
+  const ScopedEnv sink("VERSETTA_AUDIO_SINK",
+                       "wavenc ! filesink location=" +
+                           GstQuoted(m_dir.filePath(QStringLiteral("heard.wav")).toStdString()));
+  Trigger(ID_PLAY_PLAY);
+  ASSERT_EQ(Playback().GetPlayState(), CPlaybackController::Playing)
+      << prompts.errors.join(u' ').toStdString();
+  EXPECT_TRUE(PlaybackNote()->isHidden());
+  Trigger(ID_PLAY_STOP);
+}
+
+// Playback also changes its state with no command: at the end of the medium, and when the
+// window's close stops it. The marks must be right the moment the state changes, not at
+// the next idle update of the commands.
+TEST_F(PlaybackViewTest, PlayMarksFollowEveryChangeOfThePlayStateAtOnce) {
+  struct Seen {
+    int state;
+    bool play, pause, stop;
+  };
+  std::vector<Seen> seen;
+  QObject::connect(&Playback(), &CPlaybackController::PlayStateChanged, frame, [&](int state) {
+    seen.push_back({state, frame->Action(ID_PLAY_PLAY)->isChecked(),
+                    frame->Action(ID_PLAY_PAUSE)->isChecked(),
+                    frame->Action(ID_PLAY_STOP)->isChecked()});
+  });
+  view->SetMediaPath(QString::fromStdString(m_song));
+
+  Trigger(ID_PLAY_PLAY);
+  Trigger(ID_PLAY_PAUSE);
+  Trigger(ID_PLAY_PLAY);
+  // The end of the medium.
+  ASSERT_TRUE(RunEventLoopUntil(
+      [this] { return Playback().GetPlayState() == CPlaybackController::Stopped; }, 5000));
+  // A close that stops playback and is then cancelled.
+  Trigger(ID_PLAY_PLAY);
+  doc->SetModifiedFlag(true);
+  prompts.answers = {IUserPrompts::Answer::Cancel};
+  frame->close();
+
+  const std::vector<int> states = {CPlaybackController::Playing, CPlaybackController::Paused,
+                                   CPlaybackController::Playing, CPlaybackController::Stopped,
+                                   CPlaybackController::Playing, CPlaybackController::Stopped};
+  ASSERT_EQ(seen.size(), states.size());
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(seen[i].state, states[i]);
+    EXPECT_EQ(seen[i].play, states[i] == CPlaybackController::Playing);
+    EXPECT_EQ(seen[i].pause, states[i] == CPlaybackController::Paused);
+    EXPECT_EQ(seen[i].stop, states[i] == CPlaybackController::Stopped);
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <QTextCursor>
 
@@ -26,7 +27,7 @@ const std::string kTag = "[00:00.00]";
 class TaggingTest : public AppFixture {
  protected:
   void SetText(const std::string& gbk) {
-    doc->m_strLyrics = gbk;
+    doc->SetLyrics(gbk);
     doc->UpdateAllViews();
     QApplication::processEvents();
   }
@@ -55,7 +56,7 @@ void Walk(const std::vector<WalkStep>& steps, const std::function<void()>& press
 }
 
 TEST_F(TaggingTest, PreciseModeWalksAChineseLine) {
-  doc->m_bPrecise = true;
+  doc->SetPrecise(true);
   SetText(kNi + kHao + kComma + kShi + kJie + "\r\nnext");
   const std::string t = kTag;
   Walk(
@@ -73,11 +74,11 @@ TEST_F(TaggingTest, PreciseModeWalksAChineseLine) {
       },
       [this] { PressF1(); }, [this] { return view->GetWindowText(); },
       [this] { return TagCaretIndex(); });
-  EXPECT_EQ(doc->m_strLyrics, view->GetWindowText());
+  EXPECT_EQ(doc->GetLyrics(), view->GetWindowText());
 }
 
 TEST_F(TaggingTest, PreciseModeWalksAnEnglishLine) {
-  doc->m_bPrecise = true;
+  doc->SetPrecise(true);
   SetText("Hello big world\r\nnext");
   const std::string t = kTag;
   Walk(
@@ -91,8 +92,45 @@ TEST_F(TaggingTest, PreciseModeWalksAnEnglishLine) {
       [this] { return TagCaretIndex(); });
 }
 
+TEST_F(TaggingTest, PreciseModeWalksOnAfterAPastedLineSeparator) {
+  doc->SetPrecise(true);
+  SetText("");
+  QApplication::clipboard()->setText(QStringLiteral("ab\u2028cd ef"));
+  QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+  view->moveCursor(QTextCursor::Start);
+  const std::string t = kTag;
+  Walk(
+      {
+          {t + "ab\r\ncd ef", 12},
+          {t + "ab" + t + "\r\ncd ef", 24},
+          {t + "ab" + t + "\r\n" + t + "cd ef", 37},
+          {t + "ab" + t + "\r\n" + t + "cd " + t + "ef", 47},
+      },
+      [this] { PressF1(); }, [this] { return view->GetWindowText(); },
+      [this] { return TagCaretIndex(); });
+  EXPECT_EQ(doc->GetLyrics(), view->GetWindowText());
+}
+
+TEST_F(TaggingTest, PreciseModeWalksOverAFourByteCharacter) {
+  // 💓 U+1F493 is four bytes in GB18030; the walk passes it whole.
+  const std::string heart = "\x94\x39\xD8\x33";
+  doc->SetPrecise(true);
+  SetText("I " + heart + " you\r\nnext");
+  const std::string t = kTag;
+  Walk(
+      {
+          {t + "I " + heart + " you\r\nnext", 12},
+          {t + "I " + t + heart + " you\r\nnext", 27},
+          {t + "I " + t + heart + " " + t + "you\r\nnext", 40},
+          {t + "I " + t + heart + " " + t + "you" + t + "\r\nnext", 52},
+      },
+      [this] { PressF1(); }, [this] { return view->GetWindowText(); },
+      [this] { return TagCaretIndex(); });
+  EXPECT_EQ(doc->GetLyrics(), view->GetWindowText());
+}
+
 TEST_F(TaggingTest, PreciseModeTagsAtTheInsertionPointAfterAClickOrTyping) {
-  doc->m_bPrecise = true;
+  doc->SetPrecise(true);
   SetText("ab cd");
   PressF1();
   ASSERT_EQ(TagCaretIndex(), 13u);   // in front of "cd"
@@ -120,7 +158,7 @@ TEST_F(TaggingTest, PerLineModeTagsLineStartsAndMovesDown) {
   PressF1();
   EXPECT_EQ(view->GetWindowText(), "one\r\n" + kTag + "two\r\n" + kTag + kTag + "three");
   EXPECT_TRUE(doc->IsModified());
-  EXPECT_EQ(doc->m_strLyrics, view->GetWindowText());
+  EXPECT_EQ(doc->GetLyrics(), view->GetWindowText());
 }
 
 TEST_F(TaggingTest, PerLineModeWorksOnTheLinesTheWindowShows) {
@@ -161,7 +199,7 @@ TEST_F(TaggingTest, DeleteTagsOfTheCaretLine) {
   frame->Action(ID_TAG_DELETE)->trigger();
   EXPECT_EQ(view->GetWindowText(), "[00:00.50]first\r\nHello world\r\n[00:02.00]last");
   EXPECT_EQ(InsertionIndex(), 17u);
-  EXPECT_EQ(doc->m_strLyrics, view->GetWindowText());
+  EXPECT_EQ(doc->GetLyrics(), view->GetWindowText());
   EXPECT_TRUE(doc->IsModified());
 }
 

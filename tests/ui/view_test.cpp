@@ -1,19 +1,25 @@
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QDropEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/ui/app_fixture.h"
+#include "text/gbk_codec.h"
 #include "ui/command_ids.h"
-#include "ui/lyrics_text.h"
 #include "ui/ui_fonts.h"
 
 namespace {
@@ -56,16 +62,105 @@ TEST_F(ViewTest, TextCrossesAsGbkWithCrLf) {
   EXPECT_EQ(view->document()->firstBlock().text(), QStringLiteral("a\u00A0b"));
 }
 
-TEST_F(ViewTest, WidgetLineSeparatorsBecomeCrLf) {
-  EXPECT_EQ(WidgetTextToLyrics(QStringLiteral("a\u2028b\u2029c\nd")), "a\r\nb\r\nc\r\nd");
-  EXPECT_EQ(LyricsToWidgetText("a\r\n\r\rb\n").toStdString(), "a\n\n\nb\n");
+// Every way text gets into the editor: line and paragraph separators and the line ends of other
+// systems become plain line breaks, new paragraphs, so that tagging sees each line.
+TEST_F(ViewTest, InsertedLineSeparatorsBecomeParagraphs) {
+  const QString inserted = QStringLiteral("ab\u2028cd\u2029ef\rgh\r\nij\u2028");
+  struct Row {
+    const char* name;
+    std::function<void()> insert;
+  };
+  const std::vector<Row> rows = {
+      {"paste",
+       [&] {
+         QApplication::clipboard()->setText(inserted);
+         QApplication::processEvents();  // the command is enabled once the clipboard has text
+         frame->Action(ID_EDIT_PASTE)->trigger();
+       }},
+      {"Ctrl+V",
+       [&] {
+         QApplication::clipboard()->setText(inserted);
+         QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+       }},
+      {"drop",
+       [&] {
+         QMimeData mime;
+         mime.setText(inserted);
+         const QPointF at(4, 4);
+         QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(view->viewport(), &enter);
+         QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(view->viewport(), &drop);
+       }},
+      {"insertPlainText", [&] { view->insertPlainText(inserted); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    view->SetWindowText("");
+    view->setFocus();
+    row.insert();
+    EXPECT_EQ(view->GetWindowText(), "ab\r\ncd\r\nef\r\ngh\r\nij\r\n");
+    EXPECT_EQ(view->document()->blockCount(), 6);
+    EXPECT_FALSE(view->document()->toRawText().contains(QChar::LineSeparator));
+    EXPECT_EQ(view->textCursor().position(), view->document()->characterCount() - 1);
+  }
+  // A paste stays one step for undo.
+  view->SetWindowText("x");
+  view->moveCursor(QTextCursor::End);
+  QApplication::clipboard()->setText(QStringLiteral("a\u2028b"));
+  QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(view->GetWindowText(), "xa\r\nb");
+  view->undo();
+  EXPECT_EQ(view->GetWindowText(), "x");
+  view->redo();
+  EXPECT_EQ(view->GetWindowText(), "xa\r\nb");
+}
+
+TEST_F(ViewTest, LineSeparatorsOfALoadedFileStayAsTheyWere) {
+  // U+2028 and U+2029 in GB18030: a file that holds them gets them back on save.
+  const std::string lineSeparator = QStringToGbk(QStringLiteral("\u2028"));
+  const std::string paragraphSeparator = QStringToGbk(QStringLiteral("\u2029"));
+  ASSERT_EQ(lineSeparator.size(), 4u);
+  const std::string text = "a" + lineSeparator + "b" + paragraphSeparator + "c\r\nd";
+  view->SetWindowText(text);
+  EXPECT_EQ(view->GetWindowText(), text);
+  EXPECT_EQ(view->document()->blockCount(), 2);
+  // Typing elsewhere leaves them alone.
+  view->moveCursor(QTextCursor::End);
+  QTest::keyClicks(view, "e");
+  EXPECT_EQ(view->GetWindowText(), text + "e");
+}
+
+// Every character a file can hold comes back from the editor as the same bytes: the editor shows
+// them and saves what it shows.
+TEST_F(ViewTest, EveryCharacterSurvivesTheEditor) {
+  std::vector<char32_t> scalars;
+  for (char32_t scalar = 1; scalar <= 0x10FFFF; ++scalar) {
+    if (scalar == u'\r' || scalar == u'\n' || (scalar >= 0xD800 && scalar <= 0xDFFF)) continue;
+    scalars.push_back(scalar);
+  }
+  std::string text;
+  constexpr std::size_t kPerLine = 64;
+  for (std::size_t i = 0; i < scalars.size(); i += kPerLine) {
+    if (i > 0) text += "\r\n";
+    const std::size_t count = std::min(kPerLine, scalars.size() - i);
+    text += QStringToGbk(QString::fromUcs4(&scalars[i], static_cast<qsizetype>(count)));
+  }
+  view->SetWindowText(text);
+  const std::string back = view->GetWindowText();
+  ASSERT_EQ(back.size(), text.size());
+  if (back != text) {
+    std::size_t at = 0;
+    while (back[at] == text[at]) ++at;
+    FAIL() << "first difference at byte " << at;
+  }
 }
 
 TEST_F(ViewTest, LoadingIsNoEditButTypingIs) {
-  doc->m_strLyrics = "\xB5\xDA\xD2\xBB\xD0\xD0\r\nsecond";
+  doc->SetLyrics("\xB5\xDA\xD2\xBB\xD0\xD0\r\nsecond");
   doc->UpdateAllViews();
   EXPECT_FALSE(doc->IsModified());
-  EXPECT_EQ(view->GetWindowText(), doc->m_strLyrics);
+  EXPECT_EQ(view->GetWindowText(), doc->GetLyrics());
   EXPECT_EQ(view->textCursor().position(), 0);
   // The loaded text is where undo starts.
   EXPECT_FALSE(view->document()->isUndoAvailable());
@@ -79,7 +174,7 @@ TEST_F(ViewTest, LoadingIsNoEditButTypingIs) {
   QTest::keyClicks(view, "x");
   EXPECT_TRUE(doc->IsModified());
   // The document takes the text only when it needs it.
-  EXPECT_EQ(doc->m_strLyrics, "\xB5\xDA\xD2\xBB\xD0\xD0\r\nsecond");
+  EXPECT_EQ(doc->GetLyrics(), "\xB5\xDA\xD2\xBB\xD0\xD0\r\nsecond");
 }
 
 TEST_F(ViewTest, UndoOfAnEditAlsoCountsAsAnEdit) {
@@ -118,7 +213,6 @@ TEST_F(ViewTest, InitialUpdateSetsTheDefaultFontEveryTime) {
   EXPECT_EQ(view->m_font.pixelSize(), FontPixelHeight(10, dpi));
   EXPECT_EQ(view->m_font.families().value(0).toStdString(), "宋体");
   EXPECT_EQ(view->font().pixelSize(), FontPixelHeight(10, dpi));
-  EXPECT_EQ(view->m_pDoc, doc);
 
   view->m_font = QFont(QStringLiteral("DejaVu Sans"), 20);
   view->setFont(view->m_font);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+class QFont;
+class QWidget;
+
+// Every question and message box the editor shows goes through this interface, so that widget
+// tests can answer the dialogs instead of a person.
+class IUserPrompts {
+ public:
+  enum class Answer { Yes, No, Cancel };
+
+  virtual ~IUserPrompts() = default;
+
+  // Yes / No / Cancel, for "save the changes?".
+  virtual Answer AskYesNoCancel(QWidget* parent, const QString& caption, const QString& text) = 0;
+  // A modal box with the error icon and one OK button.
+  virtual void ShowError(QWidget* parent, const QString& caption, const QString& text) = 0;
+  // A modal box with the warning icon and one OK button.
+  virtual void ShowWarning(QWidget* parent, const QString& caption, const QString& text) = 0;
+
+  // File dialogs. `filter` is in Qt's form ("歌词文件(*.lrc *.kok)"). The result is the chosen
+  // native path, or an empty string when the user cancelled.
+  virtual QString GetOpenFileName(QWidget* parent, const QString& filter,
+                                  const QString& initialFolder) = 0;
+  // `defaultSuffix` ("lrc") is appended to a name typed without an extension.
+  virtual QString GetSaveFileName(QWidget* parent, const QString& filter,
+                                  const QString& defaultSuffix, const QString& initialFolder,
+                                  const QString& initialName) = 0;
+
+  // The font chooser, starting on `initial`. True with `chosen` filled when the user chose a
+  // font; false when cancelled. An answering object that does not expect the question
+  // cancels it.
+  virtual bool ChooseFont(QWidget* /*parent*/, const QFont& /*initial*/, QFont& /*chosen*/) {
+    return false;
+  }
+};

@@ -1,3 +1,0 @@
-add_executable(mp3_info_tests mp3_info_test.cpp)
-target_link_libraries(mp3_info_tests PRIVATE versetta_core GTest::gtest_main)
-versetta_add_test(mp3_info_tests)

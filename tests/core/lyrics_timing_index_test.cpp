@@ -1,0 +1,407 @@
+#include "core/lyrics_timing_index.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Point = CLyricsTimingIndex::TimedPoint;
+using Fill = CLyricsTimingIndex::Fill;
+
+// GBK bytes.
+const std::string kNi = "\xC4\xE3";           // 你
+const std::string kHao = "\xBA\xC3";          // 好
+const std::string kShi = "\xCA\xC0";          // 世
+const std::string kJie = "\xBD\xE7";          // 界
+const std::string kGb4 = "\x81\x30\x81\x30";  // a GB18030 four-byte character
+
+// UTF-8 bytes. The second byte of 你 is a GBK lead byte, and so is its third: read as GBK,
+// the third would swallow a "[" behind it.
+const std::string kNiUtf8 = "\xE4\xBD\xA0";
+const std::string kHaoUtf8 = "\xE5\xA5\xBD";
+const std::string kSmileUtf8 = "\xF0\x9F\x98\x80";
+
+struct LineRow {
+  const char* name;
+  LyricsEncoding encoding;
+  std::string text;
+  std::string display;
+  std::size_t characters;
+  std::vector<std::int64_t> startTimes;
+  std::vector<Point> points;  // empty for a line that is not precise
+  std::optional<std::int64_t> endMs;
+};
+
+TEST(LyricsTimingIndexTest, ReadsEachLine) {
+  const auto gbk = LyricsEncoding::Gbk;
+  const auto utf8 = LyricsEncoding::Utf8;
+  const std::vector<LineRow> rows = {
+      {"one start time", gbk, "[00:12.00]hello", "hello", 5, {12000}, {}, {}},
+      {"several start times",
+       gbk,
+       "[00:12.00][01:30.00]chorus",
+       "chorus",
+       6,
+       {12000, 90000},
+       {},
+       {}},
+      {"no fraction", gbk, "[1:02]x", "x", 1, {62000}, {}, {}},
+      {"one fraction digit is tenths", gbk, "[1:02.5]x", "x", 1, {62500}, {}, {}},
+      {"three fraction digits", gbk, "[1:02.456]x", "x", 1, {62456}, {}, {}},
+      {"hours", gbk, "[1:01:01.01]x", "x", 1, {3661010}, {}, {}},
+      {"wide minutes", gbk, "[125:00.00]x", "x", 1, {7500000}, {}, {}},
+      {"one-digit seconds is no time", gbk, "[1:2.03]x", "x", 1, {}, {}, {}},
+      {"seconds past 59 is no time", gbk, "[00:60.00]x", "x", 1, {}, {}, {}},
+      {"hours need a fraction", gbk, "[1:01:01]x", "x", 1, {}, {}, {}},
+      {"four fraction digits is no time", gbk, "[00:01.1234]x", "x", 1, {}, {}, {}},
+      {"empty fraction is no time", gbk, "[00:01.]x", "x", 1, {}, {}, {}},
+      {"signed is no time", gbk, "[-00:01.00]x", "x", 1, {}, {}, {}},
+      {"other groups go, blanks stay", gbk, "[ar:Someone] a [Chorus]b ", " a b ", 5, {}, {}, {}},
+      {"a group on its own", gbk, "[ti:Title]", "", 0, {}, {}, {}},
+      {"a tag on its own", gbk, "[00:05.00]", "", 0, {5000}, {}, {}},
+      {"an unclosed bracket is text", gbk, "[00:05.00]a[b", "a[b", 3, {5000}, {}, {}},
+      {"a bracket before a group is text",
+       gbk,
+       "[[00:05.00]a",
+       "[a",
+       2,
+       {5000},
+       {{0, 0, 5000}, {1, 1, 5000}},
+       {}},
+      {"a non-tag angle bracket is text", gbk, "[00:05.00]<3 <b>x", "<3 <b>x", 7, {5000}, {}, {}},
+      {"blanks and groups in front keep a tag leading",
+       gbk,
+       "  [00:01.00] [ar:x][00:02.00]x",
+       "   x",
+       4,
+       {1000, 2000},
+       {},
+       {}},
+      {"precise characters",
+       gbk,
+       "[00:01.00]" + kNi + "[00:01.50]" + kHao + "[00:02.00]",
+       kNi + kHao,
+       2,
+       {1000},
+       {{0, 0, 1000}, {2, 1, 1500}},
+       2000},
+      {"precise without a closing tag",
+       gbk,
+       "[00:01.00]" + kNi + "[00:01.50]" + kHao,
+       kNi + kHao,
+       2,
+       {1000},
+       {{0, 0, 1000}, {2, 1, 1500}},
+       {}},
+      {"precise words",
+       gbk,
+       "[00:01.00]Hello [00:01.40]big [00:01.90]world[00:02.30]",
+       "Hello big world",
+       15,
+       {1000},
+       {{0, 0, 1000}, {6, 6, 1400}, {10, 10, 1900}},
+       2300},
+      {"word tags",
+       gbk,
+       "[00:01.00]<00:01.00>a <00:01.40>b <00:02.00>",
+       "a b ",
+       4,
+       {1000},
+       {{0, 0, 1000}, {2, 2, 1400}},
+       2000},
+      {"word tags without a line tag",
+       gbk,
+       "<00:03.00>a <00:03.40>b",
+       "a b",
+       3,
+       {3000},
+       {{0, 0, 3000}, {2, 2, 3400}},
+       {}},
+      {"a first word after the line's time",
+       gbk,
+       "[00:01.00]<00:01.20>a <00:01.40>b",
+       "a b",
+       3,
+       {1000},
+       {{0, 0, 1200}, {2, 2, 1400}},
+       {}},
+      {"the last of two tags at one place",
+       gbk,
+       "[00:01.00]a[00:01.50][00:01.60]b",
+       "ab",
+       2,
+       {1000},
+       {{0, 0, 1000}, {1, 1, 1600}},
+       {}},
+      {"an earlier tag after a later one holds",
+       gbk,
+       "[00:01.00]a[00:03.00]b[00:02.00]c",
+       "abc",
+       3,
+       {1000},
+       {{0, 0, 1000}, {1, 1, 3000}, {2, 2, 3000}},
+       {}},
+      {"text before the first tag",
+       gbk,
+       "a[00:02.00]b",
+       "ab",
+       2,
+       {2000},
+       {{0, 0, 2000}, {1, 1, 2000}},
+       {}},
+      {"points belong to the start time before them",
+       gbk,
+       "[00:12.00][01:30.00]" + kNi + "[01:30.50]" + kHao,
+       kNi + kHao,
+       2,
+       {12000, 90000},
+       {{0, 0, 90000}, {2, 1, 90500}},
+       {}},
+      {"a GBK second byte '[' opens no tag",
+       gbk,
+       "[00:01.00]A\x81[00:02.00]B",
+       "A\x81[00:02.00]B",
+       12,
+       {1000},
+       {},
+       {}},
+      {"a GBK second byte ']' closes no group", gbk, "[ar:\x81]x]y", "y", 1, {}, {}, {}},
+      {"a GBK lead byte at the end stays one byte",
+       gbk,
+       "[00:01.00]a\xC4",
+       "a\xC4",
+       2,
+       {1000},
+       {},
+       {}},
+      {"a GB18030 four-byte character is one",
+       gbk,
+       "[00:01.00]" + kGb4 + "[00:01.50]A",
+       kGb4 + "A",
+       2,
+       {1000},
+       {{0, 0, 1000}, {4, 1, 1500}},
+       {}},
+      {"UTF-8 characters",
+       utf8,
+       "[00:01.00]" + kNiUtf8 + "[00:01.50]" + kHaoUtf8,
+       kNiUtf8 + kHaoUtf8,
+       2,
+       {1000},
+       {{0, 0, 1000}, {3, 1, 1500}},
+       {}},
+      {"UTF-8 four-byte character",
+       utf8,
+       "[00:01.00]" + kSmileUtf8 + "[00:01.50]x",
+       kSmileUtf8 + "x",
+       2,
+       {1000},
+       {{0, 0, 1000}, {4, 1, 1500}},
+       {}},
+      {"a broken UTF-8 sequence stays one byte",
+       utf8,
+       "[00:01.00]\xE4[00:02.00]b",
+       "\xE4"
+       "b",
+       2,
+       {1000},
+       {{0, 0, 1000}, {1, 1, 2000}},
+       {}},
+  };
+  for (const LineRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    const CLyricsTimingIndex index(row.text, row.encoding);
+    ASSERT_EQ(index.Lines().size(), 1u);
+    const CLyricsTimingIndex::Line& line = index.Lines()[0];
+    EXPECT_EQ(line.displayText, row.display);
+    EXPECT_EQ(line.displayCharacters, row.characters);
+    EXPECT_EQ(line.startTimesMs, row.startTimes);
+    EXPECT_EQ(line.points, row.points);
+    EXPECT_EQ(line.precise, !row.points.empty());
+    EXPECT_EQ(line.endMs, row.endMs);
+  }
+}
+
+struct LineBreakRow {
+  const char* name;
+  std::string text;
+  std::vector<std::size_t> begins;
+  std::vector<std::size_t> lengths;
+};
+
+// Line numbers are the editor's paragraphs, so that the current line's block can be found.
+TEST(LyricsTimingIndexTest, SplitsLinesAtEveryKindOfBreak) {
+  const std::vector<LineBreakRow> rows = {
+      {"CR LF, LF and lone CR", "a\r\nbb\ncc\rd", {0, 3, 6, 9}, {1, 2, 2, 1}},
+      {"a break at the end leaves an empty line", "a\r\n", {0, 3}, {1, 0}},
+      {"CR then CR LF", "a\r\r\nb", {0, 2, 4}, {1, 0, 1}},
+      {"LF then CR is two breaks", "a\n\rb", {0, 2, 3}, {1, 0, 1}},
+      {"empty text", "", {0}, {0}},
+  };
+  for (const LineBreakRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    const CLyricsTimingIndex index(row.text, LyricsEncoding::Gbk);
+    std::vector<std::size_t> begins;
+    std::vector<std::size_t> lengths;
+    for (const auto& line : index.Lines()) {
+      begins.push_back(line.sourceBegin);
+      lengths.push_back(line.sourceLength);
+    }
+    EXPECT_EQ(begins, row.begins);
+    EXPECT_EQ(lengths, row.lengths);
+  }
+}
+
+// Lines: 0 header, 1 one, 2 empty, 3 two, 4 a tag on its own, 5 untagged, 6 three.
+const std::string kPerLineText =
+    "[ti:Song]\r\n[00:01.00]one\r\n\r\n[00:03.00]two\r\n[00:05.00]\r\nno tag\r\n[00:07.50]three";
+
+// Lines: 0 你好 with a closing tag, 1 世界 without one (the last line).
+const std::string kPreciseText = "[00:01.00]" + kNi + "[00:01.50]" + kHao + "[00:02.00]\r\n" +
+                                 "[00:02.50]" + kShi + "[00:03.00]" + kJie;
+
+// LF line ends; line 1 starts before its first word.
+const std::string kEnhancedText =
+    "[00:01.00]<00:01.00>a <00:01.40>b <00:01.80>\n[00:02.00]<00:02.20>c <00:02.50>d\n";
+
+// Lone CR line ends. Lines: 0 chorus at 12 s and 90 s, 1 verse, 2 also at 12 s, 3 intro at
+// 60 s and 5 s.
+const std::string kRepeatedText =
+    "[00:12.00][01:30.00]chorus\r[00:20.00]verse\r[00:12.00]also at twelve\r"
+    "[01:00.00][00:05.00]intro";
+
+struct PositionRow {
+  const char* name;
+  const std::string* text;
+  std::int64_t positionMs;
+  std::optional<std::size_t> current;
+  std::optional<std::size_t> next;
+};
+
+TEST(LyricsTimingIndexTest, FindsTheCurrentAndTheNextLine) {
+  const std::vector<PositionRow> rows = {
+      {"per-line: before the start", &kPerLineText, -1, {}, 1},
+      {"per-line: before the first tag", &kPerLineText, 999, {}, 1},
+      {"per-line: at the first tag", &kPerLineText, 1000, 1, 3},
+      {"per-line: just before the second", &kPerLineText, 2999, 1, 3},
+      {"per-line: at the second", &kPerLineText, 3000, 3, 4},
+      {"per-line: a tag on its own is current", &kPerLineText, 5000, 4, 6},
+      {"per-line: at the last tag", &kPerLineText, 7500, 6, {}},
+      {"per-line: long after the last", &kPerLineText, 100000000, 6, {}},
+      {"precise: before", &kPreciseText, 0, {}, 0},
+      {"precise: inside the first line", &kPreciseText, 1700, 0, 1},
+      {"precise: after the first line's closing tag", &kPreciseText, 2200, 0, 1},
+      {"precise: the last line", &kPreciseText, 2500, 1, {}},
+      {"enhanced: first line", &kEnhancedText, 1500, 0, 1},
+      {"enhanced: second line before its first word", &kEnhancedText, 2100, 1, {}},
+      {"repeated: before", &kRepeatedText, 4999, {}, 3},
+      {"repeated: at the later start of the intro", &kRepeatedText, 5000, 3, 2},
+      {"repeated: of two lines at 12 s the later wins", &kRepeatedText, 12000, 2, 1},
+      {"repeated: verse", &kRepeatedText, 20000, 1, 3},
+      {"repeated: intro again", &kRepeatedText, 60000, 3, 0},
+      {"repeated: chorus again", &kRepeatedText, 90000, 0, {}},
+  };
+  for (const PositionRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto encoding = row.text == &kEnhancedText ? LyricsEncoding::Utf8 : LyricsEncoding::Gbk;
+    const CLyricsTimingIndex index(*row.text, encoding);
+    EXPECT_EQ(index.CurrentLine(row.positionMs), row.current);
+    EXPECT_EQ(index.NextLine(row.positionMs), row.next);
+  }
+}
+
+TEST(LyricsTimingIndexTest, TextWithoutTimeTagsHasNoCurrentLine) {
+  for (const std::string text : {"", "hello\r\nworld\r\n", "[ti:Song]\r\n[ar:Someone]"}) {
+    SCOPED_TRACE(text);
+    const CLyricsTimingIndex index(text, LyricsEncoding::Gbk);
+    EXPECT_TRUE(index.Entries().empty());
+    EXPECT_EQ(index.At(0), CLyricsTimingIndex::Moment{});
+    EXPECT_EQ(index.At(1000000), CLyricsTimingIndex::Moment{});
+  }
+}
+
+struct FillRow {
+  const char* name;
+  std::string text;
+  LyricsEncoding encoding;
+  std::int64_t positionMs;
+  std::optional<Fill> fill;
+};
+
+TEST(LyricsTimingIndexTest, FillsTheCurrentLine) {
+  const auto gbk = LyricsEncoding::Gbk;
+  const std::string repeated = "[00:12.00][01:30.00]" + kNi + "[00:12.50]" + kHao + "[00:13.00]";
+  const std::vector<FillRow> rows = {
+      {"at the line's start", kPreciseText, gbk, 1000, Fill{0, 2, 0.0, 0.0}},
+      {"half through the first character", kPreciseText, gbk, 1250, Fill{0, 2, 0.5, 0.25}},
+      {"at the second character's tag", kPreciseText, gbk, 1500, Fill{2, 4, 0.0, 0.5}},
+      {"half through the second", kPreciseText, gbk, 1750, Fill{2, 4, 0.5, 0.75}},
+      {"after the closing tag", kPreciseText, gbk, 2200, Fill{2, 4, 1.0, 1.0}},
+      {"the last piece of the text fills for the fixed time", kPreciseText, gbk, 3500,
+       Fill{2, 4, 0.5, 0.75}},
+      {"and then stays full", kPreciseText, gbk, 9000, Fill{2, 4, 1.0, 1.0}},
+      {"the last piece ends when the next line starts", "[00:01.00]a[00:01.20]b\r\n[00:01.60]c",
+       gbk, 1400, Fill{1, 2, 0.5, 0.75}},
+      {"before the first word", kEnhancedText, LyricsEncoding::Utf8, 2100, Fill{0, 2, 0.0, 0.0}},
+      {"word tags", kEnhancedText, LyricsEncoding::Utf8, 1600, Fill{2, 4, 0.5, 0.75}},
+      {"characters, not bytes, in UTF-8",
+       "[00:01.00]" + kNiUtf8 + "[00:02.00]" + kHaoUtf8 + "[00:03.00]", LyricsEncoding::Utf8, 1500,
+       Fill{0, 3, 0.5, 0.25}},
+      {"a repeated line at its first start", repeated, gbk, 12750, Fill{2, 4, 0.5, 0.75}},
+      {"a repeated line at its second start", repeated, gbk, 90750, Fill{2, 4, 0.5, 0.75}},
+      {"not before the first tag", kPreciseText, gbk, 999, {}},
+      {"not in a per-line line", kPerLineText, gbk, 3500, {}},
+      {"not in a line with tags but no text", "[00:01.00]<00:01.00><00:01.50>", gbk, 1200, {}},
+  };
+  for (const FillRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    const CLyricsTimingIndex index(row.text, row.encoding);
+    const std::optional<Fill> fill = index.CurrentFill(row.positionMs);
+    ASSERT_EQ(fill.has_value(), row.fill.has_value());
+    if (fill) {
+      EXPECT_EQ(fill->sungBytes, row.fill->sungBytes);
+      EXPECT_EQ(fill->segmentEnd, row.fill->segmentEnd);
+      EXPECT_NEAR(fill->segmentFraction, row.fill->segmentFraction, 1e-9);
+      EXPECT_NEAR(fill->lineFraction, row.fill->lineFraction, 1e-9);
+    }
+  }
+}
+
+// Sweeps every millisecond: the fill of one occurrence never goes back, stays within its line,
+// and the combined query agrees with the single ones.
+TEST(LyricsTimingIndexTest, FillOnlyMovesForward) {
+  const std::string text = kPreciseText + "\r\n[00:04.00]a[00:04.30]b[00:04.20]c[00:04.10]\r\n" +
+                           "[00:05.00][00:06.00]" + kNi + "[00:05.40]" + kHao;
+  const CLyricsTimingIndex index(text, LyricsEncoding::Gbk);
+  std::optional<std::size_t> entry;
+  double lastFraction = 0.0;
+  for (std::int64_t position = 0; position < 8000; ++position) {
+    SCOPED_TRACE(position);
+    const CLyricsTimingIndex::Moment moment = index.At(position);
+    EXPECT_EQ(moment.currentLine, index.CurrentLine(position));
+    EXPECT_EQ(moment.nextLine, index.NextLine(position));
+    EXPECT_EQ(moment.fill, index.CurrentFill(position));
+    if (!moment.fill) {
+      continue;
+    }
+    const CLyricsTimingIndex::Fill& fill = *moment.fill;
+    const std::string& display = index.Lines()[*moment.currentLine].displayText;
+    EXPECT_LT(fill.sungBytes, fill.segmentEnd);
+    EXPECT_LE(fill.segmentEnd, display.size());
+    EXPECT_GE(fill.segmentFraction, 0.0);
+    EXPECT_LE(fill.segmentFraction, 1.0);
+    if (moment.currentEntry != entry) {
+      entry = moment.currentEntry;
+      lastFraction = 0.0;
+    }
+    EXPECT_GE(fill.lineFraction, lastFraction);
+    EXPECT_LE(fill.lineFraction, 1.0);
+    lastFraction = fill.lineFraction;
+  }
+}
+
+}  // namespace
