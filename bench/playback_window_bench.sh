@@ -3,7 +3,8 @@
 # playbin on the same file in the same run. Both play into "fakesink sync=true"; each is
 # measured over the same stretch of its playing (utime + stime from /proc/PID/stat), and
 # printed as % of one core. Goal: the editor at most gst-launch + 1 point.
-#   bench/playback_window_bench.sh [BUILD_DIR] [ROUNDS] [SECONDS]
+#   bench/playback_window_bench.sh [BUILD_DIR] [ROUNDS] [SECONDS] [OTHER_EDITOR...]
+# Further editor programs (an older build, say) play the same file in the same rounds.
 set -euo pipefail
 
 if [ -z "${DISPLAY:-}" ]; then
@@ -13,7 +14,9 @@ fi
 build_dir=${1:-build}
 rounds=${2:-3}
 seconds=${3:-20}
+shift $(($# < 3 ? $# : 3))
 program="$build_dir/app/versetta"
+others=("$@")
 if [ ! -x "$program" ]; then
   echo "playback_window_bench: $program not built" >&2
   exit 1
@@ -82,7 +85,7 @@ gst_percent() {
 }
 
 editor_percent() {
-  "$program" -m "$1" >"$work/editor.log" 2>&1 &
+  "${2:-$program}" -m "$1" >"$work/editor.log" 2>&1 &
   local pid=$!
   pids+=("$pid")
   local window
@@ -107,6 +110,10 @@ for file in 30s.wav 30s.mp3; do
     xshare=$(cat "$work/x")
     echo "$file round $round: versetta ${ours} %, gst-launch ${theirs} % of a core" \
       "(X server during the editor's play: ${xshare} %)"
+    for other in "${others[@]}"; do
+      echo "$file round $round: $other $(editor_percent "$path" "$other") %" \
+        "(X server: $(cat "$work/x") %)"
+    done
     ours_total=$(awk -v a="$ours_total" -v b="$ours" 'BEGIN { print a + b }')
     theirs_total=$(awk -v a="$theirs_total" -v b="$theirs" 'BEGIN { print a + b }')
   done
