@@ -222,11 +222,24 @@ void LinkFirstAudioPad(GstElement* /*parsebin*/, GstPad* pad, gpointer sink) {
   gst_object_unref(sinkPad);
 }
 
+}  // namespace
+
+CGstMediaDevice::CGstMediaDevice(int nOpenTimeoutMs, std::string strAudioSink,
+                                 CMediaLengthCache::Measure measureLength)
+    : m_nOpenTimeoutMs(nOpenTimeoutMs),
+      m_strAudioSink(std::move(strAudioSink)),
+      m_lengths(std::move(measureLength), std::chrono::milliseconds(nOpenTimeoutMs)) {}
+
 // Some streams do not say how long they are (an MP3 without a Xing header): the parser only
 // knows once it has read every frame. Reading them without decoding takes a few milliseconds
-// per minute of audio. 0 when that fails too.
-std::uint32_t MeasureLengthByParsing(const std::string& path,
-                                     std::chrono::steady_clock::time_point deadline) {
+// per minute of audio, but for a long file that is a pause the user notices, so it is done
+// once per file, and ahead of time where the file is known early.
+std::uint32_t CGstMediaDevice::MeasureLengthByParsing(const std::string& path,
+                                                      CMediaLengthCache::Clock::time_point deadline,
+                                                      const std::atomic<bool>& stop) {
+  if (!InitGStreamer().bOk) {
+    return 0;
+  }
   GstElement* pipeline = gst_pipeline_new(nullptr);
   GstElement* source = gst_element_factory_make("filesrc", nullptr);
   GstElement* parser = gst_element_factory_make("parsebin", nullptr);
@@ -245,26 +258,54 @@ std::uint32_t MeasureLengthByParsing(const std::string& path,
   gst_element_link(source, parser);
   g_signal_connect(parser, "pad-added", G_CALLBACK(LinkFirstAudioPad), sink);
 
-  std::uint32_t length = 0;
   GstBus* bus = gst_element_get_bus(pipeline);
-  if (gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
-    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        deadline - std::chrono::steady_clock::now());
-    GstMessage* message =
-        left.count() > 0 ? gst_bus_timed_pop_filtered(
-                               bus, static_cast<GstClockTime>(left.count()),
-                               static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))
-                         : nullptr;
-    if (message != nullptr && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
-      gint64 duration = 0;
+  // In short steps, so that a stop is seen soon.
+  const auto waitFor = [&](GstMessageType types) -> GstMessage* {
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (stop || left.count() <= 0) {
+        return nullptr;
+      }
+      const auto step = std::min<std::chrono::nanoseconds>(left, std::chrono::milliseconds(50));
+      if (GstMessage* message =
+              gst_bus_timed_pop_filtered(bus, static_cast<GstClockTime>(step.count()), types)) {
+        return message;
+      }
+    }
+  };
+  // Waits for the message that ends a step; false on an error, a stop or the deadline.
+  const auto reached = [&](GstMessageType type) {
+    for (;;) {
+      GstMessage* message = waitFor(static_cast<GstMessageType>(type | GST_MESSAGE_ERROR));
+      if (message == nullptr) {
+        return false;
+      }
+      const bool ok = GST_MESSAGE_TYPE(message) == type;
+      const bool ours = GST_MESSAGE_SRC(message) == GST_OBJECT(pipeline);
+      gst_message_unref(message);
+      if (!ok || ours || type != GST_MESSAGE_ASYNC_DONE) {
+        return ok;
+      }
+    }
+  };
+
+  std::uint32_t length = 0;
+  gint64 duration = 0;
+  // Most streams tell their length once their first data is in; only the others are read to
+  // the end.
+  const GstStateChangeReturn paused = gst_element_set_state(pipeline, GST_STATE_PAUSED);
+  if (paused != GST_STATE_CHANGE_FAILURE &&
+      (paused != GST_STATE_CHANGE_ASYNC || reached(GST_MESSAGE_ASYNC_DONE))) {
+    if (gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration) && duration > 0) {
+      length = NsToMs(duration);
+    } else if (gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE &&
+               reached(GST_MESSAGE_EOS)) {
       if (gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration) && duration > 0) {
         length = NsToMs(duration);
       } else if (gst_element_query_position(pipeline, GST_FORMAT_TIME, &duration)) {
         length = NsToMs(duration);
       }
-    }
-    if (message != nullptr) {
-      gst_message_unref(message);
     }
   }
   gst_element_set_state(pipeline, GST_STATE_NULL);
@@ -273,10 +314,7 @@ std::uint32_t MeasureLengthByParsing(const std::string& path,
   return length;
 }
 
-}  // namespace
-
-CGstMediaDevice::CGstMediaDevice(int nOpenTimeoutMs, std::string strAudioSink)
-    : m_nOpenTimeoutMs(nOpenTimeoutMs), m_strAudioSink(std::move(strAudioSink)) {}
+void CGstMediaDevice::Prepare(const std::string& path) { m_lengths.Prefetch(path); }
 
 CGstMediaDevice::~CGstMediaDevice() { Close(); }
 
@@ -468,7 +506,7 @@ MediaDevice::Result CGstMediaDevice::Open(const std::string& path) {
   m_nLength =
       gst_element_query_duration(m_pPipeline, GST_FORMAT_TIME, &duration) ? NsToMs(duration) : 0;
   if (m_nLength == 0) {
-    m_nLength = MeasureLengthByParsing(path, deadline);
+    m_nLength = m_lengths.Length(path, deadline);
   }
   m_nStop = m_nLength;
   m_nLastPosition = 0;
@@ -547,7 +585,16 @@ std::uint32_t CGstMediaDevice::Status(StatusItem item) {
   // for a few milliseconds; the last known position (the seek target) stands until it can.
   gint64 position = 0;
   GstElement* asked = m_pPositionSink != nullptr ? m_pPositionSink : m_pPipeline;
-  if (gst_element_query_position(asked, GST_FORMAT_TIME, &position) && position >= 0) {
+  // One query, made once, serves every poll.
+  if (m_pPositionQuery == nullptr) {
+    m_pPositionQuery = gst_query_new_position(GST_FORMAT_TIME);
+  }
+  GstFormat format = GST_FORMAT_UNDEFINED;
+  const bool answered = gst_element_query(asked, m_pPositionQuery);
+  if (answered) {
+    gst_query_parse_position(m_pPositionQuery, &format, &position);
+  }
+  if (answered && format == GST_FORMAT_TIME && position >= 0) {
     m_nLastPosition = NsToMs(position);
     // Only the end of the stream reads as the end: a length that was guessed a little short
     // must not stop playback before the last of the audio has been heard.
@@ -674,6 +721,10 @@ void CGstMediaDevice::Pause() {
 }
 
 void CGstMediaDevice::Close() {
+  if (m_pPositionQuery != nullptr) {
+    gst_query_unref(m_pPositionQuery);
+    m_pPositionQuery = nullptr;
+  }
   if (m_pPositionSink != nullptr) {
     gst_object_unref(m_pPositionSink);
     m_pPositionSink = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/media_device.h"
+#include "audio/media_length_cache.h"
 
 #include <atomic>
 #include <cstdint>
@@ -13,6 +14,7 @@ class CMediaFileError;
 
 typedef struct _GstElement GstElement;
 typedef struct _GstBus GstBus;
+typedef struct _GstQuery GstQuery;
 typedef struct _GstMessage GstMessage;
 typedef struct _GError GError;
 
@@ -24,14 +26,18 @@ class CGstMediaDevice : public MediaDevice {
  public:
   static constexpr int kDefaultOpenTimeoutMs = 10000;
 
-  // `strAudioSink` replaces the sink description in force, where a device must stay silent.
+  // `strAudioSink` replaces the sink description in force, where a device must stay silent;
+  // `measureLength` finds the length of a file whose stream does not tell it.
   explicit CGstMediaDevice(int nOpenTimeoutMs = kDefaultOpenTimeoutMs,
-                           std::string strAudioSink = std::string());
+                           std::string strAudioSink = std::string(),
+                           CMediaLengthCache::Measure measureLength = &MeasureLengthByParsing);
   ~CGstMediaDevice() override;
   CGstMediaDevice(const CGstMediaDevice&) = delete;
   CGstMediaDevice& operator=(const CGstMediaDevice&) = delete;
 
   Result Open(const std::string& path) override;
+  // Starts reading the length of `path` in the background, in case its stream does not tell it.
+  void Prepare(const std::string& path) override;
   std::uint32_t Status(StatusItem item) override;
   Result PlayFromTo(std::uint32_t from, std::uint32_t to) override;
   Result Resume() override;
@@ -47,6 +53,13 @@ class CGstMediaDevice : public MediaDevice {
 
   // The sink description in force: VERSETTA_AUDIO_SINK when it is set and not empty.
   static std::string AudioSinkDescription();
+
+  // The length of `path` in milliseconds as its header tells it, or else as the sum of its
+  // frames, read without decoding; 0 when neither can be had by `deadline` or once `stop` is
+  // set. Safe on any thread.
+  static std::uint32_t MeasureLengthByParsing(const std::string& path,
+                                              CMediaLengthCache::Clock::time_point deadline,
+                                              const std::atomic<bool>& stop);
 
  private:
   // An open that failed leaves nothing open.
@@ -66,6 +79,7 @@ class CGstMediaDevice : public MediaDevice {
 
   int m_nOpenTimeoutMs;
   std::string m_strAudioSink;
+  CMediaLengthCache m_lengths;
   std::string m_strPath;  // the file opened last, for the error texts
   // Set from GStreamer's threads when an element that would reach beyond the file was kept out.
   std::atomic<bool> m_bRefusedBeyondFile{false};
@@ -73,6 +87,7 @@ class CGstMediaDevice : public MediaDevice {
   GstElement* m_pPipeline = nullptr;
   GstBus* m_pBus = nullptr;
   GstElement* m_pPositionSink = nullptr;  // the element that renders the audio
+  GstQuery* m_pPositionQuery = nullptr;   // asked again on every poll
   std::uint32_t m_nLength = 0;
   std::uint32_t m_nStop = 0;  // where the current play ends; the position at the end
   std::uint32_t m_nLastPosition = 0;

@@ -26,6 +26,9 @@ class MediaDevice {
   // Opens `path` (a native file path) and returns once the medium is ready to play or has
   // failed. Whatever was open before is closed first.
   virtual Result Open(const std::string& path) = 0;
+  // `path` was chosen to be opened later: what Open will need of it may be read now, away from
+  // the caller's thread. Returns at once.
+  virtual void Prepare(const std::string& /*path*/) {}
 
   // The length or the current position in milliseconds; 0 when nothing is open or the value
   // cannot be had. At the end of the medium the position equals the length exactly.

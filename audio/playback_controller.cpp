@@ -77,6 +77,10 @@ std::uint32_t CPlaybackController::QueryStatus(MediaDevice::StatusItem item) {
   return m_device.Status(item);
 }
 
+void CPlaybackController::PrepareMedia(const QString& strPath) {
+  if (!strPath.isEmpty()) m_device.Prepare(EncodeFileName(strPath).toStdString());
+}
+
 std::uint32_t CPlaybackController::ReadPosition() {
   m_nPosition = QueryStatus(MediaDevice::StatusItem::Position);
   return m_nPosition;

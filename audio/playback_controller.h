@@ -59,6 +59,9 @@ class CPlaybackController : public QObject {
   std::uint32_t ReadPosition();
 
   void SetMediaPath(const QString& strPath) { m_strMediaPath = strPath; }
+  // `strPath` was just chosen for playing: the device may read what it needs of it now, so
+  // that the start that plays it does not wait for that.
+  void PrepareMedia(const QString& strPath);
   const QString& MediaPath() const { return m_strMediaPath; }
   PlayState GetPlayState() const { return static_cast<PlayState>(m_nPlayState); }
   std::uint32_t GetPosition() const { return m_nPosition; }

@@ -33,6 +33,7 @@
 #include "document/user_prompts.h"
 #include "document/versetta_doc.h"
 #include "text/text_encoding.h"
+#include "ui/clock_label.h"
 #include "ui/command_ids.h"
 #include "ui/command_table.h"
 #include "ui/header_bar.h"
@@ -230,12 +231,17 @@ void CMainFrame::CreatePlayBarControls() {
       },
       this);
 
-  m_wndClock = new QLabel(QString::fromLatin1(kInitialClock), m_wndPlayBar);
+  m_wndClock = new CClockLabel(QString::fromLatin1(kInitialClock), m_wndPlayBar);
   m_wndClock->setObjectName(QStringLiteral("m_wndClock"));
-  m_wndClock->setFixedWidth(kClockWidth);
   m_wndClock->setAlignment(Qt::AlignCenter);
+  m_wndClock->setTextFormat(Qt::PlainText);
   m_fontClock = SongtiFont(9, logicalDpiY());
   m_wndClock->setFont(m_fontClock);
+  // While playing the text changes up to a hundred times a second. With its size fixed a new
+  // text asks the toolbar for no new layout, and with the bar's background as its own it
+  // repaints alone, without the toolbar behind it.
+  m_wndClock->setFixedSize(kClockWidth, m_wndClock->sizeHint().height());
+  m_wndPlayBar->PaintBackgroundUnder(m_wndClock);
   m_wndClock->setToolTip(CCommandTable::ToolTip(ID_PLAY_CLOCK));
   WatchForPrompt(m_wndClock, ID_PLAY_CLOCK);
 
@@ -395,7 +401,7 @@ void CMainFrame::ShowPosition(std::uint32_t dwPos, std::uint32_t dwLen, bool bUp
                        QString::fromStdString(FormatClock(dwLen));
   // Up to a hundred calls a second: the label is only touched when the shown time changes.
   if (m_wndClock->text() != text) {
-    m_wndClock->setText(text);
+    static_cast<CClockLabel*>(m_wndClock)->ShowTime(text);
     emit clockTextSet(text);
   }
 }

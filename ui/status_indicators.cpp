@@ -4,7 +4,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QStatusBar>
-#include <QTimer>
+
+#include <cstdint>
+#include <utility>
 
 #include "ui/command_ids.h"
 
@@ -57,22 +59,58 @@ int IndicatorIndex(Display* display, const char* name) {
 }
 #endif
 
+// The first event code of the X server's keyboard extension, or -1 where there is none.
+int XkbEventBase() {
+#if defined(VERSETTA_HAVE_X11)
+  Display* display = X11Display();
+  int opcode = 0;
+  int eventBase = 0;
+  int errorBase = 0;
+  int major = XkbMajorVersion;
+  int minor = XkbMinorVersion;
+  if (display != nullptr &&
+      XkbQueryExtension(display, &opcode, &eventBase, &errorBase, &major, &minor)) {
+    return eventBase;
+  }
+#endif
+  return -1;
+}
+
 }  // namespace
 
-CStatusIndicators::CStatusIndicators(QStatusBar* statusBar)
+CStatusIndicators::CStatusIndicators(QStatusBar* statusBar, LockKeyReader readLockKeys)
     : QObject(statusBar),
       m_wndCaps(MakePane(statusBar, ID_INDICATOR_CAPS)),
       m_wndNum(MakePane(statusBar, ID_INDICATOR_NUM)),
       m_wndScroll(MakePane(statusBar, ID_INDICATOR_SCRL)),
-      m_pTimer(new QTimer(this)) {
-  // Lock keys change outside the program too, so the state is polled rather than tracked.
-  m_pTimer->setInterval(250);
-  connect(m_pTimer, &QTimer::timeout, this, &CStatusIndicators::Refresh);
-  if (ReadLockKeys().has_value()) m_pTimer->start();
+      m_readLockKeys(std::move(readLockKeys)) {
+  // Lock keys change in other programs too. The X server tells every client that asked of
+  // each change of the keyboard's state, whichever window has the focus; Qt asks, so the
+  // state is read again on those events instead of being polled.
+  m_nXkbEventBase = XkbEventBase();
+  if (m_nXkbEventBase >= 0) qApp->installNativeEventFilter(this);
+  // Coming back to the program: whatever was missed meanwhile shows at once.
+  connect(qApp, &QGuiApplication::applicationStateChanged, this,
+          [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive) Refresh();
+          });
   Refresh();
 }
 
-CStatusIndicators::~CStatusIndicators() = default;
+CStatusIndicators::~CStatusIndicators() {
+  if (qApp != nullptr) qApp->removeNativeEventFilter(this);
+}
+
+bool CStatusIndicators::nativeEventFilter(const QByteArray& eventType, void* message,
+                                          qintptr* /*result*/) {
+  // Every xcb event starts with its code; the XKB events share one, with their own kind in
+  // the next byte (all of them are about the keyboard, so which one does not matter).
+  if (m_nXkbEventBase >= 0 && eventType == "xcb_generic_event_t" && message != nullptr &&
+      (*static_cast<const std::uint8_t*>(message) & 0x7F) == m_nXkbEventBase) {
+    Refresh();
+  }
+  return false;
+}
 
 std::optional<CStatusIndicators::LockKeys> CStatusIndicators::ReadLockKeys() {
 #if defined(VERSETTA_HAVE_X11)
@@ -100,7 +138,7 @@ void CStatusIndicators::Show(const std::optional<LockKeys>& keys) {
   show(m_wndScroll, ID_INDICATOR_SCRL, keys.has_value() && keys->bScroll);
 }
 
-void CStatusIndicators::Refresh() { Show(ReadLockKeys()); }
+void CStatusIndicators::Refresh() { Show(m_readLockKeys()); }
 
 QLabel* CStatusIndicators::Pane(int id) const {
   switch (id) {

@@ -219,7 +219,10 @@ LyricsEncoding CVersettaView::TextEncoding() const {
 
 void CVersettaView::StopIfActive() { m_pPlayback->StopIfActive(); }
 
-void CVersettaView::SetMediaPath(const QString& path) { m_pPlayback->SetMediaPath(path); }
+void CVersettaView::SetMediaPath(const QString& path) {
+  m_pPlayback->SetMediaPath(path);
+  m_pPlayback->PrepareMedia(path);
+}
 
 void CVersettaView::SelectMedia(const QString& path) {
   SetMediaPath(path);

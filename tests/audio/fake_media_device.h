@@ -28,6 +28,7 @@ class CFakeMediaDevice : public MediaDevice {
     bOpen = !openFailure.has_value();
     return Answer(openFailure);
   }
+  void Prepare(const std::string& path) override { vecCalls.push_back("Prepare " + path); }
   std::uint32_t Status(StatusItem item) override {
     vecCalls.push_back(item == StatusItem::Length ? "Length" : "Position");
     if (!bOpen) {

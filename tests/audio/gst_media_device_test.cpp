@@ -21,12 +21,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -612,6 +614,81 @@ TEST_F(RealPlayback, AFileThatCannotBeOpenedIsReportedByName) {
   EXPECT_EQ(host.listErrors,
             QStringList{QString::fromStdString("找不到文件" + Quoted(gone) + "。\n\n" +
                                                dgettext("gstreamer-1.0", "Resource not found."))});
+}
+
+// The length reads a device makes, each passed on to the real one, with the thread it ran on.
+class CountedLengthReads {
+ public:
+  CMediaLengthCache::Measure Measure() {
+    return [this](const std::string& path, CMediaLengthCache::Clock::time_point deadline,
+                  const std::atomic<bool>& stop) {
+      {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_threads.push_back(std::this_thread::get_id());
+      }
+      return CGstMediaDevice::MeasureLengthByParsing(path, deadline, stop);
+    };
+  }
+  std::vector<std::thread::id> Threads() const {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_threads;
+  }
+
+ private:
+  mutable std::mutex m_mutex;
+  std::vector<std::thread::id> m_threads;
+};
+
+// A length fit for a clip of `expected` milliseconds.
+void ClipLengthNear(std::uint32_t length, std::uint32_t expected) {
+  EXPECT_GE(length, expected - kLengthBelow);
+  EXPECT_LE(length, expected + kLengthAbove);
+}
+
+TEST(GstMediaDevice, StartsFromStoppedReadTheFramesOfAnMp3WithoutXingHeaderOnce) {
+  CountedLengthReads reads;
+  CGstMediaDevice device(CGstMediaDevice::kDefaultOpenTimeoutMs, std::string(), reads.Measure());
+  CFakePlaybackHost host;
+  CPlaybackController controller(device, host);
+  controller.SetMediaPath(QString::fromStdString(MediaPath("clip.mp3")));
+  for (int start = 0; start < 3; ++start) {
+    SCOPED_TRACE(start);
+    controller.OnPlayPlay();
+    ASSERT_EQ(controller.GetPlayState(), CPlaybackController::Playing)
+        << host.listErrors.join(' ').toStdString();
+    ClipLengthNear(controller.GetLength(), kClipMs);
+    controller.OnPlayStop();
+  }
+  EXPECT_EQ(reads.Threads().size(), 1u);
+}
+
+TEST(GstMediaDevice, AChosenFileIsReadAheadAwayFromTheCallerAndAgainOnceItChanges) {
+  QTemporaryDir folder;
+  const std::string song = QDir(folder.path()).filePath(QStringLiteral("song.mp3")).toStdString();
+  const auto copy = [&song](const std::string& from) {
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream(song, std::ios::binary | std::ios::trunc) << in.rdbuf();
+  };
+  copy(MediaPath("clip.mp3"));
+  CountedLengthReads reads;
+  CGstMediaDevice device(CGstMediaDevice::kDefaultOpenTimeoutMs, std::string(), reads.Measure());
+
+  device.Prepare(song);
+  device.Prepare(song);
+  ASSERT_TRUE(device.Open(song).Succeeded());
+  ClipLengthNear(device.Status(Item::Length), kClipMs);
+  device.Close();
+  ASSERT_TRUE(device.Open(song).Succeeded());
+  ClipLengthNear(device.Status(Item::Length), kClipMs);
+  device.Close();
+  ASSERT_EQ(reads.Threads().size(), 1u);
+  EXPECT_NE(reads.Threads().front(), std::this_thread::get_id());
+
+  // Another song saved under the same name is another file.
+  copy(MediaPath("tone3.mp3"));
+  ASSERT_TRUE(device.Open(song).Succeeded());
+  ClipLengthNear(device.Status(Item::Length), 3000);
+  EXPECT_EQ(reads.Threads().size(), 2u);
 }
 
 }  // namespace

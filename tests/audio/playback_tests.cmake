@@ -3,6 +3,7 @@
 find_package(Qt6 REQUIRED COMPONENTS Test)
 
 add_executable(playback_controller_tests
+  ${CMAKE_CURRENT_LIST_DIR}/media_length_cache_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/playback_controller_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fake_media_device.h
   ${CMAKE_CURRENT_LIST_DIR}/fake_playback_host.h

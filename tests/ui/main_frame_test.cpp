@@ -4,8 +4,10 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +101,81 @@ TEST_F(MainFrameTest, ShowPositionSetsTheLabelOnlyWhenItsTextChanges) {
   frame->ShowPosition(1010, 60000, false);
   EXPECT_EQ(sets.count(), 2);
   EXPECT_EQ(frame->m_wndClock->text().toStdString(), "0:01.01/1:00.00");
+}
+
+// Counts the layout requests and paints that reach one widget, with the label text each
+// paint shows.
+class EventCounter : public QObject {
+ public:
+  explicit EventCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int m_nLayouts = 0;
+  int m_nPaints = 0;
+  QString m_strPainted;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest) ++m_nLayouts;
+    if (event->type() == QEvent::Paint) {
+      ++m_nPaints;
+      if (const auto* label = qobject_cast<QLabel*>(watched)) m_strPainted = label->text();
+    }
+    return false;
+  }
+};
+
+// The screens here show at most 60 pictures a second: times this far apart are each shown.
+constexpr int kRefreshApartMs = 20;
+
+TEST_F(MainFrameTest, ANewClockTextRepaintsTheClockAloneAndLaysOutNothing) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  // The slider's thumb moves here, and not again below.
+  frame->ShowPosition(598000, 3599990, true);
+  QTest::qWait(kRefreshApartMs);
+  EventCounter bar(frame->m_wndPlayBar);
+  EventCounter clock(frame->m_wndClock);
+  const QSize size = frame->m_wndClock->size();
+  // New texts, narrower and wider, as while playing; the slider's percent stays the same.
+  const std::vector<std::uint32_t> positions = {599000, 599990, 600000, 600010, 611110};
+  for (const std::uint32_t pos : positions) {
+    frame->ShowPosition(pos, 3599990, true);
+    QTest::qWait(kRefreshApartMs);
+  }
+  EXPECT_EQ(frame->m_wndClock->text().toStdString(), "10:11.11/59:59.99");
+  EXPECT_EQ(frame->m_wndClock->size(), size);
+  EXPECT_EQ(bar.m_nLayouts, 0);
+  EXPECT_EQ(bar.m_nPaints, 0);
+  EXPECT_EQ(clock.m_nPaints, static_cast<int>(positions.size())) << "each new time is shown";
+  EXPECT_EQ(clock.m_strPainted.toStdString(), "10:11.11/59:59.99");
+}
+
+TEST_F(MainFrameTest, TimesFasterThanTheScreenArePaintedWithTheNextRefreshTheLastOfThemShown) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  frame->ShowPosition(1000, 60000, true);
+  QTest::qWait(kRefreshApartMs);
+  EventCounter clock(frame->m_wndClock);
+  for (const std::uint32_t pos : {1010, 1020, 1030, 1040, 1050}) {
+    frame->ShowPosition(pos, 60000, true);
+    QApplication::processEvents();
+  }
+  // The text is the newest at once; the picture follows within a refresh or two, also when no
+  // newer time comes after it, as when playback pauses.
+  EXPECT_EQ(frame->m_wndClock->text().toStdString(), "0:01.05/1:00.00");
+  QTest::qWait(100);
+  EXPECT_GE(clock.m_nPaints, 1);
+  EXPECT_LE(clock.m_nPaints, 2);
+  EXPECT_EQ(clock.m_strPainted.toStdString(), "0:01.05/1:00.00");
+}
+
+TEST_F(MainFrameTest, TheClockHasTheBarsOwnBackground) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  frame->m_wndClock->setText(QString());
+  const QRect clock = frame->m_wndClock->geometry();
+  // The bar alone, without its children, against the bar with an empty clock on it.
+  QImage bar(clock.size(), QImage::Format_ARGB32_Premultiplied);
+  bar.fill(Qt::transparent);
+  frame->m_wndPlayBar->render(&bar, QPoint(), QRegion(clock), QWidget::DrawWindowBackground);
+  const QImage shown = frame->m_wndPlayBar->grab(clock).toImage().convertToFormat(bar.format());
+  EXPECT_EQ(shown, bar);
 }
 
 TEST_F(MainFrameTest, StatusBarShowsPromptWhilePointedAtAndIdleTextOtherwise) {
@@ -588,6 +666,33 @@ TEST_F(MainFrameTest, LockKeyPanesFollowTheStateAndStayEmptyWithoutIt) {
   EXPECT_LT(message, indicators->Pane(ID_INDICATOR_CAPS)->x());
   EXPECT_LT(indicators->Pane(ID_INDICATOR_CAPS)->x(), indicators->Pane(ID_INDICATOR_NUM)->x());
   EXPECT_LT(indicators->Pane(ID_INDICATOR_NUM)->x(), indicators->Pane(ID_INDICATOR_SCRL)->x());
+}
+
+TEST(StatusIndicators, ReadTheLockStateWhenTheProgramBecomesActiveAndNeverByThemselves) {
+  QMainWindow window;
+  auto* bar = new QStatusBar;
+  window.setStatusBar(bar);
+  int reads = 0;
+  CStatusIndicators::LockKeys state{true, false, false};
+  CStatusIndicators indicators(bar, [&] {
+    ++reads;
+    return std::optional<CStatusIndicators::LockKeys>(state);
+  });
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(indicators.Pane(ID_INDICATOR_CAPS)->text().toStdString(), "大写");
+
+  // Without news from the display server nothing is read: no timer wakes the program.
+  state = {false, true, false};
+  QTest::qWait(600);
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(indicators.Pane(ID_INDICATOR_CAPS)->text().toStdString(), "大写");
+
+  emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+  EXPECT_EQ(reads, 1);
+  emit qApp->applicationStateChanged(Qt::ApplicationActive);
+  EXPECT_EQ(reads, 2);
+  EXPECT_TRUE(indicators.Pane(ID_INDICATOR_CAPS)->text().isEmpty());
+  EXPECT_EQ(indicators.Pane(ID_INDICATOR_NUM)->text().toStdString(), "数字");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <taglib/textidentificationframe.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,9 +19,11 @@
 #include "audio/playback_controller.h"
 #include "core/time_tag.h"
 #include "tests/audio/event_loop_wait.h"
+#include "tests/audio/fake_media_device.h"
 #include "tests/audio/media_fixtures.h"
 #include "tests/audio/watched_fifo.h"
 #include "tests/ui/app_fixture.h"
+#include "text/file_name_codec.h"
 #include "text/gbk_codec.h"
 #include "ui/command_ids.h"
 #include "ui/header_bar.h"
@@ -321,6 +324,37 @@ TEST_F(OpenAudioTest, WhatIsNoRegularFileIsRefusedBeforeAnythingOpensIt) {
     EXPECT_FALSE(doc->IsModified());
   }
   EXPECT_FALSE(fifo.WasOpened());
+}
+
+// The program with a player that writes down what it was asked.
+class OpenAudioPlayerTest : public OpenAudioTest {
+ protected:
+  void SetUp() override {
+    auto device = std::make_unique<CFakeMediaDevice>();
+    m_pPlayer = device.get();
+    app = std::make_unique<CVersettaApp>(
+        CAppServices{.prompts = &prompts, .writer = &writer, .device = std::move(device)});
+    ASSERT_TRUE(app->InitInstance({}));
+    frame = app->GetMainWnd();
+    doc = app->GetDocument();
+    view = frame->GetActiveView();
+  }
+  const CFakeMediaDevice* m_pPlayer = nullptr;
+};
+
+TEST_F(OpenAudioPlayerTest, AChosenFileGoesToThePlayerAtOnceToBeReadAhead) {
+  const QString chosen = m_dir.filePath(QStringLiteral("晴 天.mp3"));
+  const QString named = m_dir.filePath(QStringLiteral("七里香.mp3"));
+  const auto prepared = [](const QString& path) {
+    return "Prepare " + EncodeFileName(path).toStdString();
+  };
+
+  Choose(chosen);
+  EXPECT_EQ(m_pPlayer->vecCalls, std::vector<std::string>{prepared(chosen)});
+  Choose(QString());
+  EXPECT_EQ(m_pPlayer->vecCalls, std::vector<std::string>{prepared(chosen)});
+  app->ApplyCommandLineOptions({QStringLiteral("-m"), named});
+  EXPECT_EQ(m_pPlayer->vecCalls, (std::vector<std::string>{prepared(chosen), prepared(named)}));
 }
 
 }  // namespace
