@@ -3,10 +3,12 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStaticText>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "text/gbk_codec.h"
 
@@ -23,6 +25,8 @@ CSyncPreview::CSyncPreview(QWidget* parent) : QWidget(parent) {
   setAccessibleName(QStringLiteral("同步预览"));
   setAutoFillBackground(true);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  m_staticCurrent.setTextFormat(Qt::PlainText);
+  m_staticNext.setTextFormat(Qt::PlainText);
   UpdateFonts();
 }
 
@@ -87,19 +91,28 @@ void CSyncPreview::ShowMoment(const CLyricsTimingIndex::Moment& moment) {
   m_bTextsValid = true;
   if (lineChanged) {
     m_strCurrent = moment.currentLine ? DisplayText(*moment.currentLine) : QString();
+    m_staticCurrent.setText(m_strCurrent);
     m_moment.currentLine = moment.currentLine;
     MeasureCurrentLine();
   }
   if (nextChanged) {
     m_strNext = moment.nextLine ? DisplayText(*moment.nextLine) : QString();
+    m_staticNext.setText(m_strNext);
   }
   const std::optional<int> fill = FillWidthOf(moment);
   const bool fillChanged = fill != m_nFillWidth;
+  const int oldFill = m_nFillWidth.value_or(0);
   m_moment = moment;
   m_nFillWidth = fill;
-  if (lineChanged || nextChanged || fillChanged) {
+  if (lineChanged || nextChanged) {
     ++m_nRepaintRequests;
     update();
+  } else if (fillChanged) {
+    // Only the strip the fill moved over changes.
+    ++m_nRepaintRequests;
+    const int newFill = fill.value_or(0);
+    update(QRect(kMargin + std::min(oldFill, newFill) - 1, kMargin, std::abs(newFill - oldFill) + 2,
+                 QFontMetrics(m_fontCurrent).height()));
   }
   if (lineChanged) setAccessibleDescription(m_strCurrent);
   const int block = CurrentBlock();
@@ -188,22 +201,24 @@ void CSyncPreview::paintEvent(QPaintEvent* /*event*/) {
   const int left = kMargin;
   const int currentTop = kMargin;
   const QRect currentRect(left, currentTop, width() - 2 * kMargin, current.height());
+  // The lines keep their layout between paints (QStaticText): the fill moves every poll, and
+  // laying the text out again each time would cost more than the rest of playback.
+  painter.save();
+  painter.setClipRect(currentRect);
   painter.setFont(m_fontCurrent);
   painter.setPen(palette().color(QPalette::WindowText));
-  painter.drawText(currentRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   m_strCurrent);
+  painter.drawStaticText(currentRect.topLeft(), m_staticCurrent);
   if (m_nFillWidth && *m_nFillWidth > 0) {
     // The sung part is the same text drawn again over itself, cut off at the fill.
-    painter.save();
     painter.setClipRect(QRect(left, currentTop, *m_nFillWidth, current.height()));
     painter.setPen(palette().color(QPalette::Highlight));
-    painter.drawText(currentRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     m_strCurrent);
-    painter.restore();
+    painter.drawStaticText(currentRect.topLeft(), m_staticCurrent);
   }
+  painter.restore();
+  const QRect nextRect(left, currentTop + current.height() + kMargin, width() - 2 * kMargin,
+                       next.height());
+  painter.setClipRect(nextRect);
   painter.setFont(m_fontNext);
   painter.setPen(palette().color(QPalette::PlaceholderText));
-  painter.drawText(
-      QRect(left, currentTop + current.height() + kMargin, width() - 2 * kMargin, next.height()),
-      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_strNext);
+  painter.drawStaticText(nextRect.topLeft(), m_staticNext);
 }

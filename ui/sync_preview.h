@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 
@@ -82,6 +83,8 @@ class CSyncPreview : public QWidget {
   CLyricsTimingIndex::Moment m_moment;
   QString m_strCurrent;
   QString m_strNext;
+  QStaticText m_staticCurrent;
+  QStaticText m_staticNext;
   std::optional<int> m_nFillWidth;
   std::vector<std::pair<std::size_t, int>> m_vecPointX;  // display byte offset, x
   int m_nShownBlock = -1;
