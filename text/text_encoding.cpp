@@ -28,35 +28,8 @@ unsigned char ByteAt(QByteArrayView bytes, qsizetype i) {
   return static_cast<unsigned char>(bytes[i]);
 }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
-qsizetype Utf8SequenceLength(QByteArrayView bytes, qsizetype i) {
-  const unsigned char lead = ByteAt(bytes, i);
-  if (lead < 0x80) return 1;
-  qsizetype length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (InRange(lead, 0xC2, 0xDF)) {
-    length = 2;
-  } else if (InRange(lead, 0xE0, 0xEF)) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (InRange(lead, 0xF0, 0xF4)) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + length > bytes.size() || !InRange(ByteAt(bytes, i + 1), low, high)) return 0;
-  for (qsizetype k = 2; k < length; ++k) {
-    if (!InRange(ByteAt(bytes, i + k), 0x80, 0xBF)) return 0;
-  }
-  return length;
-}
-
 SStep Utf8Step(QByteArrayView bytes, qsizetype i) {
-  const qsizetype length = Utf8SequenceLength(bytes, i);
+  const qsizetype length = CTextEncoding::Utf8SequenceLength(bytes, i);
   return length > 0 ? SStep{length, true} : SStep{1, false};
 }
 
@@ -182,7 +155,7 @@ ETextEncoding CTextEncoding::Detect(QByteArrayView bytes) {
   }
   bool nonAscii = false;
   for (qsizetype i = 0; i < bytes.size();) {
-    const qsizetype length = Utf8SequenceLength(bytes, i);
+    const qsizetype length = CTextEncoding::Utf8SequenceLength(bytes, i);
     if (length == 0) return ETextEncoding::Gbk;
     nonAscii = nonAscii || length > 1;
     i += length;
@@ -286,4 +259,30 @@ QByteArrayView CTextEncoding::ByteOrderMark(ETextEncoding encoding) {
       break;
   }
   return QByteArrayView();
+}
+
+qsizetype CTextEncoding::Utf8SequenceLength(QByteArrayView bytes, qsizetype i) {
+  const unsigned char lead = ByteAt(bytes, i);
+  if (lead < 0x80) return 1;
+  qsizetype length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (InRange(lead, 0xC2, 0xDF)) {
+    length = 2;
+  } else if (InRange(lead, 0xE0, 0xEF)) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (InRange(lead, 0xF0, 0xF4)) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + length > bytes.size() || !InRange(ByteAt(bytes, i + 1), low, high)) return 0;
+  for (qsizetype k = 2; k < length; ++k) {
+    if (!InRange(ByteAt(bytes, i + k), 0x80, 0xBF)) return 0;
+  }
+  return length;
 }

@@ -56,4 +56,8 @@ class CTextEncoding {
 
   // Empty for the encodings without one.
   static QByteArrayView ByteOrderMark(ETextEncoding encoding);
+
+  // The length of the well-formed UTF-8 sequence at `i`, or 0 when the byte there starts none.
+  // Strict: no overlong forms, no surrogates, nothing past U+10FFFF.
+  static qsizetype Utf8SequenceLength(QByteArrayView bytes, qsizetype i);
 };
