@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/mbcs.h"
+
 namespace {
 
 bool InRange(unsigned char byte, unsigned char low, unsigned char high) {
@@ -26,40 +28,9 @@ std::size_t GbkCharLength(std::string_view text, std::size_t index) {
   return 1;
 }
 
-std::size_t Utf8CharLength(std::string_view text, std::size_t index) {
-  const auto at = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = at(index);
-  std::size_t length = 1;
-  // The allowed range of the second byte excludes overlong forms, surrogates and values past
-  // U+10FFFF; the later bytes are plain continuation bytes.
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (InRange(lead, 0xC2, 0xDF)) {
-    length = 2;
-  } else if (InRange(lead, 0xE0, 0xEF)) {
-    length = 3;
-    low = lead == 0xE0 ? 0xA0 : 0x80;
-    high = lead == 0xED ? 0x9F : 0xBF;
-  } else if (InRange(lead, 0xF0, 0xF4)) {
-    length = 4;
-    low = lead == 0xF0 ? 0x90 : 0x80;
-    high = lead == 0xF4 ? 0x8F : 0xBF;
-  } else {
-    return 1;
-  }
-  if (index + length > text.size() || !InRange(at(index + 1), low, high)) {
-    return 1;
-  }
-  for (std::size_t i = 2; i < length; ++i) {
-    if (!InRange(at(index + i), 0x80, 0xBF)) {
-      return 1;
-    }
-  }
-  return length;
-}
-
 std::size_t CharLength(std::string_view text, std::size_t index, LyricsEncoding encoding) {
-  return encoding == LyricsEncoding::Gbk ? GbkCharLength(text, index) : Utf8CharLength(text, index);
+  return encoding == LyricsEncoding::Gbk ? GbkCharLength(text, index)
+                                         : mbcs::CharLength(text, index, TextEncodingKind::Utf8);
 }
 
 bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }

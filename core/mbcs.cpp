@@ -1,5 +1,6 @@
 #include "core/mbcs.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace mbcs {
@@ -129,30 +130,51 @@ std::size_t ReverseFind(std::string_view text, char ch) {
 
 namespace {
 
-bool IsContinuationByte(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; }
+bool InRange(unsigned char byte, unsigned char low, unsigned char high) {
+  return byte >= low && byte <= high;
+}
 
-std::size_t Utf8CharLength(std::string_view text, std::size_t index) {
+}  // namespace
+
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t index) {
   const unsigned char lead = At(text, index);
-  std::size_t length = 1;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
+  if (lead < 0x80) {
+    return 1;
   }
-  for (std::size_t k = 1; k < length; ++k) {
-    if (index + k >= text.size() || !IsContinuationByte(At(text, index + k))) {
-      return 1;
+  // The allowed range of the second byte leaves out overlong forms, surrogates and values past
+  // U+10FFFF; the later bytes are plain continuation bytes.
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (InRange(lead, 0xC2, 0xDF)) {
+    length = 2;
+  } else if (InRange(lead, 0xE0, 0xEF)) {
+    length = 3;
+    low = lead == 0xE0 ? 0xA0 : 0x80;
+    high = lead == 0xED ? 0x9F : 0xBF;
+  } else if (InRange(lead, 0xF0, 0xF4)) {
+    length = 4;
+    low = lead == 0xF0 ? 0x90 : 0x80;
+    high = lead == 0xF4 ? 0x8F : 0xBF;
+  } else {
+    return 0;
+  }
+  if (index + length > text.size() || !InRange(At(text, index + 1), low, high)) {
+    return 0;
+  }
+  for (std::size_t k = 2; k < length; ++k) {
+    if (!InRange(At(text, index + k), 0x80, 0xBF)) {
+      return 0;
     }
   }
   return length;
 }
 
-}  // namespace
-
 std::size_t CharLength(std::string_view text, std::size_t index, TextEncodingKind encoding) {
-  return encoding == TextEncodingKind::Utf8 ? Utf8CharLength(text, index) : CharLength(text, index);
+  if (encoding == TextEncodingKind::Gbk) {
+    return CharLength(text, index);
+  }
+  return std::max<std::size_t>(Utf8SequenceLength(text, index), 1);
 }
 
 std::size_t CharStart(std::string_view text, std::size_t index, TextEncodingKind encoding) {
@@ -165,8 +187,8 @@ std::size_t CharStart(std::string_view text, std::size_t index, TextEncodingKind
   // A character is at most four bytes long, so its start is at most three bytes back.
   for (std::size_t back = 1; back <= 3 && back <= index; ++back) {
     const std::size_t start = index - back;
-    if (!IsContinuationByte(At(text, start))) {
-      return Utf8CharLength(text, start) > back ? start : index;
+    if (!InRange(At(text, start), 0x80, 0xBF)) {
+      return Utf8SequenceLength(text, start) > back ? start : index;
     }
   }
   return index;

@@ -38,8 +38,15 @@ std::size_t FindString(std::string_view text, std::string_view needle, std::size
 // there is none.
 std::size_t ReverseFind(std::string_view text, char ch);
 
+// The byte length of the well-formed UTF-8 sequence that starts at `index`, 1 to 4; 0 when the
+// bytes there form none: a continuation byte, an overlong form, a surrogate, a value past
+// U+10FFFF or a sequence cut short. The file decoder and the character walk both go by it, so
+// that what the editor shows as one character is one step of the walk.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t index);
+
 // The same for text of either encoding. In UTF-8 a character is a lead byte and the
-// continuation bytes (0x80..0xBF) after it; a byte that starts no such sequence stands alone.
+// continuation bytes after it, as Utf8SequenceLength reads them; a byte that starts no such
+// sequence stands alone.
 // An ASCII byte is always a character of its own there.
 std::size_t CharLength(std::string_view text, std::size_t index, TextEncodingKind encoding);
 std::size_t CharStart(std::string_view text, std::size_t index, TextEncodingKind encoding);

@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "core/mbcs.h"
+
 namespace {
 
 constexpr char16_t kCarriedByteBase = 0xDC00;
@@ -262,27 +264,6 @@ QByteArrayView CTextEncoding::ByteOrderMark(ETextEncoding encoding) {
 }
 
 qsizetype CTextEncoding::Utf8SequenceLength(QByteArrayView bytes, qsizetype i) {
-  const unsigned char lead = ByteAt(bytes, i);
-  if (lead < 0x80) return 1;
-  qsizetype length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (InRange(lead, 0xC2, 0xDF)) {
-    length = 2;
-  } else if (InRange(lead, 0xE0, 0xEF)) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (InRange(lead, 0xF0, 0xF4)) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + length > bytes.size() || !InRange(ByteAt(bytes, i + 1), low, high)) return 0;
-  for (qsizetype k = 2; k < length; ++k) {
-    if (!InRange(ByteAt(bytes, i + k), 0x80, 0xBF)) return 0;
-  }
-  return length;
+  const std::string_view text(bytes.data(), static_cast<std::size_t>(bytes.size()));
+  return static_cast<qsizetype>(mbcs::Utf8SequenceLength(text, static_cast<std::size_t>(i)));
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <random>
 #include <string>
@@ -203,6 +204,42 @@ TEST(MbcsTest, CharStart) {
 
 // Find and CharStart skip ahead and look back instead of walking the text; they must agree
 // with a walk from the start on texts where lead bytes meet brackets and digits in every order.
+// UTF-8 text steps by whole well-formed sequences; bytes that form none stand alone, one by
+// one, as the file decoder carries them, so that a step of the walk is a character on screen.
+TEST(MbcsTest, Utf8StepsOnlyOverWellFormedSequences) {
+  struct Row {
+    const char* name;
+    std::string text;
+    std::size_t sequenceLength;
+  };
+  const std::vector<Row> rows = {
+      {"ASCII", "a", 1},
+      {"two bytes", "\xC3\xA9", 2},
+      {"three bytes", "\xE4\xBD\xA0", 3},
+      {"four bytes", "\xF0\x9F\x98\x80", 4},
+      {"highest scalar", "\xF4\x8F\xBF\xBF", 4},
+      {"continuation byte", "\x80", 0},
+      {"overlong two bytes", "\xC0\x80", 0},
+      {"overlong three bytes", "\xE0\x80\x80", 0},
+      {"overlong four bytes", "\xF0\x80\x80\x80", 0},
+      {"surrogate", "\xED\xA0\x80", 0},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", 0},
+      {"no such lead byte", "\xF5\x80\x80\x80", 0},
+      {"cut short", "\xE4\xBD", 0},
+      {"ASCII in the middle", "\xE4\x41\xA0", 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(mbcs::Utf8SequenceLength(row.text, 0), row.sequenceLength);
+    const std::size_t step = mbcs::CharLength(row.text, 0, TextEncodingKind::Utf8);
+    EXPECT_EQ(step, std::max<std::size_t>(row.sequenceLength, 1));
+    // Every byte inside the step belongs to the character at 0; every byte past it starts its own.
+    for (std::size_t i = 0; i < row.text.size(); ++i) {
+      EXPECT_EQ(mbcs::CharStart(row.text, i, TextEncodingKind::Utf8), i < step ? 0 : i) << i;
+    }
+  }
+}
+
 TEST(MbcsTest, AgreesWithAWalkFromTheStart) {
   const std::string alphabet = "[]\\a 0129\x81\x94\xC4\xE3\x80\xFF";
   const auto isLead = [](char byte) {
