@@ -31,21 +31,12 @@ def main():
         os.makedirs(config)
         with open(os.path.join(config, "Versetta.conf"), "w") as f:
             f.write(f"[Tagging]\nReactionOffsetMs={OFFSET_MS}\n")
-        env = dict(os.environ, VERSETTA_AUDIO_SINK="fakesink sync=true",
-                   XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_RUNTIME_DIR=work)
-        env.pop("QT_QPA_PLATFORM", None)
-        editor = e2e_tagging.Editor(program, ["-m", wav, "-l", lyrics], env)
+        editor = e2e_tagging.Editor(program, ["-m", wav, "-l", lyrics],
+                                    e2e_tagging.editor_env(work))
         started = editor.key("F4")
         time.sleep(2.0)
         pressed = (editor.key("F1") - started) * 1000
-        editor.key("ctrl+s")
-        time.sleep(0.5)
-        code = editor.quit()
-        if code != 0:
-            output = editor.process.stdout.read().decode(errors="replace")
-            raise AssertionError(f"the editor ended with {code}:\n{output[-3000:]}")
-        with open(lyrics, "rb") as f:
-            saved = f.read()
+        saved = e2e_tagging.save_quit_and_read(editor, lyrics, "reaction offset")
         tags = [e2e_tagging.tag_ms(m) for m in e2e_tagging.TAG.finditer(saved)]
         if len(tags) != 1:
             raise AssertionError(f"{len(tags)} tags in {saved!r}, expected 1")

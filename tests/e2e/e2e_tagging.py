@@ -65,6 +65,32 @@ class Editor:
         return self.process.returncode
 
 
+HEADER = b"[ar:]\r\n[ti:]\r\n[al:]\r\n[by:]\r\n\r\n"
+
+
+def editor_env(work):
+    """The editor's environment: silent real-time playback, settings and runtime in `work`."""
+    env = dict(os.environ, VERSETTA_AUDIO_SINK="fakesink sync=true",
+               XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_RUNTIME_DIR=work)
+    env.pop("QT_QPA_PLATFORM", None)
+    return env
+
+
+def save_quit_and_read(editor, lyrics, label):
+    """Ctrl+S and File > Exit; gives the saved file's body below its empty header block."""
+    editor.key("ctrl+s")
+    time.sleep(0.5)
+    code = editor.quit()
+    if code != 0:
+        output = editor.process.stdout.read().decode(errors="replace")
+        raise AssertionError(f"{label}: the editor ended with {code}:\n{output[-3000:]}")
+    with open(lyrics, "rb") as f:
+        saved = f.read()
+    if not saved.startswith(HEADER):
+        raise AssertionError(f"{label}: no header block in {saved!r}")
+    return saved[len(HEADER):]
+
+
 def check_tags(saved, expected_ms, label):
     values = [tag_ms(m) for m in TAG.finditer(saved)]
     if len(values) != len(expected_ms):
@@ -82,28 +108,13 @@ def scenario(program, work, name, body, presses, gap, check_layout):
     lyrics = os.path.join(work, name)
     with open(lyrics, "wb") as f:
         f.write(body)
-    env = dict(os.environ, VERSETTA_AUDIO_SINK="fakesink sync=true",
-               XDG_CONFIG_HOME=os.path.join(work, "config"),
-               XDG_RUNTIME_DIR=work)
-    env.pop("QT_QPA_PLATFORM", None)
-    editor = Editor(program, ["-m", wav, "-l", lyrics], env)
+    editor = Editor(program, ["-m", wav, "-l", lyrics], editor_env(work))
     started = editor.key("F4")
     expected = []
     for _ in range(presses):
         time.sleep(gap)
         expected.append((editor.key("F1") - started) * 1000)
-    editor.key("ctrl+s")
-    time.sleep(0.5)
-    code = editor.quit()
-    if code != 0:
-        output = editor.process.stdout.read().decode(errors="replace")
-        raise AssertionError(f"{name}: the editor ended with {code}:\n{output[-3000:]}")
-    with open(lyrics, "rb") as f:
-        saved = f.read()
-    header = b"[ar:]\r\n[ti:]\r\n[al:]\r\n[by:]\r\n\r\n"
-    if not saved.startswith(header):
-        raise AssertionError(f"{name}: no header block in {saved!r}")
-    saved_body = saved[len(header):]
+    saved_body = save_quit_and_read(editor, lyrics, name)
     check_tags(saved_body, expected, name)
     check_layout(TAG.sub(b"<T>", saved_body))
 

@@ -12,7 +12,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_tagging import TAG, Editor, make_wav, tag_ms  # noqa: E402
+from e2e_tagging import TAG, Editor, editor_env, make_wav, save_quit_and_read, tag_ms  # noqa: E402
 
 
 def main():
@@ -31,10 +31,7 @@ def main():
         lyrics = os.path.join(work, "lines.lrc")
         with open(lyrics, "wb") as f:
             f.write(b"one\r\ntwo\r\nthree\r\n")
-        env = dict(os.environ, VERSETTA_AUDIO_SINK="fakesink sync=true",
-                   XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_RUNTIME_DIR=work)
-        env.pop("QT_QPA_PLATFORM", None)
-        editor = Editor(program, ["-m", wav, "-l", lyrics], env)
+        editor = Editor(program, ["-m", wav, "-l", lyrics], editor_env(work))
 
         started = editor.key("F4")
         slower = editor.key("shift+F8")
@@ -54,18 +51,7 @@ def main():
         editor.key("Up")
         editor.key("alt+Right")
         time.sleep(0.2)
-        editor.key("ctrl+s")
-        time.sleep(0.5)
-        code = editor.quit()
-        if code != 0:
-            output = editor.process.stdout.read().decode(errors="replace")
-            raise AssertionError(f"the editor ended with {code}:\n{output[-3000:]}")
-        with open(lyrics, "rb") as f:
-            saved = f.read()
-        header = b"[ar:]\r\n[ti:]\r\n[al:]\r\n[by:]\r\n\r\n"
-        if not saved.startswith(header):
-            raise AssertionError(f"no header block in {saved!r}")
-        body = saved[len(header):]
+        body = save_quit_and_read(editor, lyrics, "timing loop")
         layout = TAG.sub(b"<T>", body)
         if layout != b"<T>one\r\ntwo\r\nthree\r\n":
             raise AssertionError(f"the second tag was not taken back: {body!r}")
