@@ -14,7 +14,10 @@ bool InRange(unsigned char byte, unsigned char low, unsigned char high) {
 bool IsEscapeUnit(char16_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF; }
 
 QString DecodeRun(const char* data, std::size_t size) {
-  QStringDecoder decoder("GB18030");
+  // Opening the converter costs more than decoding a line of lyrics, so each thread keeps one.
+  // A run is always whole characters, so no state is carried from one run to the next.
+  thread_local QStringDecoder decoder("GB18030");
+  decoder.resetState();
   return decoder.decode(QByteArrayView(data, static_cast<qsizetype>(size)));
 }
 
