@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,60 @@ TEST_F(SyncPreviewPlaybackTest, TheViewMenuHidesThePaneAndTheSettingsKeepTheChoi
   frame->Action(ID_VIEW_SYNC_PREVIEW)->trigger();
   EXPECT_FALSE(pane->isHidden());
   EXPECT_TRUE(QSettings().value(QStringLiteral("View/SyncPreview")).toBool());
+}
+
+// The editor's mark on its own, in a text longer than the window.
+class SungLineMarkTest : public AppFixture {};
+
+TEST_F(SungLineMarkTest, AMarkMovedOutOfViewIsInItsPlaceWhenThatPlaceIsShown) {
+  std::string lyrics;
+  for (int i = 0; i < 400; ++i) lyrics += "[00:01.00]line " + std::to_string(i) + "\r\n";
+  doc->SetLyrics(lyrics);
+  doc->UpdateAllViews();
+  QCoreApplication::processEvents();
+  const auto markedBlock = [this] {
+    const QList<QTextEdit::ExtraSelection> marks = view->extraSelections();
+    return marks.isEmpty() ? -1 : marks.front().cursor.blockNumber();
+  };
+  // Each line is one block and one scroll step.
+  const auto scrollTo = [this](int block) {
+    view->verticalScrollBar()->setValue(block);
+    view->viewport()->repaint();
+  };
+  scrollTo(300);
+  ASSERT_EQ(view->cursorForPosition(QPoint(0, 0)).blockNumber(), 300);
+  scrollTo(0);
+  ASSERT_LT(view->cursorForPosition(QPoint(0, view->viewport()->height() - 1)).blockNumber(), 300);
+
+  struct Row {
+    const char* name;
+    int from;
+    int to;
+    bool atOnce;  // the old or the new place is in view
+    int shown;    // where the view goes afterwards
+  };
+  const Row rows[] = {
+      {"within the view", 1, 2, true, 0},
+      {"into the view", 300, 2, true, 0},
+      {"out of the view", 2, 300, true, 300},
+      {"out of view to out of view, shown where it was", 300, 310, false, 300},
+      {"out of view to out of view, shown where it went", 300, 350, false, 350},
+      {"taken away out of view", 300, -1, false, 300},
+      {"put out of view", -1, 300, false, 300},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    scrollTo(std::max(row.from, 0));
+    view->MarkSungLine(row.from);
+    ASSERT_EQ(markedBlock(), row.from);
+    scrollTo(0);
+    view->MarkSungLine(row.to);
+    if (row.atOnce) {
+      EXPECT_EQ(markedBlock(), row.to);
+    }
+    scrollTo(row.shown);
+    EXPECT_EQ(markedBlock(), row.to);
+  }
 }
 
 }  // namespace
