@@ -2,8 +2,10 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStaticText>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <algorithm>
@@ -25,8 +27,9 @@ CSyncPreview::CSyncPreview(QWidget* parent) : QWidget(parent) {
   setAccessibleName(QStringLiteral("同步预览"));
   setAutoFillBackground(true);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  m_staticCurrent.setTextFormat(Qt::PlainText);
   m_staticNext.setTextFormat(Qt::PlainText);
+  // The layout is drawn at every paint; without its glyphs kept it would shape the line again.
+  m_layoutCurrent.setCacheEnabled(true);
   UpdateFonts();
 }
 
@@ -84,16 +87,29 @@ QString CSyncPreview::DisplayText(std::size_t line) const {
   return DisplayText(line, m_index.Lines()[line].displayText.size());
 }
 
+qsizetype CSyncPreview::DisplayUnits(std::size_t line, std::size_t bytes) const {
+  const std::string_view text = m_index.Lines()[line].displayText;
+  const std::string_view piece = text.substr(0, std::min(bytes, text.size()));
+  return m_encoding == LyricsEncoding::Utf8
+             ? QString::fromUtf8(piece.data(), qsizetype(piece.size())).size()
+             : GbkUtf16Length(piece);
+}
+
 void CSyncPreview::ShowMoment(const CLyricsTimingIndex::Moment& moment) {
   const bool lineChanged = !m_bTextsValid || moment.currentLine != m_moment.currentLine ||
                            moment.currentEntry != m_moment.currentEntry;
   const bool nextChanged = !m_bTextsValid || moment.nextLine != m_moment.nextLine;
+  const bool textsWereValid = m_bTextsValid;
   m_bTextsValid = true;
   if (lineChanged) {
-    m_strCurrent = moment.currentLine ? DisplayText(*moment.currentLine) : QString();
-    m_staticCurrent.setText(m_strCurrent);
+    // The line that comes next is most often the one that was shown below.
+    if (textsWereValid && moment.currentLine && moment.currentLine == m_moment.nextLine) {
+      m_strCurrent = m_strNext;
+    } else {
+      m_strCurrent = moment.currentLine ? DisplayText(*moment.currentLine) : QString();
+    }
     m_moment.currentLine = moment.currentLine;
-    MeasureCurrentLine();
+    LayOutCurrentLine();
   }
   if (nextChanged) {
     m_strNext = moment.nextLine ? DisplayText(*moment.nextLine) : QString();
@@ -126,17 +142,26 @@ int CSyncPreview::CurrentBlock() const {
   return m_moment.currentLine && !isHidden() ? static_cast<int>(*m_moment.currentLine) : -1;
 }
 
-void CSyncPreview::MeasureCurrentLine() {
+void CSyncPreview::LayOutCurrentLine() {
   m_vecPointX.clear();
+  // One layout serves both the picture and the fill: measuring each prefix of the line on its
+  // own would shape the text once per timed point.
+  m_layoutCurrent.clearLayout();
+  m_layoutCurrent.setText(m_strCurrent);
+  m_layoutCurrent.setFont(m_fontCurrent);
   if (!m_moment.currentLine) return;
+  m_layoutCurrent.beginLayout();
+  QTextLine textLine = m_layoutCurrent.createLine();
+  if (textLine.isValid()) textLine.setLeadingIncluded(true);
+  m_layoutCurrent.endLayout();
   const CLyricsTimingIndex::Line& line = m_index.Lines()[*m_moment.currentLine];
-  if (!line.precise) return;
-  const QFontMetrics metrics(m_fontCurrent);
+  if (!line.precise || !textLine.isValid()) return;
   for (const CLyricsTimingIndex::TimedPoint& point : line.points) {
-    m_vecPointX.emplace_back(
-        point.offset, metrics.horizontalAdvance(DisplayText(*m_moment.currentLine, point.offset)));
+    const auto units = static_cast<int>(DisplayUnits(*m_moment.currentLine, point.offset));
+    m_vecPointX.emplace_back(point.offset, qRound(textLine.cursorToX(units)));
   }
-  m_vecPointX.emplace_back(line.displayText.size(), metrics.horizontalAdvance(m_strCurrent));
+  m_vecPointX.emplace_back(line.displayText.size(),
+                           qRound(textLine.cursorToX(static_cast<int>(m_strCurrent.size()))));
 }
 
 std::optional<int> CSyncPreview::FillWidthOf(const CLyricsTimingIndex::Moment& moment) const {
@@ -166,7 +191,7 @@ void CSyncPreview::UpdateFonts() {
 void CSyncPreview::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange) {
     UpdateFonts();
-    MeasureCurrentLine();
+    LayOutCurrentLine();
     m_nFillWidth = FillWidthOf(m_moment);
   }
   QWidget::changeEvent(event);
@@ -194,29 +219,33 @@ QSize CSyncPreview::sizeHint() const {
 
 QSize CSyncPreview::minimumSizeHint() const { return {0, sizeHint().height()}; }
 
-void CSyncPreview::paintEvent(QPaintEvent* /*event*/) {
+void CSyncPreview::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QFontMetrics current(m_fontCurrent);
   const QFontMetrics next(m_fontNext);
   const int left = kMargin;
   const int currentTop = kMargin;
   const QRect currentRect(left, currentTop, width() - 2 * kMargin, current.height());
-  // The lines keep their layout between paints (QStaticText): the fill moves every poll, and
-  // laying the text out again each time would cost more than the rest of playback.
-  painter.save();
-  painter.setClipRect(currentRect);
-  painter.setFont(m_fontCurrent);
-  painter.setPen(palette().color(QPalette::WindowText));
-  painter.drawStaticText(currentRect.topLeft(), m_staticCurrent);
-  if (m_nFillWidth && *m_nFillWidth > 0) {
-    // The sung part is the same text drawn again over itself, cut off at the fill.
-    painter.setClipRect(QRect(left, currentTop, *m_nFillWidth, current.height()));
-    painter.setPen(palette().color(QPalette::Highlight));
-    painter.drawStaticText(currentRect.topLeft(), m_staticCurrent);
+  // The lines keep their layout between paints (QTextLayout with its glyphs kept, QStaticText):
+  // the fill moves every poll, and laying the text out again each time would cost more than
+  // the rest of playback.
+  if (event->rect().intersects(currentRect)) {
+    painter.save();
+    painter.setClipRect(currentRect);
+    painter.setPen(palette().color(QPalette::WindowText));
+    m_layoutCurrent.draw(&painter, currentRect.topLeft());
+    if (m_nFillWidth && *m_nFillWidth > 0) {
+      // The sung part is the same text drawn again over itself, cut off at the fill.
+      painter.setClipRect(QRect(left, currentTop, *m_nFillWidth, current.height()));
+      painter.setPen(palette().color(QPalette::Highlight));
+      m_layoutCurrent.draw(&painter, currentRect.topLeft());
+    }
+    painter.restore();
   }
-  painter.restore();
   const QRect nextRect(left, currentTop + current.height() + kMargin, width() - 2 * kMargin,
                        next.height());
+  // A moving fill repaints a strip of the current line only.
+  if (!event->rect().intersects(nextRect)) return;
   painter.setClipRect(nextRect);
   painter.setFont(m_fontNext);
   painter.setPen(palette().color(QPalette::PlaceholderText));

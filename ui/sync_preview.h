@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QStaticText>
 #include <QString>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <cstddef>
@@ -18,7 +19,8 @@
 // The pane above the lyrics that shows, while a song plays or is paused, the line being sung
 // in a large font, the line after it smaller below, and in precise lines the sung part in the
 // highlight colour. It reads the lyrics through `readText` only after they changed, finds the
-// line with one binary search per poll, and repaints only when what it shows changes.
+// line with one binary search per poll, lays a line out once when it becomes current, and
+// repaints only when what it shows changes.
 class CSyncPreview : public QWidget {
   Q_OBJECT
 
@@ -64,8 +66,11 @@ class CSyncPreview : public QWidget {
   void ShowMoment(const CLyricsTimingIndex::Moment& moment);
   QString DisplayText(std::size_t line, std::size_t bytes) const;
   QString DisplayText(std::size_t line) const;
-  // The x of each timed point of the current line (and its end) in the large font.
-  void MeasureCurrentLine();
+  // The current line in the large font, and the x of each of its timed points (and of its
+  // end), from one layout of the line.
+  void LayOutCurrentLine();
+  // The UTF-16 length of the first `bytes` of a line's display text.
+  qsizetype DisplayUnits(std::size_t line, std::size_t bytes) const;
   std::optional<int> FillWidthOf(const CLyricsTimingIndex::Moment& moment) const;
   int CurrentBlock() const;
   void UpdateFonts();
@@ -83,7 +88,7 @@ class CSyncPreview : public QWidget {
   CLyricsTimingIndex::Moment m_moment;
   QString m_strCurrent;
   QString m_strNext;
-  QStaticText m_staticCurrent;
+  QTextLayout m_layoutCurrent;
   QStaticText m_staticNext;
   std::optional<int> m_nFillWidth;
   std::vector<std::pair<std::size_t, int>> m_vecPointX;  // display byte offset, x
