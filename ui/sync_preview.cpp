@@ -4,9 +4,12 @@
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
+#include <QScreen>
 #include <QStaticText>
 #include <QTextLayout>
 #include <QTimer>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +22,9 @@ namespace {
 constexpr int kMargin = 6;
 constexpr double kCurrentScale = 1.6;
 constexpr double kNextScale = 1.1;
+constexpr double kDefaultRefreshHz = 60.0;
+// Longer than the poll that brings the next position, so that it fires only once they stop.
+constexpr int kHeldRepaintMs = 40;
 
 }  // namespace
 
@@ -30,6 +36,9 @@ CSyncPreview::CSyncPreview(QWidget* parent) : QWidget(parent) {
   m_staticNext.setTextFormat(Qt::PlainText);
   // The layout is drawn at every paint; without its glyphs kept it would shape the line again.
   m_layoutCurrent.setCacheEnabled(true);
+  m_since.start();
+  m_heldRepaint.setSingleShot(true);
+  connect(&m_heldRepaint, &QTimer::timeout, this, &CSyncPreview::PaintHeld);
   UpdateFonts();
 }
 
@@ -120,22 +129,54 @@ void CSyncPreview::ShowMoment(const CLyricsTimingIndex::Moment& moment) {
   const int oldFill = m_nFillWidth.value_or(0);
   m_moment = moment;
   m_nFillWidth = fill;
-  if (lineChanged || nextChanged) {
-    ++m_nRepaintRequests;
-    update();
+  const QFontMetrics current(m_fontCurrent);
+  QRegion dirty;
+  if (lineChanged) {
+    // Only as far as the text was and is now: most of the pane's width is empty. A glyph may
+    // reach past its advance, never by a whole line height.
+    const int textWidth = CurrentTextWidth();
+    const int reach = std::max(textWidth, m_nCurrentTextWidth) + current.height();
+    m_nCurrentTextWidth = textWidth;
+    dirty += QRect(0, 0, 2 * kMargin + reach, kMargin + current.height());
   } else if (fillChanged) {
     // Only the strip the fill moved over changes.
-    ++m_nRepaintRequests;
     const int newFill = fill.value_or(0);
-    update(QRect(kMargin + std::min(oldFill, newFill) - 1, kMargin, std::abs(newFill - oldFill) + 2,
-                 QFontMetrics(m_fontCurrent).height()));
+    dirty += QRect(kMargin + std::min(oldFill, newFill) - 1, kMargin,
+                   std::abs(newFill - oldFill) + 2, current.height());
   }
+  if (nextChanged) dirty += QRect(0, kMargin + current.height(), width(), height());
+  if (!dirty.isEmpty()) RequestRepaint(dirty);
   if (lineChanged) setAccessibleDescription(m_strCurrent);
   const int block = CurrentBlock();
   if (block != m_nShownBlock) {
     m_nShownBlock = block;
     emit currentLineChanged(block);
   }
+}
+
+qint64 CSyncPreview::RefreshNow() const {
+  const QScreen* shown = screen();
+  const double hz =
+      shown != nullptr && shown->refreshRate() > 1.0 ? shown->refreshRate() : kDefaultRefreshHz;
+  return static_cast<qint64>(static_cast<double>(m_since.nsecsElapsed()) * hz / 1e9);
+}
+
+void CSyncPreview::RequestRepaint(const QRegion& region) {
+  ++m_nRepaintRequests;
+  m_regionHeld += region;
+  if (RefreshNow() == m_nPaintedRefresh) {
+    if (!m_heldRepaint.isActive()) m_heldRepaint.start(kHeldRepaintMs);
+    return;
+  }
+  PaintHeld();
+}
+
+void CSyncPreview::PaintHeld() {
+  m_heldRepaint.stop();
+  if (m_regionHeld.isEmpty()) return;
+  update(m_regionHeld);
+  m_regionHeld = QRegion();
+  m_nPaintedRefresh = RefreshNow();
 }
 
 int CSyncPreview::CurrentBlock() const {
@@ -162,6 +203,10 @@ void CSyncPreview::LayOutCurrentLine() {
   }
   m_vecPointX.emplace_back(line.displayText.size(),
                            qRound(textLine.cursorToX(static_cast<int>(m_strCurrent.size()))));
+}
+
+int CSyncPreview::CurrentTextWidth() const {
+  return m_layoutCurrent.lineCount() > 0 ? qCeil(m_layoutCurrent.lineAt(0).naturalTextWidth()) : 0;
 }
 
 std::optional<int> CSyncPreview::FillWidthOf(const CLyricsTimingIndex::Moment& moment) const {
@@ -192,6 +237,8 @@ void CSyncPreview::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange) {
     UpdateFonts();
     LayOutCurrentLine();
+    m_nCurrentTextWidth = CurrentTextWidth();
+    update();
     m_nFillWidth = FillWidthOf(m_moment);
   }
   QWidget::changeEvent(event);
@@ -204,6 +251,9 @@ void CSyncPreview::showEvent(QShowEvent* event) {
 
 void CSyncPreview::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
+  // Shown again, the whole pane is painted anyway.
+  m_heldRepaint.stop();
+  m_regionHeld = QRegion();
   // The editor's mark belongs to the preview: hidden, it goes too.
   if (m_nShownBlock != -1) {
     m_nShownBlock = -1;

@@ -1,6 +1,8 @@
 #include "ui/sync_preview.h"
 
 #include <QFontMetrics>
+#include <QImage>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -166,6 +168,46 @@ TEST_F(SyncPreviewTest, AHiddenPaneDoesNoWorkAndCatchesUpWhenShown) {
   EXPECT_EQ(preview.IndexBuilds(), builds);
   preview.show();
   EXPECT_EQ(preview.CurrentLineText().toStdString(), "verse");
+}
+
+// Polls come faster than the screen refreshes, so a repaint may wait for a later one; once
+// the polls stop, the screen must show the last of them, whatever was held back.
+TEST_F(SyncPreviewTest, TheScreenShowsTheLastPollOnceThePollsStop) {
+  const auto onScreen = [this] {
+    return preview.screen()
+        ->grabWindow(preview.winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  const auto painted = [this] {
+    return preview.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  struct Row {
+    const char* name;
+    const char* text;
+    std::int64_t fromMs;
+    std::int64_t toMs;
+    bool clear;  // playback stops after the last poll
+  };
+  const Row rows[] = {
+      {"the fill moves", kPrecise, 1000, 1250, false},
+      {"the fill crosses a character", kPrecise, 1400, 1600, false},
+      {"the line changes", kPrecise, 2900, 3100, false},
+      {"per-line text", kPerLine, 900, 2100, false},
+      {"playback stops", kPrecise, 1000, 1300, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Use(row.text);
+    // Polls as fast as they come, most of them within one refresh of the screen.
+    for (std::int64_t at = row.fromMs; at <= row.toMs; at += 10) {
+      preview.ShowAt(at);
+      QCoreApplication::processEvents();
+    }
+    if (row.clear) preview.Clear();
+    RunEventLoopUntil([] { return false; }, 100);
+    EXPECT_TRUE(onScreen() == painted());
+  }
 }
 
 // The pane in the running program, playing a real file into a fake sink that keeps real time.
