@@ -14,7 +14,10 @@ bool InRange(unsigned char byte, unsigned char low, unsigned char high) {
 bool IsEscapeUnit(char16_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF; }
 
 QString DecodeRun(const char* data, std::size_t size) {
-  QStringDecoder decoder("GB18030");
+  // Opening the converter costs more than decoding a line of lyrics, so each thread keeps one.
+  // A run is always whole characters, so no state is carried from one run to the next.
+  thread_local QStringDecoder decoder("GB18030");
+  decoder.resetState();
   return decoder.decode(QByteArrayView(data, static_cast<qsizetype>(size)));
 }
 
@@ -32,7 +35,7 @@ bool IsFourByteCharacter(unsigned char b0, unsigned char b1, unsigned char b2, u
 }
 
 // The length of the valid character at `i`, or 0 when the byte there starts none.
-std::size_t ValidCharLength(const std::string& gbk, std::size_t i) {
+std::size_t ValidCharLength(std::string_view gbk, std::size_t i) {
   const auto lead = static_cast<unsigned char>(gbk[i]);
   if (lead < 0x80) return 1;
   if (!InRange(lead, 0x81, 0xFE) || i + 1 >= gbk.size()) return 0;
@@ -70,6 +73,18 @@ QString GbkToQString(const std::string& gbk) {
   }
   result += DecodeRun(gbk.data() + runStart, gbk.size() - runStart);
   return result;
+}
+
+qsizetype GbkUtf16Length(std::string_view gbk) {
+  qsizetype units = 0;
+  for (std::size_t i = 0; i < gbk.size();) {
+    const std::size_t length = ValidCharLength(gbk, i);
+    // Four-byte codes from lead byte 0x90 on are the characters from U+10000 on: a surrogate
+    // pair. Every other character, and every stray byte, is one unit.
+    units += length == 4 && static_cast<unsigned char>(gbk[i]) >= 0x90 ? 2 : 1;
+    i += length == 0 ? 1 : length;
+  }
+  return units;
 }
 
 std::string QStringToGbk(const QString& text) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // The one crossing between the GBK byte strings of the document and the Unicode of the widgets.
 // GB18030 is used both ways: it is identical to GBK for every GBK character and can also hold
@@ -15,6 +16,8 @@
 // as that same byte, so opening and saving a damaged file never changes it. The low surrogate of
 // a real pair (a character from U+10000 on) is part of that character, never such a byte.
 QString GbkToQString(const std::string& gbk);
+// GbkToQString(gbk).size(), counted from the bytes without decoding them.
+qsizetype GbkUtf16Length(std::string_view gbk);
 std::string QStringToGbk(const QString& text);
 
 // `bytes` carried byte for byte, each one that is not ASCII as its stand-in from U+DC80..U+DCFF,

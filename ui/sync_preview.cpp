@@ -2,9 +2,14 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
+#include <QScreen>
 #include <QStaticText>
+#include <QTextLayout>
 #include <QTimer>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +22,9 @@ namespace {
 constexpr int kMargin = 6;
 constexpr double kCurrentScale = 1.6;
 constexpr double kNextScale = 1.1;
+constexpr double kDefaultRefreshHz = 60.0;
+// Longer than the poll that brings the next position, so that it fires only once they stop.
+constexpr int kHeldRepaintMs = 40;
 
 }  // namespace
 
@@ -25,8 +33,12 @@ CSyncPreview::CSyncPreview(QWidget* parent) : QWidget(parent) {
   setAccessibleName(QStringLiteral("同步预览"));
   setAutoFillBackground(true);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  m_staticCurrent.setTextFormat(Qt::PlainText);
   m_staticNext.setTextFormat(Qt::PlainText);
+  // The layout is drawn at every paint; without its glyphs kept it would shape the line again.
+  m_layoutCurrent.setCacheEnabled(true);
+  m_since.start();
+  m_heldRepaint.setSingleShot(true);
+  connect(&m_heldRepaint, &QTimer::timeout, this, &CSyncPreview::PaintHeld);
   UpdateFonts();
 }
 
@@ -84,16 +96,29 @@ QString CSyncPreview::DisplayText(std::size_t line) const {
   return DisplayText(line, m_index.Lines()[line].displayText.size());
 }
 
+qsizetype CSyncPreview::DisplayUnits(std::size_t line, std::size_t bytes) const {
+  const std::string_view text = m_index.Lines()[line].displayText;
+  const std::string_view piece = text.substr(0, std::min(bytes, text.size()));
+  return m_encoding == LyricsEncoding::Utf8
+             ? QString::fromUtf8(piece.data(), qsizetype(piece.size())).size()
+             : GbkUtf16Length(piece);
+}
+
 void CSyncPreview::ShowMoment(const CLyricsTimingIndex::Moment& moment) {
   const bool lineChanged = !m_bTextsValid || moment.currentLine != m_moment.currentLine ||
                            moment.currentEntry != m_moment.currentEntry;
   const bool nextChanged = !m_bTextsValid || moment.nextLine != m_moment.nextLine;
+  const bool textsWereValid = m_bTextsValid;
   m_bTextsValid = true;
   if (lineChanged) {
-    m_strCurrent = moment.currentLine ? DisplayText(*moment.currentLine) : QString();
-    m_staticCurrent.setText(m_strCurrent);
+    // The line that comes next is most often the one that was shown below.
+    if (textsWereValid && moment.currentLine && moment.currentLine == m_moment.nextLine) {
+      m_strCurrent = m_strNext;
+    } else {
+      m_strCurrent = moment.currentLine ? DisplayText(*moment.currentLine) : QString();
+    }
     m_moment.currentLine = moment.currentLine;
-    MeasureCurrentLine();
+    LayOutCurrentLine();
   }
   if (nextChanged) {
     m_strNext = moment.nextLine ? DisplayText(*moment.nextLine) : QString();
@@ -104,16 +129,23 @@ void CSyncPreview::ShowMoment(const CLyricsTimingIndex::Moment& moment) {
   const int oldFill = m_nFillWidth.value_or(0);
   m_moment = moment;
   m_nFillWidth = fill;
-  if (lineChanged || nextChanged) {
-    ++m_nRepaintRequests;
-    update();
+  const QFontMetrics current(m_fontCurrent);
+  QRegion dirty;
+  if (lineChanged) {
+    // Only as far as the text was and is now: most of the pane's width is empty. A glyph may
+    // reach past its advance, never by a whole line height.
+    const int textWidth = CurrentTextWidth();
+    const int reach = std::max(textWidth, m_nCurrentTextWidth) + current.height();
+    m_nCurrentTextWidth = textWidth;
+    dirty += QRect(0, 0, 2 * kMargin + reach, kMargin + current.height());
   } else if (fillChanged) {
     // Only the strip the fill moved over changes.
-    ++m_nRepaintRequests;
     const int newFill = fill.value_or(0);
-    update(QRect(kMargin + std::min(oldFill, newFill) - 1, kMargin, std::abs(newFill - oldFill) + 2,
-                 QFontMetrics(m_fontCurrent).height()));
+    dirty += QRect(kMargin + std::min(oldFill, newFill) - 1, kMargin,
+                   std::abs(newFill - oldFill) + 2, current.height());
   }
+  if (nextChanged) dirty += QRect(0, kMargin + current.height(), width(), height());
+  if (!dirty.isEmpty()) RequestRepaint(dirty);
   if (lineChanged) setAccessibleDescription(m_strCurrent);
   const int block = CurrentBlock();
   if (block != m_nShownBlock) {
@@ -122,21 +154,59 @@ void CSyncPreview::ShowMoment(const CLyricsTimingIndex::Moment& moment) {
   }
 }
 
+qint64 CSyncPreview::RefreshNow() const {
+  const QScreen* shown = screen();
+  const double hz =
+      shown != nullptr && shown->refreshRate() > 1.0 ? shown->refreshRate() : kDefaultRefreshHz;
+  return static_cast<qint64>(static_cast<double>(m_since.nsecsElapsed()) * hz / 1e9);
+}
+
+void CSyncPreview::RequestRepaint(const QRegion& region) {
+  ++m_nRepaintRequests;
+  m_regionHeld += region;
+  if (RefreshNow() == m_nPaintedRefresh) {
+    if (!m_heldRepaint.isActive()) m_heldRepaint.start(kHeldRepaintMs);
+    return;
+  }
+  PaintHeld();
+}
+
+void CSyncPreview::PaintHeld() {
+  m_heldRepaint.stop();
+  if (m_regionHeld.isEmpty()) return;
+  update(m_regionHeld);
+  m_regionHeld = QRegion();
+  m_nPaintedRefresh = RefreshNow();
+}
+
 int CSyncPreview::CurrentBlock() const {
   return m_moment.currentLine && !isHidden() ? static_cast<int>(*m_moment.currentLine) : -1;
 }
 
-void CSyncPreview::MeasureCurrentLine() {
+void CSyncPreview::LayOutCurrentLine() {
   m_vecPointX.clear();
+  // One layout serves both the picture and the fill: measuring each prefix of the line on its
+  // own would shape the text once per timed point.
+  m_layoutCurrent.clearLayout();
+  m_layoutCurrent.setText(m_strCurrent);
+  m_layoutCurrent.setFont(m_fontCurrent);
   if (!m_moment.currentLine) return;
+  m_layoutCurrent.beginLayout();
+  QTextLine textLine = m_layoutCurrent.createLine();
+  if (textLine.isValid()) textLine.setLeadingIncluded(true);
+  m_layoutCurrent.endLayout();
   const CLyricsTimingIndex::Line& line = m_index.Lines()[*m_moment.currentLine];
-  if (!line.precise) return;
-  const QFontMetrics metrics(m_fontCurrent);
+  if (!line.precise || !textLine.isValid()) return;
   for (const CLyricsTimingIndex::TimedPoint& point : line.points) {
-    m_vecPointX.emplace_back(
-        point.offset, metrics.horizontalAdvance(DisplayText(*m_moment.currentLine, point.offset)));
+    const auto units = static_cast<int>(DisplayUnits(*m_moment.currentLine, point.offset));
+    m_vecPointX.emplace_back(point.offset, qRound(textLine.cursorToX(units)));
   }
-  m_vecPointX.emplace_back(line.displayText.size(), metrics.horizontalAdvance(m_strCurrent));
+  m_vecPointX.emplace_back(line.displayText.size(),
+                           qRound(textLine.cursorToX(static_cast<int>(m_strCurrent.size()))));
+}
+
+int CSyncPreview::CurrentTextWidth() const {
+  return m_layoutCurrent.lineCount() > 0 ? qCeil(m_layoutCurrent.lineAt(0).naturalTextWidth()) : 0;
 }
 
 std::optional<int> CSyncPreview::FillWidthOf(const CLyricsTimingIndex::Moment& moment) const {
@@ -166,7 +236,9 @@ void CSyncPreview::UpdateFonts() {
 void CSyncPreview::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange) {
     UpdateFonts();
-    MeasureCurrentLine();
+    LayOutCurrentLine();
+    m_nCurrentTextWidth = CurrentTextWidth();
+    update();
     m_nFillWidth = FillWidthOf(m_moment);
   }
   QWidget::changeEvent(event);
@@ -179,6 +251,9 @@ void CSyncPreview::showEvent(QShowEvent* event) {
 
 void CSyncPreview::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
+  // Shown again, the whole pane is painted anyway.
+  m_heldRepaint.stop();
+  m_regionHeld = QRegion();
   // The editor's mark belongs to the preview: hidden, it goes too.
   if (m_nShownBlock != -1) {
     m_nShownBlock = -1;
@@ -194,29 +269,33 @@ QSize CSyncPreview::sizeHint() const {
 
 QSize CSyncPreview::minimumSizeHint() const { return {0, sizeHint().height()}; }
 
-void CSyncPreview::paintEvent(QPaintEvent* /*event*/) {
+void CSyncPreview::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QFontMetrics current(m_fontCurrent);
   const QFontMetrics next(m_fontNext);
   const int left = kMargin;
   const int currentTop = kMargin;
   const QRect currentRect(left, currentTop, width() - 2 * kMargin, current.height());
-  // The lines keep their layout between paints (QStaticText): the fill moves every poll, and
-  // laying the text out again each time would cost more than the rest of playback.
-  painter.save();
-  painter.setClipRect(currentRect);
-  painter.setFont(m_fontCurrent);
-  painter.setPen(palette().color(QPalette::WindowText));
-  painter.drawStaticText(currentRect.topLeft(), m_staticCurrent);
-  if (m_nFillWidth && *m_nFillWidth > 0) {
-    // The sung part is the same text drawn again over itself, cut off at the fill.
-    painter.setClipRect(QRect(left, currentTop, *m_nFillWidth, current.height()));
-    painter.setPen(palette().color(QPalette::Highlight));
-    painter.drawStaticText(currentRect.topLeft(), m_staticCurrent);
+  // The lines keep their layout between paints (QTextLayout with its glyphs kept, QStaticText):
+  // the fill moves every poll, and laying the text out again each time would cost more than
+  // the rest of playback.
+  if (event->rect().intersects(currentRect)) {
+    painter.save();
+    painter.setClipRect(currentRect);
+    painter.setPen(palette().color(QPalette::WindowText));
+    m_layoutCurrent.draw(&painter, currentRect.topLeft());
+    if (m_nFillWidth && *m_nFillWidth > 0) {
+      // The sung part is the same text drawn again over itself, cut off at the fill.
+      painter.setClipRect(QRect(left, currentTop, *m_nFillWidth, current.height()));
+      painter.setPen(palette().color(QPalette::Highlight));
+      m_layoutCurrent.draw(&painter, currentRect.topLeft());
+    }
+    painter.restore();
   }
-  painter.restore();
   const QRect nextRect(left, currentTop + current.height() + kMargin, width() - 2 * kMargin,
                        next.height());
+  // A moving fill repaints a strip of the current line only.
+  if (!event->rect().intersects(nextRect)) return;
   painter.setClipRect(nextRect);
   painter.setFont(m_fontNext);
   painter.setPen(palette().color(QPalette::PlaceholderText));

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFont>
+#include <QRegion>
 #include <QStaticText>
 #include <QString>
+#include <QTextLayout>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstddef>
@@ -18,7 +22,8 @@
 // The pane above the lyrics that shows, while a song plays or is paused, the line being sung
 // in a large font, the line after it smaller below, and in precise lines the sung part in the
 // highlight colour. It reads the lyrics through `readText` only after they changed, finds the
-// line with one binary search per poll, and repaints only when what it shows changes.
+// line with one binary search per poll, lays a line out once when it becomes current, and
+// repaints only what changed, at most once per refresh of the screen.
 class CSyncPreview : public QWidget {
   Q_OBJECT
 
@@ -64,11 +69,20 @@ class CSyncPreview : public QWidget {
   void ShowMoment(const CLyricsTimingIndex::Moment& moment);
   QString DisplayText(std::size_t line, std::size_t bytes) const;
   QString DisplayText(std::size_t line) const;
-  // The x of each timed point of the current line (and its end) in the large font.
-  void MeasureCurrentLine();
+  // The current line in the large font, and the x of each of its timed points (and of its
+  // end), from one layout of the line.
+  void LayOutCurrentLine();
+  // The UTF-16 length of the first `bytes` of a line's display text.
+  qsizetype DisplayUnits(std::size_t line, std::size_t bytes) const;
+  int CurrentTextWidth() const;
   std::optional<int> FillWidthOf(const CLyricsTimingIndex::Moment& moment) const;
   int CurrentBlock() const;
   void UpdateFonts();
+  // Polls come more often than the screen shows a new picture: a change within the refresh
+  // that was last painted waits for the next poll in a later refresh.
+  void RequestRepaint(const QRegion& region);
+  void PaintHeld();
+  qint64 RefreshNow() const;
 
   std::function<std::string()> m_readText;
   std::function<LyricsEncoding()> m_readEncoding;
@@ -83,11 +97,18 @@ class CSyncPreview : public QWidget {
   CLyricsTimingIndex::Moment m_moment;
   QString m_strCurrent;
   QString m_strNext;
-  QStaticText m_staticCurrent;
+  QTextLayout m_layoutCurrent;
   QStaticText m_staticNext;
   std::optional<int> m_nFillWidth;
+  int m_nCurrentTextWidth = 0;
   std::vector<std::pair<std::size_t, int>> m_vecPointX;  // display byte offset, x
   int m_nShownBlock = -1;
+
+  QElapsedTimer m_since;
+  qint64 m_nPaintedRefresh = -1;
+  QRegion m_regionHeld;
+  // Paints what is held back once no newer poll comes, as when playback pauses.
+  QTimer m_heldRepaint;
 
   QFont m_fontCurrent;
   QFont m_fontNext;

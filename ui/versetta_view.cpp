@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -18,6 +19,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include <memory>
@@ -510,6 +512,8 @@ void CVersettaView::OnTagDelete() {
 }
 
 void CVersettaView::paintEvent(QPaintEvent* event) {
+  // A scroll or an edit may have brought the place of a waiting mark into view.
+  if (m_bSungMarkPending) ApplySungLineMark();
   QPlainTextEdit::paintEvent(event);
   if (m_nTagCaretPos < 0) return;
   QTextCursor cursor(document());
@@ -534,8 +538,47 @@ void CVersettaView::OnTagReactionOffset() {
 }
 
 void CVersettaView::MarkSungLine(int block) {
+  m_nSungBlock = block;
+  // To repaint a mark Qt first finds its rectangle, which lays the block out: during playback
+  // that would be every line of the song, though all but a screenful are out of view.
+  const int marked = m_sungMark.isNull() ? -1 : m_sungMark.blockNumber();
+  if (!MayBeInView(marked, block)) {
+    m_bSungMarkPending = marked != block;
+    return;
+  }
+  ApplySungLineMark();
+}
+
+bool CVersettaView::MayBeInView(int block, int other) const {
+  const QTextBlock first = firstVisibleBlock();
+  if (!first.isValid()) return false;
+  const int firstNumber = first.blockNumber();
+  // No block is less than one line of the font high, so one further below the first than the
+  // viewport has lines is out of view without walking over the blocks in between.
+  const qreal lineHeight =
+      std::max<qreal>(1.0, std::floor(QFontMetricsF(document()->defaultFont()).height()));
+  const int lastNumber = firstNumber + static_cast<int>(viewport()->height() / lineHeight) + 1;
+  const auto mayShow = [firstNumber, lastNumber](int b) {
+    return b >= firstNumber && b <= lastNumber;
+  };
+  if (!mayShow(block) && !mayShow(other)) return false;
+  const qreal bottom = viewport()->height();
+  qreal top = blockBoundingGeometry(first).translated(contentOffset()).top();
+  int number = firstNumber;
+  for (QTextBlock shown = first; shown.isValid() && top <= bottom; shown = shown.next()) {
+    if (number == block || number == other) return true;
+    ++number;
+    top += blockBoundingRect(shown).height();
+  }
+  return false;
+}
+
+void CVersettaView::ApplySungLineMark() {
+  m_bSungMarkPending = false;
   QList<QTextEdit::ExtraSelection> marks;
-  if (const QTextBlock sung = document()->findBlockByNumber(block); block >= 0 && sung.isValid()) {
+  m_sungMark = QTextCursor();
+  if (const QTextBlock sung = document()->findBlockByNumber(m_nSungBlock);
+      m_nSungBlock >= 0 && sung.isValid()) {
     QTextEdit::ExtraSelection mark;
     mark.cursor = QTextCursor(sung);
     QColor light = palette().color(QPalette::Highlight);
@@ -543,6 +586,7 @@ void CVersettaView::MarkSungLine(int block) {
     mark.format.setBackground(light);
     mark.format.setProperty(QTextFormat::FullWidthSelection, true);
     marks.append(mark);
+    m_sungMark = mark.cursor;
   }
   setExtraSelections(marks);
 }

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QString>
+#include <QTextCursor>
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +28,6 @@ class MediaDevice;
 struct CViewServices;
 struct TagEdit;
 class QLineEdit;
-class QTextCursor;
 
 // The lyrics editor: a word-wrapping plain text editor that fills the main window, the
 // handlers of the tagging and playback commands, and the editing commands of the window.
@@ -89,7 +89,8 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   // How the bytes of GetWindowText form characters.
   LyricsEncoding TextEncoding() const;
   // A light background on the editor block of the line being sung; -1 takes it away. Neither
-  // the caret nor the scroll position moves.
+  // the caret nor the scroll position moves. While both the old and the new block are out of
+  // view, the mark moves only when the editor paints next.
   void MarkSungLine(int block);
   // Like F1, but a tag already where F1 would write replaces it.
   void OnTagReplace();
@@ -165,6 +166,9 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   // Scrolls `cursor` into view without moving the insertion point.
   void EnsureVisibleAt(const QTextCursor& cursor);
   void ApplyFont();
+  void ApplySungLineMark();
+  // Whether the viewport may show a part of either block (-1 is none).
+  bool MayBeInView(int block, int other) const;
   void OnFocusChanged(QWidget* old, QWidget* now);
   void OnContentsChange(int position, int charsRemoved, int charsAdded);
   // A line separator inside a paragraph looks like a line break but is a character of the
@@ -182,6 +186,11 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   QPointer<QLineEdit> m_pEditField;
   // Widget position of the tag caret while it stands away from the insertion point, else -1.
   int m_nTagCaretPos = -1;
+  // The block MarkSungLine was last asked for, and where the mark stands now (it follows
+  // edits); they differ while a move out of view waits for the next paint.
+  int m_nSungBlock = -1;
+  QTextCursor m_sungMark;
+  bool m_bSungMarkPending = false;
   CTagPressHistory m_tagHistory;
   // True while a tag command writes the text: that is no typing, and the presses stay.
   bool m_bTagCommandEdit = false;

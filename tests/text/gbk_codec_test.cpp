@@ -158,4 +158,44 @@ TEST(GbkCodecTest, BytesThatStartNoCharacterComeBackAsThemselves) {
   }
 }
 
+TEST(GbkCodecTest, TheUtf16LengthOfTheBytesIsTheLengthOfTheirDecodedText) {
+  std::string twoByte;
+  for (int lead = 0x81; lead <= 0xFE; ++lead) {
+    for (int trail = 0x40; trail <= 0xFE; ++trail) {
+      if (trail == 0x7F) continue;
+      twoByte += static_cast<char>(lead);
+      twoByte += static_cast<char>(trail);
+    }
+  }
+  std::string bmpFourByte;
+  for (unsigned code = 0; code < kBmpFourByteCodes; ++code) bmpFourByte += FourBytes(code);
+  std::string supplementary;
+  for (unsigned code = kFirstSupplementaryCode; code < kFirstSupplementaryCode + 5000; ++code) {
+    supplementary += FourBytes(code);
+  }
+  supplementary += FourBytes(kFirstSupplementaryCode + kSupplementaryCodes - 1);
+  struct Row {
+    const char* name;
+    std::string bytes;
+  };
+  const std::vector<Row> rows = {
+      {"empty", ""},
+      {"ASCII", "[00:01.00]ab cd"},
+      {"every two-byte code", twoByte},
+      {"every BMP four-byte code", bmpFourByte},
+      {"four-byte codes from U+10000 on", supplementary},
+      {"stray 0x80 and 0xFF", "a\x80z\xFF"},
+      {"lead byte at the end", "ab\x81"},
+      {"lead byte and a digit only", "\x81\x30x"},
+      {"three bytes of four", "\x81\x30\x81"},
+      {"past the last character", "\xE3\x32\x9A\x36"},
+      {"between the two ranges", "\x84\x31\xA5\x30"},
+      {"raw byte after a real pair", "\x94\x39\xD8\x33\xFF"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(GbkUtf16Length(row.bytes), GbkToQString(row.bytes).size());
+  }
+}
+
 }  // namespace

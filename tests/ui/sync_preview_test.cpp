@@ -1,6 +1,8 @@
 #include "ui/sync_preview.h"
 
 #include <QFontMetrics>
+#include <QImage>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -167,6 +170,46 @@ TEST_F(SyncPreviewTest, AHiddenPaneDoesNoWorkAndCatchesUpWhenShown) {
   EXPECT_EQ(preview.CurrentLineText().toStdString(), "verse");
 }
 
+// Polls come faster than the screen refreshes, so a repaint may wait for a later one; once
+// the polls stop, the screen must show the last of them, whatever was held back.
+TEST_F(SyncPreviewTest, TheScreenShowsTheLastPollOnceThePollsStop) {
+  const auto onScreen = [this] {
+    return preview.screen()
+        ->grabWindow(preview.winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  const auto painted = [this] {
+    return preview.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  struct Row {
+    const char* name;
+    const char* text;
+    std::int64_t fromMs;
+    std::int64_t toMs;
+    bool clear;  // playback stops after the last poll
+  };
+  const Row rows[] = {
+      {"the fill moves", kPrecise, 1000, 1250, false},
+      {"the fill crosses a character", kPrecise, 1400, 1600, false},
+      {"the line changes", kPrecise, 2900, 3100, false},
+      {"per-line text", kPerLine, 900, 2100, false},
+      {"playback stops", kPrecise, 1000, 1300, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Use(row.text);
+    // Polls as fast as they come, most of them within one refresh of the screen.
+    for (std::int64_t at = row.fromMs; at <= row.toMs; at += 10) {
+      preview.ShowAt(at);
+      QCoreApplication::processEvents();
+    }
+    if (row.clear) preview.Clear();
+    RunEventLoopUntil([] { return false; }, 100);
+    EXPECT_TRUE(onScreen() == painted());
+  }
+}
+
 // The pane in the running program, playing a real file into a fake sink that keeps real time.
 class SyncPreviewPlaybackTest : public AppFixture {};
 
@@ -234,6 +277,60 @@ TEST_F(SyncPreviewPlaybackTest, TheViewMenuHidesThePaneAndTheSettingsKeepTheChoi
   frame->Action(ID_VIEW_SYNC_PREVIEW)->trigger();
   EXPECT_FALSE(pane->isHidden());
   EXPECT_TRUE(QSettings().value(QStringLiteral("View/SyncPreview")).toBool());
+}
+
+// The editor's mark on its own, in a text longer than the window.
+class SungLineMarkTest : public AppFixture {};
+
+TEST_F(SungLineMarkTest, AMarkMovedOutOfViewIsInItsPlaceWhenThatPlaceIsShown) {
+  std::string lyrics;
+  for (int i = 0; i < 400; ++i) lyrics += "[00:01.00]line " + std::to_string(i) + "\r\n";
+  doc->SetLyrics(lyrics);
+  doc->UpdateAllViews();
+  QCoreApplication::processEvents();
+  const auto markedBlock = [this] {
+    const QList<QTextEdit::ExtraSelection> marks = view->extraSelections();
+    return marks.isEmpty() ? -1 : marks.front().cursor.blockNumber();
+  };
+  // Each line is one block and one scroll step.
+  const auto scrollTo = [this](int block) {
+    view->verticalScrollBar()->setValue(block);
+    view->viewport()->repaint();
+  };
+  scrollTo(300);
+  ASSERT_EQ(view->cursorForPosition(QPoint(0, 0)).blockNumber(), 300);
+  scrollTo(0);
+  ASSERT_LT(view->cursorForPosition(QPoint(0, view->viewport()->height() - 1)).blockNumber(), 300);
+
+  struct Row {
+    const char* name;
+    int from;
+    int to;
+    bool atOnce;  // the old or the new place is in view
+    int shown;    // where the view goes afterwards
+  };
+  const Row rows[] = {
+      {"within the view", 1, 2, true, 0},
+      {"into the view", 300, 2, true, 0},
+      {"out of the view", 2, 300, true, 300},
+      {"out of view to out of view, shown where it was", 300, 310, false, 300},
+      {"out of view to out of view, shown where it went", 300, 350, false, 350},
+      {"taken away out of view", 300, -1, false, 300},
+      {"put out of view", -1, 300, false, 300},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    scrollTo(std::max(row.from, 0));
+    view->MarkSungLine(row.from);
+    ASSERT_EQ(markedBlock(), row.from);
+    scrollTo(0);
+    view->MarkSungLine(row.to);
+    if (row.atOnce) {
+      EXPECT_EQ(markedBlock(), row.to);
+    }
+    scrollTo(row.shown);
+    EXPECT_EQ(markedBlock(), row.to);
+  }
 }
 
 }  // namespace
