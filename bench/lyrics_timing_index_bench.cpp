@@ -57,7 +57,7 @@ const Song& PreciseSong() {
 void BM_BuildIndex(benchmark::State& state) {
   const Song& song = PreciseSong();
   for (auto _ : state) {
-    CLyricsTimingIndex index(song.text, LyricsEncoding::Gbk);
+    CLyricsTimingIndex index(song.text, TextEncodingKind::Gbk);
     benchmark::DoNotOptimize(index.Entries().data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
@@ -68,7 +68,7 @@ BENCHMARK(BM_BuildIndex)->Unit(benchmark::kMicrosecond);
 // One iteration is one 30 s song's worth of polls, starting at `range(0)` percent of the text.
 void BM_Poll30s(benchmark::State& state) {
   const Song& song = PreciseSong();
-  const CLyricsTimingIndex index(song.text, LyricsEncoding::Gbk);
+  const CLyricsTimingIndex index(song.text, TextEncodingKind::Gbk);
   const std::int64_t startMs = song.lengthMs * state.range(0) / 100;
   for (auto _ : state) {
     for (int poll = 0; poll < kPolls; ++poll) {
@@ -83,7 +83,7 @@ BENCHMARK(BM_Poll30s)->Arg(0)->Arg(50)->Unit(benchmark::kMicrosecond);
 // nothing stays in the cache.
 void BM_Poll30sScattered(benchmark::State& state) {
   const Song& song = PreciseSong();
-  const CLyricsTimingIndex index(song.text, LyricsEncoding::Gbk);
+  const CLyricsTimingIndex index(song.text, TextEncodingKind::Gbk);
   std::vector<std::int64_t> positions;
   std::mt19937 random(7);
   std::uniform_int_distribution<std::int64_t> anywhere(0, song.lengthMs);

@@ -28,9 +28,9 @@ std::size_t GbkCharLength(std::string_view text, std::size_t index) {
   return 1;
 }
 
-std::size_t CharLength(std::string_view text, std::size_t index, LyricsEncoding encoding) {
-  return encoding == LyricsEncoding::Gbk ? GbkCharLength(text, index)
-                                         : mbcs::CharLength(text, index, TextEncodingKind::Utf8);
+std::size_t CharLength(std::string_view text, std::size_t index, TextEncodingKind encoding) {
+  return encoding == TextEncodingKind::Gbk ? GbkCharLength(text, index)
+                                           : mbcs::CharLength(text, index, TextEncodingKind::Utf8);
 }
 
 bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
@@ -101,7 +101,7 @@ std::optional<std::int64_t> ParseClock(std::string_view text) {
 // The end of the bracket group that opens at `open`: the index of its "]", or npos when the
 // "[" is text (another "[" comes first, or no "]" follows). Steps over whole characters, so a
 // double-byte character whose second byte is "]" or "[" ends nothing and opens nothing.
-std::size_t GroupEnd(std::string_view line, std::size_t open, LyricsEncoding encoding) {
+std::size_t GroupEnd(std::string_view line, std::size_t open, TextEncodingKind encoding) {
   for (std::size_t i = open + 1; i < line.size(); i += CharLength(line, i, encoding)) {
     if (line[i] == ']') {
       return i;
@@ -176,7 +176,7 @@ void FinishPoints(CLyricsTimingIndex::Line& line,
 }
 
 CLyricsTimingIndex::Line ReadLine(std::string_view text, std::size_t begin, std::size_t end,
-                                  LyricsEncoding encoding) {
+                                  TextEncodingKind encoding) {
   CLyricsTimingIndex::Line line;
   line.sourceBegin = begin;
   line.sourceLength = end - begin;
@@ -219,7 +219,7 @@ CLyricsTimingIndex::Line ReadLine(std::string_view text, std::size_t begin, std:
 
 }  // namespace
 
-CLyricsTimingIndex::CLyricsTimingIndex(std::string_view text, LyricsEncoding encoding) {
+CLyricsTimingIndex::CLyricsTimingIndex(std::string_view text, TextEncodingKind encoding) {
   // CR and LF never occur inside a character of either encoding. (find_first_of would call
   // memchr once per byte.)
   std::size_t begin = 0;

@@ -7,9 +7,7 @@
 #include <string_view>
 #include <vector>
 
-// How the bytes of a lyrics text form characters. Gbk also reads the four-byte sequences of
-// GB18030 as one character.
-enum class LyricsEncoding { Gbk, Utf8 };
+#include "core/text_encoding_kind.h"
 
 // Which line of a lyrics text is sung at a moment, and how much of it. Built once per text, so
 // that each poll of the playback position costs one binary search.
@@ -90,7 +88,7 @@ class CLyricsTimingIndex {
   };
 
   CLyricsTimingIndex() = default;
-  CLyricsTimingIndex(std::string_view text, LyricsEncoding encoding);
+  CLyricsTimingIndex(std::string_view text, TextEncodingKind encoding);
 
   const std::vector<Line>& Lines() const { return m_lines; }
 

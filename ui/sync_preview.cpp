@@ -43,7 +43,7 @@ CSyncPreview::CSyncPreview(QWidget* parent) : QWidget(parent) {
 }
 
 void CSyncPreview::SetTextSource(std::function<std::string()> readText,
-                                 std::function<LyricsEncoding()> readEncoding) {
+                                 std::function<TextEncodingKind()> readEncoding) {
   m_readText = std::move(readText);
   m_readEncoding = std::move(readEncoding);
   MarkTextChanged();
@@ -64,7 +64,7 @@ void CSyncPreview::MarkTextChanged() {
 void CSyncPreview::RebuildIfStale() {
   if (!m_bStale) return;
   m_bStale = false;
-  m_encoding = m_readEncoding ? m_readEncoding() : LyricsEncoding::Gbk;
+  m_encoding = m_readEncoding ? m_readEncoding() : TextEncodingKind::Gbk;
   m_index = CLyricsTimingIndex(m_readText ? m_readText() : std::string(), m_encoding);
   ++m_nIndexBuilds;
   // The lines may have moved under the same numbers.
@@ -87,7 +87,7 @@ void CSyncPreview::Clear() {
 QString CSyncPreview::DisplayText(std::size_t line, std::size_t bytes) const {
   const std::string& text = m_index.Lines()[line].displayText;
   const std::string piece = text.substr(0, std::min(bytes, text.size()));
-  return m_encoding == LyricsEncoding::Utf8
+  return m_encoding == TextEncodingKind::Utf8
              ? QString::fromUtf8(piece.data(), qsizetype(piece.size()))
              : GbkToQString(piece);
 }
@@ -99,7 +99,7 @@ QString CSyncPreview::DisplayText(std::size_t line) const {
 qsizetype CSyncPreview::DisplayUnits(std::size_t line, std::size_t bytes) const {
   const std::string_view text = m_index.Lines()[line].displayText;
   const std::string_view piece = text.substr(0, std::min(bytes, text.size()));
-  return m_encoding == LyricsEncoding::Utf8
+  return m_encoding == TextEncodingKind::Utf8
              ? QString::fromUtf8(piece.data(), qsizetype(piece.size())).size()
              : GbkUtf16Length(piece);
 }

@@ -32,7 +32,7 @@ class CSyncPreview : public QWidget {
 
   // Where the lyrics come from: their bytes and how those bytes form characters.
   void SetTextSource(std::function<std::string()> readText,
-                     std::function<LyricsEncoding()> readEncoding);
+                     std::function<TextEncodingKind()> readEncoding);
   // The lyrics changed; they are read again before the next moment is shown.
   void MarkTextChanged();
   // Shows the moment `positionMs` of the song.
@@ -85,8 +85,8 @@ class CSyncPreview : public QWidget {
   qint64 RefreshNow() const;
 
   std::function<std::string()> m_readText;
-  std::function<LyricsEncoding()> m_readEncoding;
-  LyricsEncoding m_encoding = LyricsEncoding::Gbk;
+  std::function<TextEncodingKind()> m_readEncoding;
+  TextEncodingKind m_encoding = TextEncodingKind::Gbk;
   CLyricsTimingIndex m_index;
   bool m_bStale = true;
   bool m_bRefreshQueued = false;

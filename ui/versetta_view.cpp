@@ -214,10 +214,7 @@ void CVersettaView::keyPressEvent(QKeyEvent* event) {
   QPlainTextEdit::keyPressEvent(event);
 }
 
-LyricsEncoding CVersettaView::TextEncoding() const {
-  return m_pDocument->GetEncodingKind() == TextEncodingKind::Utf8 ? LyricsEncoding::Utf8
-                                                                  : LyricsEncoding::Gbk;
-}
+TextEncodingKind CVersettaView::TextEncoding() const { return m_pDocument->GetEncodingKind(); }
 
 void CVersettaView::StopIfActive() { m_pPlayback->StopIfActive(); }
 

@@ -87,7 +87,7 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   CReactionOffsetSetting& ReactionOffset() const { return *m_pReactionOffset; }
 
   // How the bytes of GetWindowText form characters.
-  LyricsEncoding TextEncoding() const;
+  TextEncodingKind TextEncoding() const;
   // A light background on the editor block of the line being sung; -1 takes it away. Neither
   // the caret nor the scroll position moves. While both the old and the new block are out of
   // view, the mark moves only when the editor paints next.

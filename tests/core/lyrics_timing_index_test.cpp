@@ -27,7 +27,7 @@ const std::string kSmileUtf8 = "\xF0\x9F\x98\x80";
 
 struct LineRow {
   const char* name;
-  LyricsEncoding encoding;
+  TextEncodingKind encoding;
   std::string text;
   std::string display;
   std::size_t characters;
@@ -37,8 +37,8 @@ struct LineRow {
 };
 
 TEST(LyricsTimingIndexTest, ReadsEachLine) {
-  const auto gbk = LyricsEncoding::Gbk;
-  const auto utf8 = LyricsEncoding::Utf8;
+  const auto gbk = TextEncodingKind::Gbk;
+  const auto utf8 = TextEncodingKind::Utf8;
   const std::vector<LineRow> rows = {
       {"one start time", gbk, "[00:12.00]hello", "hello", 5, {12000}, {}, {}},
       {"several start times",
@@ -244,7 +244,7 @@ TEST(LyricsTimingIndexTest, SplitsLinesAtEveryKindOfBreak) {
   };
   for (const LineBreakRow& row : rows) {
     SCOPED_TRACE(row.name);
-    const CLyricsTimingIndex index(row.text, LyricsEncoding::Gbk);
+    const CLyricsTimingIndex index(row.text, TextEncodingKind::Gbk);
     std::vector<std::size_t> begins;
     std::vector<std::size_t> lengths;
     for (const auto& line : index.Lines()) {
@@ -307,7 +307,8 @@ TEST(LyricsTimingIndexTest, FindsTheCurrentAndTheNextLine) {
   };
   for (const PositionRow& row : rows) {
     SCOPED_TRACE(row.name);
-    const auto encoding = row.text == &kEnhancedText ? LyricsEncoding::Utf8 : LyricsEncoding::Gbk;
+    const auto encoding =
+        row.text == &kEnhancedText ? TextEncodingKind::Utf8 : TextEncodingKind::Gbk;
     const CLyricsTimingIndex index(*row.text, encoding);
     EXPECT_EQ(index.CurrentLine(row.positionMs), row.current);
     EXPECT_EQ(index.NextLine(row.positionMs), row.next);
@@ -317,7 +318,7 @@ TEST(LyricsTimingIndexTest, FindsTheCurrentAndTheNextLine) {
 TEST(LyricsTimingIndexTest, TextWithoutTimeTagsHasNoCurrentLine) {
   for (const std::string text : {"", "hello\r\nworld\r\n", "[ti:Song]\r\n[ar:Someone]"}) {
     SCOPED_TRACE(text);
-    const CLyricsTimingIndex index(text, LyricsEncoding::Gbk);
+    const CLyricsTimingIndex index(text, TextEncodingKind::Gbk);
     EXPECT_TRUE(index.Entries().empty());
     EXPECT_EQ(index.At(0), CLyricsTimingIndex::Moment{});
     EXPECT_EQ(index.At(1000000), CLyricsTimingIndex::Moment{});
@@ -327,13 +328,13 @@ TEST(LyricsTimingIndexTest, TextWithoutTimeTagsHasNoCurrentLine) {
 struct FillRow {
   const char* name;
   std::string text;
-  LyricsEncoding encoding;
+  TextEncodingKind encoding;
   std::int64_t positionMs;
   std::optional<Fill> fill;
 };
 
 TEST(LyricsTimingIndexTest, FillsTheCurrentLine) {
-  const auto gbk = LyricsEncoding::Gbk;
+  const auto gbk = TextEncodingKind::Gbk;
   const std::string repeated = "[00:12.00][01:30.00]" + kNi + "[00:12.50]" + kHao + "[00:13.00]";
   const std::vector<FillRow> rows = {
       {"at the line's start", kPreciseText, gbk, 1000, Fill{0, 2, 0.0, 0.0}},
@@ -346,11 +347,11 @@ TEST(LyricsTimingIndexTest, FillsTheCurrentLine) {
       {"and then stays full", kPreciseText, gbk, 9000, Fill{2, 4, 1.0, 1.0}},
       {"the last piece ends when the next line starts", "[00:01.00]a[00:01.20]b\r\n[00:01.60]c",
        gbk, 1400, Fill{1, 2, 0.5, 0.75}},
-      {"before the first word", kEnhancedText, LyricsEncoding::Utf8, 2100, Fill{0, 2, 0.0, 0.0}},
-      {"word tags", kEnhancedText, LyricsEncoding::Utf8, 1600, Fill{2, 4, 0.5, 0.75}},
+      {"before the first word", kEnhancedText, TextEncodingKind::Utf8, 2100, Fill{0, 2, 0.0, 0.0}},
+      {"word tags", kEnhancedText, TextEncodingKind::Utf8, 1600, Fill{2, 4, 0.5, 0.75}},
       {"characters, not bytes, in UTF-8",
-       "[00:01.00]" + kNiUtf8 + "[00:02.00]" + kHaoUtf8 + "[00:03.00]", LyricsEncoding::Utf8, 1500,
-       Fill{0, 3, 0.5, 0.25}},
+       "[00:01.00]" + kNiUtf8 + "[00:02.00]" + kHaoUtf8 + "[00:03.00]", TextEncodingKind::Utf8,
+       1500, Fill{0, 3, 0.5, 0.25}},
       {"a repeated line at its first start", repeated, gbk, 12750, Fill{2, 4, 0.5, 0.75}},
       {"a repeated line at its second start", repeated, gbk, 90750, Fill{2, 4, 0.5, 0.75}},
       {"not before the first tag", kPreciseText, gbk, 999, {}},
@@ -376,7 +377,7 @@ TEST(LyricsTimingIndexTest, FillsTheCurrentLine) {
 TEST(LyricsTimingIndexTest, FillOnlyMovesForward) {
   const std::string text = kPreciseText + "\r\n[00:04.00]a[00:04.30]b[00:04.20]c[00:04.10]\r\n" +
                            "[00:05.00][00:06.00]" + kNi + "[00:05.40]" + kHao;
-  const CLyricsTimingIndex index(text, LyricsEncoding::Gbk);
+  const CLyricsTimingIndex index(text, TextEncodingKind::Gbk);
   std::optional<std::size_t> entry;
   double lastFraction = 0.0;
   for (std::int64_t position = 0; position < 8000; ++position) {

@@ -26,7 +26,7 @@ namespace {
 class SyncPreviewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    preview.SetTextSource([this] { return text; }, [] { return LyricsEncoding::Gbk; });
+    preview.SetTextSource([this] { return text; }, [] { return TextEncodingKind::Gbk; });
     preview.resize(600, preview.sizeHint().height());
     preview.show();
   }
