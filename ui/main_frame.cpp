@@ -241,7 +241,8 @@ void CMainFrame::CreatePlayBarControls() {
   // text asks the toolbar for no new layout, and with the bar's background as its own it
   // repaints alone, without the toolbar behind it.
   m_wndClock->setFixedSize(kClockWidth, m_wndClock->sizeHint().height());
-  m_wndPlayBar->PaintBackgroundUnder(m_wndClock);
+  auto* clock = static_cast<CClockLabel*>(m_wndClock);
+  clock->SetBackdrop([bar = m_wndPlayBar, clock] { return bar->BackgroundUnder(clock); });
   m_wndClock->setToolTip(CCommandTable::ToolTip(ID_PLAY_CLOCK));
   WatchForPrompt(m_wndClock, ID_PLAY_CLOCK);
 
