@@ -396,7 +396,9 @@ void CMainFrame::ShowPosition(std::uint32_t dwPos, std::uint32_t dwLen, bool bUp
     // Unsigned 32-bit arithmetic as the position has always been shown; without a length
     // there is no fraction to show, so the thumb goes home.
     const std::uint32_t percent = dwLen != 0 ? (dwPos * 100U) / dwLen : 0U;
-    m_wndSlider->setValue(static_cast<int>(std::min<std::uint32_t>(percent, 100U)));
+    const int value = static_cast<int>(std::min<std::uint32_t>(percent, 100U));
+    // The thumb moves once in many polls; setValue costs even when it stays.
+    if (m_wndSlider->value() != value) m_wndSlider->setValue(value);
   }
   const QString text = QString::fromStdString(FormatClock(dwPos)) + u'/' +
                        QString::fromStdString(FormatClock(dwLen));
