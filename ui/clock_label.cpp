@@ -7,6 +7,10 @@
 #include <QPen>
 #include <QScreen>
 
+#include <cmath>
+
+#include "core/refresh_schedule.h"
+
 namespace {
 
 constexpr double kDefaultRefreshHz = 60.0;
@@ -15,6 +19,7 @@ constexpr double kDefaultRefreshHz = 60.0;
 
 CClockLabel::CClockLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
   m_since.start();
+  LookUpRefreshInterval();
   m_heldTime.setSingleShot(true);
   connect(&m_heldTime, &QTimer::timeout, this, &CClockLabel::PaintHeldTime);
 }
@@ -27,11 +32,21 @@ void CClockLabel::SetBackdrop(std::function<QPixmap()> backdrop) {
   update();
 }
 
-qint64 CClockLabel::RefreshNow() const {
+void CClockLabel::LookUpRefreshInterval() {
   const QScreen* shown = screen();
   const double hz =
       shown != nullptr && shown->refreshRate() > 1.0 ? shown->refreshRate() : kDefaultRefreshHz;
-  return static_cast<qint64>(static_cast<double>(m_since.nsecsElapsed()) * hz / 1e9);
+  m_nRefreshNs = std::llround(1e9 / hz);
+}
+
+int CClockLabel::MsToNextRefresh() {
+  // Once per poll: the window may have gone to another screen.
+  LookUpRefreshInterval();
+  return ClockPollDelayMs(m_since.nsecsElapsed(), m_nRefreshNs);
+}
+
+qint64 CClockLabel::RefreshNow() const {
+  return RefreshIndex(m_since.nsecsElapsed(), m_nRefreshNs);
 }
 
 void CClockLabel::ShowTime(const QString& text) {
@@ -52,6 +67,7 @@ void CClockLabel::ShowTime(const QString& text) {
 }
 
 void CClockLabel::PaintHeldTime() {
+  LookUpRefreshInterval();
   setUpdatesEnabled(true);
   m_nPaintedRefresh = RefreshNow();
 }

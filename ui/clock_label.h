@@ -34,6 +34,11 @@ class CClockLabel : public QLabel {
   // then repaints alone.
   void SetBackdrop(std::function<QPixmap()> backdrop);
 
+  // Milliseconds from now to just after the next refresh of the screen begins: a poll of the
+  // position then gives each refresh one new time, painted at once. A screen that shows more
+  // pictures than there are hundredths is given one poll per hundredth.
+  int MsToNextRefresh();
+
   // How many paints drew the text from the looked-up glyphs rather than through QLabel.
   int GlyphPaints() const { return m_nGlyphPaints; }
 
@@ -47,6 +52,8 @@ class CClockLabel : public QLabel {
     qreal advance = 0;
   };
 
+  // How long one refresh of the screen lasts, kept from the last look.
+  void LookUpRefreshInterval();
   // Which refresh of the screen this moment falls in, counted from this label's start.
   qint64 RefreshNow() const;
   void PaintHeldTime();
@@ -57,6 +64,7 @@ class CClockLabel : public QLabel {
   void LoadFont();
 
   QElapsedTimer m_since;
+  qint64 m_nRefreshNs = 0;
   qint64 m_nPaintedRefresh = -1;
   // Paints the last time held back once no newer one comes, as when playback pauses.
   QTimer m_heldTime;

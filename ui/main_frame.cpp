@@ -243,6 +243,10 @@ void CMainFrame::CreatePlayBarControls() {
   m_wndClock->setFixedSize(kClockWidth, m_wndClock->sizeHint().height());
   auto* clock = static_cast<CClockLabel*>(m_wndClock);
   clock->SetBackdrop([bar = m_wndPlayBar, clock] { return bar->BackgroundUnder(clock); });
+  // The poll brings the clock one time per refresh of the screen: more would never be seen.
+  m_pView->Playback().SetPollPacer([clock = QPointer<CClockLabel>(clock)] {
+    return clock != nullptr ? clock->MsToNextRefresh() : CPlaybackController::kPollIntervalMs;
+  });
   m_wndClock->setToolTip(CCommandTable::ToolTip(ID_PLAY_CLOCK));
   WatchForPrompt(m_wndClock, ID_PLAY_CLOCK);
 
