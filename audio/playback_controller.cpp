@@ -16,8 +16,11 @@ const char16_t kSilentNote[] = u"没有可用的声音输出，正在无声播�
 CPlaybackController::CPlaybackController(MediaDevice& device, IPlaybackHost& host, QObject* parent)
     : QObject(parent), m_device(device), m_host(host) {
   m_timer.setTimerType(Qt::PreciseTimer);
-  m_timer.setInterval(kPollIntervalMs);
-  connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(m_timer.timerId()); });
+  connect(&m_timer, &QTimer::timeout, this, [this] {
+    OnTimer(m_nTimerID);
+    // Unless the poll ended playback, a paced one sets the time of the next.
+    if (m_nTimerID != 0 && !m_timer.isActive()) ArmPollTimer();
+  });
   ResetPlayback();
 }
 
@@ -43,9 +46,14 @@ void CPlaybackController::ShowSilentNote() {
 
 void CPlaybackController::StartPollTimer() {
   if (m_nTimerID == 0) {
-    m_timer.start();
-    m_nTimerID = m_timer.timerId();
+    m_nTimerID = kPollTimerId;
+    ArmPollTimer();
   }
+}
+
+void CPlaybackController::ArmPollTimer() {
+  m_timer.setSingleShot(static_cast<bool>(m_pacer));
+  m_timer.start(m_pacer ? std::max(1, m_pacer()) : kPollIntervalMs);
 }
 
 void CPlaybackController::StopPollTimer() {

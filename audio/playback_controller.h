@@ -8,12 +8,15 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 class IPlaybackHost;
 
 // Plays the one chosen media file for tagging: Play, Pause, Stop and the 5-second skips, a
-// 10 ms poll that shows the position and stops at the end, and the slider's preview and seek.
-// The view owns it; the window reaches it through IPlaybackHost.
+// poll that shows the position and stops at the end, and the slider's preview and seek. The
+// poll comes every 10 ms unless a pacer says when, as the window does to poll once per
+// refresh of its screen. The view owns it; the window reaches it through IPlaybackHost.
 class CPlaybackController : public QObject {
   Q_OBJECT
 
@@ -21,6 +24,10 @@ class CPlaybackController : public QObject {
   enum PlayState { Stopped = 0, Playing = 1, Paused = 2 };
 
   static constexpr int kPollIntervalMs = 10;
+  // The poll timer's event id while it runs.
+  static constexpr int kPollTimerId = 1;
+  // Milliseconds from now to the next poll, asked after each poll.
+  using PollPacer = std::function<int()>;
   static constexpr std::uint32_t kSkipMs = 5000;
   // The playback speeds, slowest first.
   static constexpr std::array<double, 6> kRates = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0};
@@ -69,6 +76,9 @@ class CPlaybackController : public QObject {
   bool IsDragging() const { return m_bDragging; }
   bool IsDeviceOpen() const { return m_bDeviceOpen; }
   int GetTimerID() const { return m_nTimerID; }
+  // An empty pacer polls every kPollIntervalMs; a running poll follows the new one from its
+  // next tick.
+  void SetPollPacer(PollPacer pacer) { m_pacer = std::move(pacer); }
 
  signals:
   // Whenever the state changes, also when the medium ends by itself, so that the Play, Pause
@@ -81,11 +91,13 @@ class CPlaybackController : public QObject {
   void ShowSilentNote();
   void StartPollTimer();
   void StopPollTimer();
+  void ArmPollTimer();
   void EnterPlaying();
 
   MediaDevice& m_device;
   IPlaybackHost& m_host;
   QTimer m_timer;
+  PollPacer m_pacer;
 
   int m_nPlayState = Stopped;
   bool m_bDeviceOpen = false;

@@ -1,6 +1,15 @@
 #include "ui/clock_label.h"
 
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QPainter>
+#include <QPen>
 #include <QScreen>
+
+#include <cmath>
+
+#include "core/refresh_schedule.h"
 
 namespace {
 
@@ -10,17 +19,34 @@ constexpr double kDefaultRefreshHz = 60.0;
 
 CClockLabel::CClockLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
   m_since.start();
+  LookUpRefreshInterval();
   m_heldTime.setSingleShot(true);
   connect(&m_heldTime, &QTimer::timeout, this, &CClockLabel::PaintHeldTime);
 }
 
 CClockLabel::~CClockLabel() = default;
 
-qint64 CClockLabel::RefreshNow() const {
+void CClockLabel::SetBackdrop(std::function<QPixmap()> backdrop) {
+  m_backdrop = std::move(backdrop);
+  setAttribute(Qt::WA_OpaquePaintEvent, static_cast<bool>(m_backdrop));
+  update();
+}
+
+void CClockLabel::LookUpRefreshInterval() {
   const QScreen* shown = screen();
   const double hz =
       shown != nullptr && shown->refreshRate() > 1.0 ? shown->refreshRate() : kDefaultRefreshHz;
-  return static_cast<qint64>(static_cast<double>(m_since.nsecsElapsed()) * hz / 1e9);
+  m_nRefreshNs = std::llround(1e9 / hz);
+}
+
+int CClockLabel::MsToNextRefresh() {
+  // Once per poll: the window may have gone to another screen.
+  LookUpRefreshInterval();
+  return ClockPollDelayMs(m_since.nsecsElapsed(), m_nRefreshNs);
+}
+
+qint64 CClockLabel::RefreshNow() const {
+  return RefreshIndex(m_since.nsecsElapsed(), m_nRefreshNs);
 }
 
 void CClockLabel::ShowTime(const QString& text) {
@@ -41,6 +67,82 @@ void CClockLabel::ShowTime(const QString& text) {
 }
 
 void CClockLabel::PaintHeldTime() {
+  LookUpRefreshInterval();
   setUpdatesEnabled(true);
   m_nPaintedRefresh = RefreshNow();
+}
+
+void CClockLabel::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) {
+    m_bFontLoaded = false;
+  }
+  QLabel::changeEvent(event);
+}
+
+void CClockLabel::LoadFont() {
+  m_bFontLoaded = true;
+  m_rawFont = QRawFont::fromFont(font());
+  m_glyphs.fill(std::nullopt);
+  const QFontMetricsF metrics(font());
+  m_dAscent = metrics.ascent();
+  m_dLineHeight = metrics.ascent() + metrics.descent();
+}
+
+const CClockLabel::Glyph* CClockLabel::GlyphOf(QChar ch) {
+  // Only characters that never run right to left, so that one line of them is drawn in order.
+  const char16_t code = ch.unicode();
+  if (code >= m_glyphs.size()) return nullptr;
+  std::optional<Glyph>& glyph = m_glyphs[code];
+  if (!glyph) {
+    const QList<quint32> indexes = m_rawFont.glyphIndexesForString(QString(ch));
+    if (indexes.size() != 1 || indexes.front() == 0) return nullptr;
+    const QList<QPointF> advances = m_rawFont.advancesForGlyphIndexes(indexes);
+    if (advances.size() != 1) return nullptr;
+    glyph = Glyph{indexes.front(), advances.front().x()};
+  }
+  return &*glyph;
+}
+
+bool CClockLabel::DrawGlyphs(QPainter& painter, const QString& text) {
+  if (!m_bFontLoaded) LoadFont();
+  // What QLabel draws here: one line centred in the contents by QPainter::drawText, which
+  // puts the glyphs one advance after the other. Only the plain label is drawn so.
+  if (!m_rawFont.isValid() || textFormat() != Qt::PlainText || margin() != 0 || indent() > 0 ||
+      frameWidth() != 0 || alignment() != Qt::AlignCenter || wordWrap()) {
+    return false;
+  }
+  m_vecIndexes.resize(text.size());
+  m_vecPositions.resize(text.size());
+  qreal x = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const Glyph* glyph = GlyphOf(text[i]);
+    if (glyph == nullptr) return false;
+    m_vecIndexes[i] = glyph->index;
+    m_vecPositions[i] = QPointF(x, 0);
+    x += glyph->advance;
+  }
+  const QRectF area = contentsRect();
+  const QPointF origin(area.x() + (area.width() - x) / 2,
+                       area.y() + (area.height() - m_dLineHeight) / 2 + m_dAscent);
+  for (QPointF& position : m_vecPositions) {
+    position += origin;
+  }
+  QGlyphRun run;
+  run.setRawFont(m_rawFont);
+  run.setGlyphIndexes(m_vecIndexes);
+  run.setPositions(m_vecPositions);
+  // palette() stands in the colour group QLabel paints with.
+  painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
+  painter.drawGlyphRun(QPointF(), run);
+  ++m_nGlyphPaints;
+  return true;
+}
+
+void CClockLabel::paintEvent(QPaintEvent* event) {
+  const QString shown = text();
+  QPainter painter(this);
+  if (m_backdrop) painter.drawPixmap(0, 0, m_backdrop());
+  if (shown.isEmpty() || DrawGlyphs(painter, shown)) return;
+  painter.end();
+  QLabel::paintEvent(event);
 }

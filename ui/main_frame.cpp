@@ -241,7 +241,12 @@ void CMainFrame::CreatePlayBarControls() {
   // text asks the toolbar for no new layout, and with the bar's background as its own it
   // repaints alone, without the toolbar behind it.
   m_wndClock->setFixedSize(kClockWidth, m_wndClock->sizeHint().height());
-  m_wndPlayBar->PaintBackgroundUnder(m_wndClock);
+  auto* clock = static_cast<CClockLabel*>(m_wndClock);
+  clock->SetBackdrop([bar = m_wndPlayBar, clock] { return bar->BackgroundUnder(clock); });
+  // The poll brings the clock one time per refresh of the screen: more would never be seen.
+  m_pView->Playback().SetPollPacer([clock = QPointer<CClockLabel>(clock)] {
+    return clock != nullptr ? clock->MsToNextRefresh() : CPlaybackController::kPollIntervalMs;
+  });
   m_wndClock->setToolTip(CCommandTable::ToolTip(ID_PLAY_CLOCK));
   WatchForPrompt(m_wndClock, ID_PLAY_CLOCK);
 
@@ -395,7 +400,9 @@ void CMainFrame::ShowPosition(std::uint32_t dwPos, std::uint32_t dwLen, bool bUp
     // Unsigned 32-bit arithmetic as the position has always been shown; without a length
     // there is no fraction to show, so the thumb goes home.
     const std::uint32_t percent = dwLen != 0 ? (dwPos * 100U) / dwLen : 0U;
-    m_wndSlider->setValue(static_cast<int>(std::min<std::uint32_t>(percent, 100U)));
+    const int value = static_cast<int>(std::min<std::uint32_t>(percent, 100U));
+    // The thumb moves once in many polls; setValue costs even when it stays.
+    if (m_wndSlider->value() != value) m_wndSlider->setValue(value);
   }
   const QString text = QString::fromStdString(FormatClock(dwPos)) + u'/' +
                        QString::fromStdString(FormatClock(dwLen));

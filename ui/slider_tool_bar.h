@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QPixmap>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QToolBar>
 
-class QPaintEvent;
+class QPainter;
 
 // The playback bar: buttons, the position slider and the clock label. The slider is a child
 // of this bar, so whoever routes the slider's input connects to it here.
@@ -13,10 +17,27 @@ class CSliderToolBar : public QToolBar {
   explicit CSliderToolBar(const QString& title, QWidget* parent = nullptr);
   ~CSliderToolBar() override;
 
-  // `child` gets this bar's background painted under it, as its own: it then repaints alone,
-  // without the bar behind it, and still looks as if it had none.
-  void PaintBackgroundUnder(QWidget* child);
+  // This bar's background where `child` stands, as QToolBar::paintEvent draws it. A child
+  // that paints it under itself looks as if it had no background, and repaints alone,
+  // without the bar behind it. The last picture is kept while the bar and the place asked
+  // for stay the same: the clock asks with every new time.
+  QPixmap BackgroundUnder(const QWidget* child);
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void DrawBackground(QPainter& painter, const QWidget* child);
+
+  struct Background {
+    QRect area;  // in this bar
+    QSize barSize;
+    QPoint barPos;
+    qreal dpr = 0;
+    qint64 paletteKey = 0;
+    bool active = false;
+    bool floating = false;
+    QPixmap picture;
+  };
+  Background m_background;
 };

@@ -500,4 +500,40 @@ TEST(PlaybackController, TheTimerPollsOnItsOwnWhileTheEventLoopRuns) {
   EXPECT_EQ(rig.host.vecShown.size(), shown);
 }
 
+TEST(PlaybackController, APacedPollAsksWhenToComeNextAfterEveryPollWhilePlayingOrPaused) {
+  Rig rig;
+  int asked = 0;
+  int delayMs = 300;
+  rig.controller.SetPollPacer([&] {
+    ++asked;
+    return delayMs;
+  });
+  rig.controller.OnPlayPlay();
+  EXPECT_EQ(asked, 1);
+  // Not before the pacer's time.
+  RunEventLoopUntil([] { return false; }, 100);
+  EXPECT_TRUE(rig.host.vecShown.empty());
+  EXPECT_TRUE(RunEventLoopUntil([&rig] { return rig.host.vecShown.size() >= 1; }, 5000));
+  delayMs = 5;
+  EXPECT_TRUE(RunEventLoopUntil([&rig] { return rig.host.vecShown.size() >= 4; }, 5000));
+  // Each poll arms the next one right away.
+  EXPECT_EQ(asked, static_cast<int>(rig.host.vecShown.size()) + 1);
+  // A pause shows nothing, and the poll goes on.
+  rig.controller.OnPlayPause();
+  const std::size_t shown = rig.host.vecShown.size();
+  const int askedBeforePause = asked;
+  EXPECT_TRUE(RunEventLoopUntil([&] { return asked >= askedBeforePause + 3; }, 5000));
+  EXPECT_EQ(rig.host.vecShown.size(), shown);
+  rig.controller.OnPlayPlay();
+  EXPECT_TRUE(RunEventLoopUntil([&] { return rig.host.vecShown.size() > shown; }, 5000));
+  // The end of the medium stops the poll: no pacer is asked again.
+  rig.device.nPosition = 10000;
+  EXPECT_TRUE(RunEventLoopUntil(
+      [&rig] { return rig.controller.GetPlayState() == CPlaybackController::Stopped; }, 5000));
+  const int askedAtStop = asked;
+  RunEventLoopUntil([] { return false; }, 50);
+  EXPECT_EQ(asked, askedAtStop);
+  EXPECT_EQ(rig.controller.GetTimerID(), 0);
+}
+
 }  // namespace

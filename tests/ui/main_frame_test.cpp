@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QSlider>
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -176,6 +178,46 @@ TEST_F(MainFrameTest, TheClockHasTheBarsOwnBackground) {
   frame->m_wndPlayBar->render(&bar, QPoint(), QRegion(clock), QWidget::DrawWindowBackground);
   const QImage shown = frame->m_wndPlayBar->grab(clock).toImage().convertToFormat(bar.format());
   EXPECT_EQ(shown, bar);
+}
+
+// The bar alone at the clock's place, without its children, against what the clock shows.
+void ExpectClockOnTheBarsBackground(CMainFrame* frame) {
+  QApplication::processEvents();
+  const QRect clock = frame->m_wndClock->geometry();
+  QImage bar(clock.size(), QImage::Format_ARGB32_Premultiplied);
+  bar.fill(Qt::transparent);
+  frame->m_wndPlayBar->render(&bar, QPoint(), QRegion(clock), QWidget::DrawWindowBackground);
+  const QImage shown = frame->m_wndPlayBar->grab(clock).toImage().convertToFormat(bar.format());
+  EXPECT_EQ(shown, bar);
+}
+
+TEST_F(MainFrameTest, TheClocksBackgroundFollowsTheBarWhenItChanges) {
+  frame->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  frame->m_wndClock->setText(QString());
+  ExpectClockOnTheBarsBackground(frame);
+  struct Row {
+    const char* name;
+    std::function<void()> change;
+  };
+  const std::vector<Row> rows = {
+      {"new colours",
+       [this] {
+         QPalette palette = frame->m_wndPlayBar->palette();
+         palette.setColor(QPalette::Window, QColor(200, 120, 40));
+         frame->m_wndPlayBar->setPalette(palette);
+       }},
+      // The bar moves up to the first line and is the only one left there.
+      {"standard bar hidden", [this] { frame->OnViewToolBar(); }},
+      {"narrower window", [this] { frame->resize(520, frame->height()); }},
+      {"floating", [this] { frame->m_wndPlayBar->setWindowFlags(Qt::Tool); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    row.change();
+    frame->m_wndPlayBar->show();
+    ExpectClockOnTheBarsBackground(frame);
+  }
 }
 
 TEST_F(MainFrameTest, StatusBarShowsPromptWhilePointedAtAndIdleTextOtherwise) {
