@@ -5,21 +5,9 @@
 #include <QGlyphRun>
 #include <QPainter>
 #include <QPen>
-#include <QScreen>
 
-#include <cmath>
-
-#include "core/refresh_schedule.h"
-
-namespace {
-
-constexpr double kDefaultRefreshHz = 60.0;
-
-}  // namespace
-
-CClockLabel::CClockLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
-  m_since.start();
-  LookUpRefreshInterval();
+CClockLabel::CClockLabel(const QString& text, QWidget* parent)
+    : QLabel(text, parent), m_refresh(*this) {
   m_heldTime.setSingleShot(true);
   connect(&m_heldTime, &QTimer::timeout, this, &CClockLabel::PaintHeldTime);
 }
@@ -32,25 +20,14 @@ void CClockLabel::SetBackdrop(std::function<QPixmap()> backdrop) {
   update();
 }
 
-void CClockLabel::LookUpRefreshInterval() {
-  const QScreen* shown = screen();
-  const double hz =
-      shown != nullptr && shown->refreshRate() > 1.0 ? shown->refreshRate() : kDefaultRefreshHz;
-  m_nRefreshNs = std::llround(1e9 / hz);
-}
-
 int CClockLabel::MsToNextRefresh() {
   // Once per poll: the window may have gone to another screen.
-  LookUpRefreshInterval();
-  return ClockPollDelayMs(m_since.nsecsElapsed(), m_nRefreshNs);
-}
-
-qint64 CClockLabel::RefreshNow() const {
-  return RefreshIndex(m_since.nsecsElapsed(), m_nRefreshNs);
+  m_refresh.LookUpInterval();
+  return m_refresh.MsToNextPoll();
 }
 
 void CClockLabel::ShowTime(const QString& text) {
-  const qint64 refresh = RefreshNow();
+  const qint64 refresh = m_refresh.Now();
   if (refresh == m_nPaintedRefresh) {
     // Kept from painting until the next refresh; the text itself is set at once.
     setUpdatesEnabled(false);
@@ -67,9 +44,9 @@ void CClockLabel::ShowTime(const QString& text) {
 }
 
 void CClockLabel::PaintHeldTime() {
-  LookUpRefreshInterval();
+  m_refresh.LookUpInterval();
   setUpdatesEnabled(true);
-  m_nPaintedRefresh = RefreshNow();
+  m_nPaintedRefresh = m_refresh.Now();
 }
 
 void CClockLabel::changeEvent(QEvent* event) {

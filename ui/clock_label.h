@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QList>
 #include <QPixmap>
@@ -11,6 +10,8 @@
 #include <array>
 #include <functional>
 #include <optional>
+
+#include "ui/screen_refresh.h"
 
 class QPaintEvent;
 class QPainter;
@@ -52,10 +53,6 @@ class CClockLabel : public QLabel {
     qreal advance = 0;
   };
 
-  // How long one refresh of the screen lasts, kept from the last look.
-  void LookUpRefreshInterval();
-  // Which refresh of the screen this moment falls in, counted from this label's start.
-  qint64 RefreshNow() const;
   void PaintHeldTime();
   // Draws `text` as QLabel would, from the looked-up glyphs; false when one of its characters
   // is not among them, for QLabel to draw.
@@ -63,8 +60,7 @@ class CClockLabel : public QLabel {
   const Glyph* GlyphOf(QChar ch);
   void LoadFont();
 
-  QElapsedTimer m_since;
-  qint64 m_nRefreshNs = 0;
+  CScreenRefresh m_refresh;
   qint64 m_nPaintedRefresh = -1;
   // Paints the last time held back once no newer one comes, as when playback pauses.
   QTimer m_heldTime;

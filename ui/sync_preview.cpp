@@ -5,7 +5,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
-#include <QScreen>
 #include <QStaticText>
 #include <QTextLayout>
 #include <QTimer>
@@ -22,13 +21,12 @@ namespace {
 constexpr int kMargin = 6;
 constexpr double kCurrentScale = 1.6;
 constexpr double kNextScale = 1.1;
-constexpr double kDefaultRefreshHz = 60.0;
 // Longer than the poll that brings the next position, so that it fires only once they stop.
 constexpr int kHeldRepaintMs = 40;
 
 }  // namespace
 
-CSyncPreview::CSyncPreview(QWidget* parent) : QWidget(parent) {
+CSyncPreview::CSyncPreview(QWidget* parent) : QWidget(parent), m_refresh(*this) {
   setObjectName(QStringLiteral("m_wndSyncPreview"));
   setAccessibleName(QStringLiteral("同步预览"));
   setAutoFillBackground(true);
@@ -36,7 +34,6 @@ CSyncPreview::CSyncPreview(QWidget* parent) : QWidget(parent) {
   m_staticNext.setTextFormat(Qt::PlainText);
   // The layout is drawn at every paint; without its glyphs kept it would shape the line again.
   m_layoutCurrent.setCacheEnabled(true);
-  m_since.start();
   m_heldRepaint.setSingleShot(true);
   connect(&m_heldRepaint, &QTimer::timeout, this, &CSyncPreview::PaintHeld);
   UpdateFonts();
@@ -154,17 +151,11 @@ void CSyncPreview::ShowMoment(const CLyricsTimingIndex::Moment& moment) {
   }
 }
 
-qint64 CSyncPreview::RefreshNow() const {
-  const QScreen* shown = screen();
-  const double hz =
-      shown != nullptr && shown->refreshRate() > 1.0 ? shown->refreshRate() : kDefaultRefreshHz;
-  return static_cast<qint64>(static_cast<double>(m_since.nsecsElapsed()) * hz / 1e9);
-}
-
 void CSyncPreview::RequestRepaint(const QRegion& region) {
   ++m_nRepaintRequests;
   m_regionHeld += region;
-  if (RefreshNow() == m_nPaintedRefresh) {
+  m_refresh.LookUpInterval();
+  if (m_refresh.Now() == m_nPaintedRefresh) {
     if (!m_heldRepaint.isActive()) m_heldRepaint.start(kHeldRepaintMs);
     return;
   }
@@ -176,7 +167,7 @@ void CSyncPreview::PaintHeld() {
   if (m_regionHeld.isEmpty()) return;
   update(m_regionHeld);
   m_regionHeld = QRegion();
-  m_nPaintedRefresh = RefreshNow();
+  m_nPaintedRefresh = m_refresh.Now();
 }
 
 int CSyncPreview::CurrentBlock() const {

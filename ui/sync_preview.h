@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QFont>
 #include <QRegion>
 #include <QStaticText>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "core/lyrics_timing_index.h"
+#include "ui/screen_refresh.h"
 
 // The pane above the lyrics that shows, while a song plays or is paused, the line being sung
 // in a large font, the line after it smaller below, and in precise lines the sung part in the
@@ -82,7 +82,6 @@ class CSyncPreview : public QWidget {
   // that was last painted waits for the next poll in a later refresh.
   void RequestRepaint(const QRegion& region);
   void PaintHeld();
-  qint64 RefreshNow() const;
 
   std::function<std::string()> m_readText;
   std::function<TextEncodingKind()> m_readEncoding;
@@ -104,7 +103,7 @@ class CSyncPreview : public QWidget {
   std::vector<std::pair<std::size_t, int>> m_vecPointX;  // display byte offset, x
   int m_nShownBlock = -1;
 
-  QElapsedTimer m_since;
+  CScreenRefresh m_refresh;
   qint64 m_nPaintedRefresh = -1;
   QRegion m_regionHeld;
   // Paints what is held back once no newer poll comes, as when playback pauses.
