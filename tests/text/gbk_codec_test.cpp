@@ -137,21 +137,23 @@ TEST(GbkCodecTest, EveryUnicodeScalarComesBack) {
   EXPECT_EQ(static_cast<std::size_t>(back.size()), scalars.size());
 }
 
+// Byte strings in which some byte starts no character.
+struct BytesRow {
+  const char* name;
+  std::string bytes;
+};
+const std::vector<BytesRow> kBrokenGbk = {
+    {"stray 0x80 and 0xFF", "a\x80z\xFF"},
+    {"lead byte at the end", "ab\x81"},
+    {"lead byte and a digit only", "\x81\x30x"},
+    {"three bytes of four", "\x81\x30\x81"},
+    {"past the last character", "\xE3\x32\x9A\x36"},
+    {"between the two ranges", "\x84\x31\xA5\x30"},
+    {"raw byte after a real pair", "\x94\x39\xD8\x33\xFF"},
+};
+
 TEST(GbkCodecTest, BytesThatStartNoCharacterComeBackAsThemselves) {
-  struct Row {
-    const char* name;
-    std::string bytes;
-  };
-  const std::vector<Row> rows = {
-      {"stray 0x80 and 0xFF", "a\x80z\xFF"},
-      {"lead byte at the end", "ab\x81"},
-      {"lead byte and a digit only", "\x81\x30x"},
-      {"three bytes of four", "\x81\x30\x81"},
-      {"past the last character", "\xE3\x32\x9A\x36"},
-      {"between the two ranges", "\x84\x31\xA5\x30"},
-      {"raw byte after a real pair", "\x94\x39\xD8\x33\xFF"},
-  };
-  for (const Row& row : rows) {
+  for (const BytesRow& row : kBrokenGbk) {
     SCOPED_TRACE(row.name);
     EXPECT_TRUE(HasInvalidGbk(row.bytes));
     EXPECT_EQ(Hex(QStringToGbk(GbkToQString(row.bytes))), Hex(row.bytes));
@@ -174,25 +176,15 @@ TEST(GbkCodecTest, TheUtf16LengthOfTheBytesIsTheLengthOfTheirDecodedText) {
     supplementary += FourBytes(code);
   }
   supplementary += FourBytes(kFirstSupplementaryCode + kSupplementaryCodes - 1);
-  struct Row {
-    const char* name;
-    std::string bytes;
-  };
-  const std::vector<Row> rows = {
+  std::vector<BytesRow> rows = {
       {"empty", ""},
       {"ASCII", "[00:01.00]ab cd"},
       {"every two-byte code", twoByte},
       {"every BMP four-byte code", bmpFourByte},
       {"four-byte codes from U+10000 on", supplementary},
-      {"stray 0x80 and 0xFF", "a\x80z\xFF"},
-      {"lead byte at the end", "ab\x81"},
-      {"lead byte and a digit only", "\x81\x30x"},
-      {"three bytes of four", "\x81\x30\x81"},
-      {"past the last character", "\xE3\x32\x9A\x36"},
-      {"between the two ranges", "\x84\x31\xA5\x30"},
-      {"raw byte after a real pair", "\x94\x39\xD8\x33\xFF"},
   };
-  for (const Row& row : rows) {
+  rows.insert(rows.end(), kBrokenGbk.begin(), kBrokenGbk.end());
+  for (const BytesRow& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(GbkUtf16Length(row.bytes), GbkToQString(row.bytes).size());
   }

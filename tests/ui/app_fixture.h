@@ -8,6 +8,7 @@
 
 #include "app/versetta_app.h"
 #include "document/versetta_doc.h"
+#include "tests/audio/fake_media_device.h"
 #include "tests/ui/fake_prompts.h"
 #include "tests/ui/scripted_writer.h"
 #include "ui/main_frame.h"
@@ -17,12 +18,24 @@
 // dialogs answered by `prompts` and the files written through `writer`.
 class AppFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    app = std::make_unique<CVersettaApp>(CAppServices{.prompts = &prompts, .writer = &writer});
+  void SetUp() override { StartProgram(); }
+
+  // Starts the whole program; with `device`, over that player instead of GStreamer.
+  void StartProgram(std::unique_ptr<MediaDevice> device = nullptr) {
+    app = std::make_unique<CVersettaApp>(
+        CAppServices{.prompts = &prompts, .writer = &writer, .device = std::move(device)});
     ASSERT_TRUE(app->InitInstance({}));
     frame = app->GetMainWnd();
     doc = app->GetDocument();
     view = frame->GetActiveView();
+  }
+
+  // Starts the whole program over a scripted player, so that each read gives a chosen position.
+  CFakeMediaDevice* StartOnScriptedPlayer() {
+    auto owned = std::make_unique<CFakeMediaDevice>();
+    CFakeMediaDevice* player = owned.get();
+    StartProgram(std::move(owned));
+    return player;
   }
 
   void TearDown() override { app.reset(); }

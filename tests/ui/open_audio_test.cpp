@@ -329,16 +329,7 @@ TEST_F(OpenAudioTest, WhatIsNoRegularFileIsRefusedBeforeAnythingOpensIt) {
 // The program with a player that writes down what it was asked.
 class OpenAudioPlayerTest : public OpenAudioTest {
  protected:
-  void SetUp() override {
-    auto device = std::make_unique<CFakeMediaDevice>();
-    m_pPlayer = device.get();
-    app = std::make_unique<CVersettaApp>(
-        CAppServices{.prompts = &prompts, .writer = &writer, .device = std::move(device)});
-    ASSERT_TRUE(app->InitInstance({}));
-    frame = app->GetMainWnd();
-    doc = app->GetDocument();
-    view = frame->GetActiveView();
-  }
+  void SetUp() override { m_pPlayer = StartOnScriptedPlayer(); }
   const CFakeMediaDevice* m_pPlayer = nullptr;
 };
 

@@ -24,21 +24,16 @@
 namespace {
 
 // The program on a scripted device, started with a stored reaction offset.
-class ReactionOffsetTest : public ::testing::Test {
+class ReactionOffsetTest : public AppFixture {
  protected:
+  // Each test starts the program itself, once the setting is stored.
+  void SetUp() override {}
   void Start(int storedOffsetMs) {
     // The names the program sets at start-up, so that this writes where it reads.
     QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
     QCoreApplication::setApplicationName(QStringLiteral("Versetta"));
     QSettings().setValue(QStringLiteral("Tagging/ReactionOffsetMs"), storedOffsetMs);
-    auto owned = std::make_unique<CFakeMediaDevice>();
-    device = owned.get();
-    app = std::make_unique<CVersettaApp>(
-        CAppServices{.prompts = &prompts, .writer = &writer, .device = std::move(owned)});
-    ASSERT_TRUE(app->InitInstance({}));
-    frame = app->GetMainWnd();
-    doc = app->GetDocument();
-    view = frame->GetActiveView();
+    device = StartOnScriptedPlayer();
   }
 
   void TearDown() override {
@@ -50,13 +45,7 @@ class ReactionOffsetTest : public ::testing::Test {
     return frame->findChild<QLabel*>(QStringLiteral("m_wndReactionOffset"));
   }
 
-  FakePrompts prompts;
-  ScriptedWriter writer;
   CFakeMediaDevice* device = nullptr;
-  std::unique_ptr<CVersettaApp> app;
-  CMainFrame* frame = nullptr;
-  CVersettaDoc* doc = nullptr;
-  CVersettaView* view = nullptr;
 };
 
 TEST_F(ReactionOffsetTest, EveryPressWritesThePositionMinusTheOffset) {

@@ -18,8 +18,7 @@
 #include "audio/playback_controller.h"
 #include "document/versetta_doc.h"
 #include "tests/audio/fake_media_device.h"
-#include "tests/ui/fake_prompts.h"
-#include "tests/ui/scripted_writer.h"
+#include "tests/ui/app_fixture.h"
 #include "ui/command_ids.h"
 #include "ui/editor_bytes.h"
 #include "ui/main_frame.h"
@@ -28,19 +27,9 @@
 namespace {
 
 // The whole program over a scripted player, so that each press reads a chosen position.
-class TimingLoopTest : public ::testing::Test {
+class TimingLoopTest : public AppFixture {
  protected:
-  void SetUp() override {
-    auto owned = std::make_unique<CFakeMediaDevice>();
-    device = owned.get();
-    app = std::make_unique<CVersettaApp>(
-        CAppServices{.prompts = &prompts, .writer = &writer, .device = std::move(owned)});
-    ASSERT_TRUE(app->InitInstance({}));
-    frame = app->GetMainWnd();
-    doc = app->GetDocument();
-    view = frame->GetActiveView();
-  }
-  void TearDown() override { app.reset(); }
+  void SetUp() override { device = StartOnScriptedPlayer(); }
 
   void SetText(const std::string& gbk) {
     doc->SetLyrics(gbk);
@@ -61,13 +50,7 @@ class TimingLoopTest : public ::testing::Test {
   std::size_t TagCaret() { return CEditorBytes(*view).IndexFromPosition(view->TagCaretPosition()); }
   void PutCaret(std::size_t index) { CEditorBytes(*view).SetSel(index, index); }
 
-  FakePrompts prompts;
-  ScriptedWriter writer;
   CFakeMediaDevice* device = nullptr;
-  std::unique_ptr<CVersettaApp> app;
-  CMainFrame* frame = nullptr;
-  CVersettaDoc* doc = nullptr;
-  CVersettaView* view = nullptr;
 };
 
 struct ReplaceCase {
