@@ -241,10 +241,10 @@ void CMainFrame::CreatePlayBarControls() {
   // text asks the toolbar for no new layout, and with the bar's background as its own it
   // repaints alone, without the toolbar behind it.
   m_wndClock->setFixedSize(kClockWidth, m_wndClock->sizeHint().height());
-  auto* clock = static_cast<CClockLabel*>(m_wndClock);
-  clock->SetBackdrop([bar = m_wndPlayBar, clock] { return bar->BackgroundUnder(clock); });
+  m_wndClock->SetBackdrop(
+      [bar = m_wndPlayBar, clock = m_wndClock] { return bar->BackgroundUnder(clock); });
   // The poll brings the clock one time per refresh of the screen: more would never be seen.
-  m_pView->Playback().SetPollPacer([clock = QPointer<CClockLabel>(clock)] {
+  m_pView->Playback().SetPollPacer([clock = QPointer<CClockLabel>(m_wndClock)] {
     return clock != nullptr ? clock->MsToNextRefresh() : CPlaybackController::kPollIntervalMs;
   });
   m_wndClock->setToolTip(CCommandTable::ToolTip(ID_PLAY_CLOCK));
@@ -408,7 +408,7 @@ void CMainFrame::ShowPosition(std::uint32_t dwPos, std::uint32_t dwLen, bool bUp
                        QString::fromStdString(FormatClock(dwLen));
   // Up to a hundred calls a second: the label is only touched when the shown time changes.
   if (m_wndClock->text() != text) {
-    static_cast<CClockLabel*>(m_wndClock)->ShowTime(text);
+    m_wndClock->ShowTime(text);
     emit clockTextSet(text);
   }
 }

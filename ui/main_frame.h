@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/document_host.h"
+#include "ui/clock_label.h"
 
 class CCommandTable;
 class CHeaderBar;
@@ -90,7 +91,7 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   QToolBar* m_wndToolBar = nullptr;
   CSliderToolBar* m_wndPlayBar = nullptr;
   QSlider* m_wndSlider = nullptr;
-  QLabel* m_wndClock = nullptr;
+  CClockLabel* m_wndClock = nullptr;
   QLabel* m_wndRate = nullptr;
   QFont m_fontClock;
   CHeaderBar* m_wndHeaderBar = nullptr;
