@@ -20,6 +20,8 @@ QString FileErrorText(int systemError, const QString& systemText) {
       return QStringLiteral("路径中有一部分不是文件夹。");
     case EISDIR:
       return QStringLiteral("这是一个文件夹，不是文件。");
+    case ELOOP:
+      return QStringLiteral("符号链接太多，可能是一个指向自己的循环链接。");
     case ENAMETOOLONG:
       return QStringLiteral("文件名太长。");
     case EFBIG:

@@ -370,11 +370,16 @@ bool CVersettaDoc::DoFileSave() {
   const std::optional<std::string> bytes = FileBytes();
   if (!bytes.has_value()) return false;
   QString reason;
+  QString backup;
   const bool existed = QFileInfo::exists(m_strFilePath);
-  if (!m_writer.Write(m_strFilePath, *bytes, &reason)) {
+  if (!m_writer.Write(m_strFilePath, *bytes, &reason, &backup)) {
     const QString kept =
-        existed ? QStringLiteral("原来的文件“%1”保持原样，没有改动。").arg(ShownPath(m_strFilePath))
-                : QStringLiteral("没有写入任何文件。");
+        !backup.isEmpty()
+            ? QStringLiteral("文件“%1”只写入了一部分；原来的内容完整地保存在备份“%2”中。")
+                  .arg(ShownPath(m_strFilePath), ShownPath(backup))
+        : existed
+            ? QStringLiteral("原来的文件“%1”保持原样，没有改动。").arg(ShownPath(m_strFilePath))
+            : QStringLiteral("没有写入任何文件。");
     m_prompts.ShowError(DialogParent(), kCaption,
                         QStringLiteral("无法保存歌词文件“%1”：\n%2\n\n%3\n编辑器中的内容仍然保留。")
                             .arg(ShownPath(m_strFilePath), reason, kept));

@@ -3,18 +3,17 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <string>
 #include <vector>
 
 #include "core/lyrics_file.h"
 #include "document/lyrics_file_writer.h"
+#include "tests/document/file_size_limit.h"
 #include "tests/ui/app_fixture.h"
 #include "text/gbk_codec.h"
 #include "ui/command_ids.h"
@@ -535,32 +534,6 @@ TEST_F(LyricsFilesTest, FailedWritesKeepTheOldFile) {
             FormatHeaderBlock("a", "b", "c", "d").size() + 3u * 1024 * 1024);
   EXPECT_FALSE(doc->IsModified());
 }
-
-// Makes every write past `bytes` fail with EFBIG, as writes on a full disk fail with ENOSPC,
-// while it lives.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &m_old);
-    // Without this the first write past the limit would end the test program.
-    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = m_old;
-    limit.rlim_cur = bytes;
-    m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &m_old);
-    std::signal(SIGXFSZ, m_oldHandler);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-  bool IsSet() const { return m_set; }
-
- private:
-  rlimit m_old{};
-  void (*m_oldHandler)(int) = nullptr;
-  bool m_set = false;
-};
 
 // A write that the system itself refuses is told in the user's words, not in Qt's.
 TEST_F(LyricsFilesTest, ARealWriteErrorIsToldByItsCause) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QSaveFile>
+#include <QFileDevice>
 
 #include <cerrno>
 
@@ -13,7 +13,7 @@ class ScriptedWriter : public CLyricsFileWriter {
   bool failPartWay = false;
 
  protected:
-  int WriteChunk(QSaveFile& file, const char* data, qint64 size) override {
+  int WriteChunk(QFileDevice& file, const char* data, qint64 size) override {
     if (!failPartWay) return CLyricsFileWriter::WriteChunk(file, data, size);
     if (m_chunks++ == 0) return CLyricsFileWriter::WriteChunk(file, data, size / 2);
     return ENOSPC;
