@@ -91,8 +91,8 @@ TEST_F(SaveTargetTest, SaveRefusesWhatIsNotARegularFileAndChangesNothing) {
          return ::mkfifo(Native(path).constData(), 0644) == 0;
        },
        notAFile},
-      {"a device node",
-       [](const QString& path, const QString&) { return MakeNullDevice(path); }, notAFile},
+      {"a device node", [](const QString& path, const QString&) { return MakeNullDevice(path); },
+       notAFile},
       {"a link to a device",
        [](const QString& path, const QString& folder) {
          return MakeNullDevice(folder + QStringLiteral("/null")) &&
@@ -201,7 +201,8 @@ TEST_P(SaveKeepsTheFileTest, EveryNameSeesTheNewTextAndTheFileStaysWhoseItWas) {
   const QString secondName = dir.filePath(QStringLiteral("second.lrc"));
   const QString link = dir.filePath(QStringLiteral("link.lrc"));
   WriteBytes(file, "old text\r\n");
-  const bool twoNames = row.layout == ELayout::TwoNames || row.layout == ELayout::ThroughLinkToTwoNames;
+  const bool twoNames =
+      row.layout == ELayout::TwoNames || row.layout == ELayout::ThroughLinkToTwoNames;
   const bool throughLink =
       row.layout == ELayout::ThroughLink || row.layout == ELayout::ThroughLinkToTwoNames;
   if (twoNames) {
@@ -314,8 +315,8 @@ TEST_F(SaveTargetTest, AFailedWriteInPlaceLeavesAWholeCopyAndSaysWhere) {
   const QString tooLarge = QStringLiteral("文件超过了系统允许的大小。");
   const std::vector<Row> rows = {
       // The limit stops the new text part-way; the old text fits and goes back.
-      {"the size limit stops the new text", header + "old text", 4096, 64 * 1024, false,
-       tooLarge, false},
+      {"the size limit stops the new text", header + "old text", 4096, 64 * 1024, false, tooLarge,
+       false},
       // The copy cannot be made whole, so the file is not touched at all.
       {"the size limit stops the copy", header + longOldText, 16, 64 * 1024, false,
        QStringLiteral("备份“"), false},
@@ -375,8 +376,8 @@ TEST_F(SaveTargetTest, AFailedWriteInPlaceLeavesAWholeCopyAndSaysWhere) {
     } else {
       EXPECT_EQ(ReadBytes(path), row.old);
       EXPECT_EQ(ReadBytes(secondName), row.old);
-      EXPECT_NE(error.indexOf(QStringLiteral("原来的文件“%1”保持原样")
-                                  .arg(QDir::toNativeSeparators(path))),
+      EXPECT_NE(error.indexOf(
+                    QStringLiteral("原来的文件“%1”保持原样").arg(QDir::toNativeSeparators(path))),
                 -1)
           << error.toStdString();
       EXPECT_EQ(Entries(folder), (QStringList{"second.lrc", "song.lrc"}));
