@@ -171,6 +171,35 @@ TEST_F(SaveTargetTest, SaveRefusesWhatIsNotARegularFileAndChangesNothing) {
   }
 }
 
+// Swaps the file for a pipe while the new text is being written, as another program might.
+class SwappingWriter : public CLyricsFileWriter {
+ public:
+  QString swapped;
+
+ protected:
+  int WriteChunk(QFileDevice& file, const char* data, qint64 size) override {
+    if (!swapped.isEmpty()) {
+      QFile::remove(swapped);
+      ::mkfifo(Native(swapped).constData(), 0644);
+      swapped.clear();
+    }
+    return CLyricsFileWriter::WriteChunk(file, data, size);
+  }
+};
+
+TEST(SaveTargetRaceTest, AFileSwappedForAPipeDuringTheSaveIsNotReplaced) {
+  const QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("song.lrc"));
+  WriteBytes(path, "old text\r\n");
+  SwappingWriter writer;
+  writer.swapped = path;
+  QString error;
+  EXPECT_FALSE(writer.Write(path, "new text\r\n", &error));
+  EXPECT_NE(error.indexOf(QStringLiteral("这不是普通文件")), -1) << error.toStdString();
+  EXPECT_TRUE(S_ISFIFO(LinkStatus(path).st_mode));
+  EXPECT_EQ(Entries(dir.path()), QStringList{"song.lrc"});
+}
+
 // ---- Owner, group, mode and the other names of the file --------------------------------
 
 enum class ELayout {
