@@ -371,7 +371,8 @@ bool CVersettaDoc::DoFileSave() {
   if (!bytes.has_value()) return false;
   QString reason;
   QString backup;
-  const bool existed = QFileInfo::exists(m_strFilePath);
+  // A pipe or a device at the path is no file that was kept; nothing was written at all.
+  const bool existed = QFileInfo(m_strFilePath).isFile();
   if (!m_writer.Write(m_strFilePath, *bytes, &reason, &backup)) {
     const QString kept =
         !backup.isEmpty()

@@ -156,6 +156,7 @@ TEST_F(SaveTargetTest, SaveRefusesWhatIsNotARegularFileAndChangesNothing) {
       const QString& error = prompts.errors.front();
       EXPECT_NE(error.indexOf(QDir::toNativeSeparators(path)), -1) << error.toStdString();
       EXPECT_NE(error.indexOf(kind.reason), -1) << error.toStdString();
+      EXPECT_NE(error.indexOf(QStringLiteral("没有写入任何文件")), -1) << error.toStdString();
       EXPECT_TRUE(doc->IsModified());
       EXPECT_EQ(doc->GetFilePath(), opened);
       // The thing at the path is the same thing as before, and nothing was put beside it.
