@@ -666,6 +666,33 @@ MediaDevice::Result CGstMediaDevice::PlayFromTo(std::uint32_t from, std::uint32_
   return Result{};
 }
 
+MediaDevice::Result CGstMediaDevice::SeekPaused(std::uint32_t from, std::uint32_t to) {
+  if (m_pPipeline == nullptr) {
+    return Result::Failed("没有打开的媒体文件。");
+  }
+  if (const std::optional<CMediaFileError> error = DrainBus()) {
+    return Result::Failed(error->Text());
+  }
+  m_nStop = to;
+  m_bAtPreroll = false;
+  if (from >= to) {
+    // The position is the end; the resume finds nothing left to play.
+    m_bAtEnd = true;
+    m_nLastPosition = to;
+    return Result{};
+  }
+  // A flushing seek in the paused state prerolls at the target and stays paused.
+  if (!SeekFrom(from)) {
+    return Result::Failed("无法跳到这个位置。");
+  }
+  if (const std::optional<CMediaFileError> error = DrainBus()) {
+    return Result::Failed(error->Text());
+  }
+  m_bAtEnd = false;
+  m_nLastPosition = from;
+  return Result{};
+}
+
 bool CGstMediaDevice::SeekFrom(std::uint32_t from) {
   // A play to the length goes to the natural end with no stop position: demuxers that guess
   // the length (MPEG program streams) end early or fail on a stop they cannot place.

@@ -40,6 +40,7 @@ class CGstMediaDevice : public MediaDevice {
   void Prepare(const std::string& path) override;
   std::uint32_t Status(StatusItem item) override;
   Result PlayFromTo(std::uint32_t from, std::uint32_t to) override;
+  Result SeekPaused(std::uint32_t from, std::uint32_t to) override;
   Result Resume() override;
   void Pause() override;
   void Close() override;

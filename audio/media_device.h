@@ -36,6 +36,9 @@ class MediaDevice {
 
   // Plays from `from` to `to` and returns at once; playback goes on by itself.
   virtual Result PlayFromTo(std::uint32_t from, std::uint32_t to) = 0;
+  // Moves a paused medium to `from` and leaves it paused; the next Resume plays from there to
+  // `to`.
+  virtual Result SeekPaused(std::uint32_t from, std::uint32_t to) = 0;
   // Goes on from where Pause left off.
   virtual Result Resume() = 0;
   virtual void Pause() = 0;

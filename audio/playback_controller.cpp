@@ -132,8 +132,7 @@ void CPlaybackController::OnPlayPlay() {
       }
       StartPollTimer();
       SetPlayState(Playing);
-      // Playback from the start means tagging from the start.
-      m_host.MoveCaretToTextStart();
+      m_host.StartTaggingPass();
       return;
     case Paused:
       if (const MediaDevice::Result result = m_device.Resume(); !result.Succeeded()) {
@@ -166,28 +165,34 @@ void CPlaybackController::OnPlayStop() {
 }
 
 void CPlaybackController::OnPlayForward() {
-  if (m_nPlayState != Playing) {
+  if (m_nPlayState == Stopped) {
     return;
   }
   // From the last known position, not a fresh query: two presses within one poll skip twice.
-  m_nPosition = static_cast<std::uint32_t>(
-      std::min<std::uint64_t>(std::uint64_t{m_nPosition} + kSkipMs, m_nLength));
-  if (const MediaDevice::Result result = m_device.PlayFromTo(m_nPosition, m_nLength);
-      !result.Succeeded()) {
-    ReportFailure(result);
-    OnPlayStop();
-  }
+  SkipTo(static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(std::uint64_t{m_nPosition} + kSkipMs, m_nLength)));
 }
 
 void CPlaybackController::OnPlayBack() {
-  if (m_nPlayState != Playing) {
+  if (m_nPlayState == Stopped) {
     return;
   }
-  m_nPosition = std::min(m_nPosition > kSkipMs ? m_nPosition - kSkipMs : 0u, m_nLength);
-  if (const MediaDevice::Result result = m_device.PlayFromTo(m_nPosition, m_nLength);
+  SkipTo(std::min(m_nPosition > kSkipMs ? m_nPosition - kSkipMs : 0u, m_nLength));
+}
+
+void CPlaybackController::SkipTo(std::uint32_t target) {
+  m_nPosition = target;
+  const bool paused = m_nPlayState == Paused;
+  if (const MediaDevice::Result result =
+          paused ? m_device.SeekPaused(target, m_nLength) : m_device.PlayFromTo(target, m_nLength);
       !result.Succeeded()) {
     ReportFailure(result);
     OnPlayStop();
+    return;
+  }
+  // No poll shows a paused position, so the clock and the slider are moved here.
+  if (paused) {
+    m_host.ShowPosition(m_nPosition, m_nLength, true);
   }
 }
 

@@ -93,6 +93,8 @@ class CPlaybackController : public QObject {
   void StopPollTimer();
   void ArmPollTimer();
   void EnterPlaying();
+  // The 5-second skips: playing goes on from `target`, paused stays paused there.
+  void SkipTo(std::uint32_t target);
 
   MediaDevice& m_device;
   IPlaybackHost& m_host;

@@ -16,8 +16,10 @@ class IPlaybackHost {
   virtual void EnableSlider(bool enable) = 0;
   // A modal box captioned "出错了" with the error icon and one OK button.
   virtual void ReportError(const QString& text) = 0;
-  // Puts the caret at the start of the lyrics and scrolls it into view.
-  virtual void MoveCaretToTextStart() = 0;
+  // Playback has started from Stopped, so a tagging pass begins: the caret stays where the user
+  // put it, unless it stands at the very end of the lyrics (the last pass is done), from where
+  // it goes back to the start.
+  virtual void StartTaggingPass() = 0;
   // A lasting note in the status bar; an empty text takes it away.
   virtual void ShowStatusMessage(const QString& text) = 0;
 };

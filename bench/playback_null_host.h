@@ -18,7 +18,7 @@ class CPlaybackNullHost : public IPlaybackHost {
     std::fprintf(stderr, "error: %s\n", text.toUtf8().constData());
     m_bFailed = true;
   }
-  void MoveCaretToTextStart() override {}
+  void StartTaggingPass() override {}
   void ShowStatusMessage(const QString& /*text*/) override {}
 
   long m_nShown = 0;

@@ -28,6 +28,9 @@ class CPlaybackTimedDevice : public MediaDevice {
   Result PlayFromTo(std::uint32_t from, std::uint32_t to) override {
     return m_device.PlayFromTo(from, to);
   }
+  Result SeekPaused(std::uint32_t from, std::uint32_t to) override {
+    return m_device.SeekPaused(from, to);
+  }
   Result Resume() override { return m_device.Resume(); }
   void Pause() override { m_device.Pause(); }
   void Close() override { m_device.Close(); }

@@ -13,6 +13,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -262,7 +263,10 @@ void CVersettaView::ReportError(const QString& text) {
   m_prompts.ShowError(this, QStringLiteral("出错了"), text);
 }
 
-void CVersettaView::MoveCaretToTextStart() {
+void CVersettaView::StartTaggingPass() {
+  // The user put the caret on the first line to be sung (credits above it stay untagged);
+  // only a caret that a finished pass left at the very end starts over from the top.
+  if (TagCaretPosition() < document()->characterCount() - 1) return;
   moveCursor(QTextCursor::Start);
   ensureCursorVisible();
 }
@@ -327,18 +331,21 @@ void CVersettaView::OnTagAdd() {
     bytes.ReplaceSelNoUndo(tag);
     m_pDocument->SetLyrics(GetWindowText());
     AdvanceTagCaret(c + tag.size());
+    ShowRowsAfterTagCaret();
     FinishTagPress();
     return;
   }
 
-  const int line = bytes.LineFromChar(bytes.SelectionStart());
-  const std::size_t lineStart = bytes.LineIndex(line).value_or(0);
+  const std::size_t lineStart = TextLineStart(bytes.SelectionStart());
   RecordTagPress(before, TagEdit{lineStart, {}, tag});
   bytes.SetSel(lineStart, lineStart);
   bytes.ReplaceSelNoUndo(tag);
   // On the last line the caret stays behind the tag, so a further F1 tags the same line again.
-  if (const std::optional<std::size_t> next = bytes.LineIndex(line + 1)) bytes.SetSel(*next, *next);
+  if (const std::optional<std::size_t> next = NextTextLineStart(lineStart)) {
+    bytes.SetSel(*next, *next);
+  }
   m_pDocument->SetLyrics(GetWindowText());
+  ShowRowsAfterTagCaret();
   FinishTagPress();
 }
 
@@ -358,22 +365,34 @@ void CVersettaView::OnTagReplace() {
     ApplyTagCommandEdit(edit);
     m_pDocument->SetLyrics(GetWindowText());
     AdvanceTagCaret(edit.InsertedEnd());
+    ShowRowsAfterTagCaret();
     FinishTagPress();
     return;
   }
 
-  const int line = bytes.LineFromChar(before.insertion);
-  const std::size_t lineStart = bytes.LineIndex(line).value_or(0);
+  const std::size_t lineStart = TextLineStart(before.insertion);
   const TagEdit edit = ReplaceLeadingTimeTags(text, lineStart, tag);
   RecordTagPress(before, edit);
   ApplyTagCommandEdit(edit);
-  if (const std::optional<std::size_t> next = bytes.LineIndex(line + 1)) {
+  if (const std::optional<std::size_t> next = NextTextLineStart(lineStart)) {
     bytes.SetSel(*next, *next);
   } else {
     bytes.SetSel(edit.InsertedEnd(), edit.InsertedEnd());
   }
   m_pDocument->SetLyrics(GetWindowText());
+  ShowRowsAfterTagCaret();
   FinishTagPress();
+}
+
+std::size_t CVersettaView::TextLineStart(std::size_t index) const {
+  const QTextBlock block = document()->findBlock(m_pBytes->PositionFromIndex(index));
+  return m_pBytes->IndexFromPosition(block.position());
+}
+
+std::optional<std::size_t> CVersettaView::NextTextLineStart(std::size_t index) const {
+  const QTextBlock next = document()->findBlock(m_pBytes->PositionFromIndex(index)).next();
+  if (!next.isValid()) return std::nullopt;
+  return m_pBytes->IndexFromPosition(next.position());
 }
 
 CVersettaView::PendingPress CVersettaView::StartTagPress() {
@@ -418,6 +437,7 @@ void CVersettaView::OnTagTakeBack() {
   ApplyTagCommandEdit(back->edit);
   m_pDocument->SetLyrics(GetWindowText());
   RestoreCarets(back->insertion, back->tagCaret);
+  ShowRowsAfterTagCaret();
 }
 
 void CVersettaView::NudgeTag(std::int32_t deltaMs) {
@@ -479,6 +499,21 @@ void CVersettaView::EnsureVisibleAt(const QTextCursor& cursor) {
     ensureCursorVisible();
     setTextCursor(saved);
     blockSignals(blocked);
+  }
+}
+
+void CVersettaView::ShowRowsAfterTagCaret() {
+  QTextCursor caret(document());
+  caret.setPosition(std::min(TagCaretPosition(), document()->characterCount() - 1));
+  EnsureVisibleAt(caret);
+  // The scroll bar counts rows of the window and ends with the last row of the text, so near
+  // the end fewer rows can follow; a window too low for them keeps the caret on its top row.
+  QScrollBar* const bar = verticalScrollBar();
+  for (;;) {
+    const QRect rect = cursorRect(caret);
+    if (rect.top() + (kRowsAfterTagCaret + 1) * rect.height() <= viewport()->height()) break;
+    if (rect.top() < rect.height() || bar->value() >= bar->maximum()) break;
+    bar->setValue(bar->value() + 1);
   }
 }
 

@@ -146,7 +146,7 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   void ShowPosition(std::uint32_t pos, std::uint32_t len, bool updateSlider) override;
   void EnableSlider(bool enable) override;
   void ReportError(const QString& text) override;
-  void MoveCaretToTextStart() override;
+  void StartTaggingPass() override;
   void ShowStatusMessage(const QString& text) override;
   void ResetTagCaret();
   // What a tag press needs to be taken back: the text and the carets before it.
@@ -165,6 +165,14 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   void NudgeTag(std::int32_t deltaMs);
   // Scrolls `cursor` into view without moving the insertion point.
   void EnsureVisibleAt(const QTextCursor& cursor);
+  // After a tag press: the caret in view with a few rows after it, so the user sees what
+  // comes next; no scroll when they already show.
+  void ShowRowsAfterTagCaret();
+  static constexpr int kRowsAfterTagCaret = 3;
+  // Per-line tagging goes by the lines of the text: a line the window wraps is still one
+  // line of the lyrics, and a tag inside it would split it for every player.
+  std::size_t TextLineStart(std::size_t index) const;
+  std::optional<std::size_t> NextTextLineStart(std::size_t index) const;
   void ApplyFont();
   void ApplySungLineMark();
   // Whether the viewport may show a part of either block (-1 is none).

@@ -17,6 +17,7 @@ class CFakeMediaDevice : public MediaDevice {
   std::uint32_t nPosition = 0;
   std::optional<std::string> playFailure;
   std::optional<std::string> resumeFailure;
+  std::optional<std::string> seekFailure;
   bool bSilentSink = false;
 
   // What happened.
@@ -39,6 +40,10 @@ class CFakeMediaDevice : public MediaDevice {
   Result PlayFromTo(std::uint32_t from, std::uint32_t to) override {
     vecCalls.push_back("Play " + std::to_string(from) + " " + std::to_string(to));
     return Answer(playFailure);
+  }
+  Result SeekPaused(std::uint32_t from, std::uint32_t to) override {
+    vecCalls.push_back("Seek " + std::to_string(from) + " " + std::to_string(to));
+    return Answer(seekFailure);
   }
   Result Resume() override {
     vecCalls.push_back("Resume");

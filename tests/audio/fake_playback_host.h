@@ -19,7 +19,7 @@ class CFakePlaybackHost : public IPlaybackHost {
   bool bSliderEnabled = false;
   int nSliderChanges = 0;
   QStringList listErrors;
-  int nCaretMoves = 0;
+  int nPassStarts = 0;
   QStringList listStatus;
   // Runs inside ReportError, as ticks do while a modal box is open.
   std::function<void()> onReportError;
@@ -37,14 +37,14 @@ class CFakePlaybackHost : public IPlaybackHost {
       onReportError();
     }
   }
-  void MoveCaretToTextStart() override { ++nCaretMoves; }
+  void StartTaggingPass() override { ++nPassStarts; }
   void ShowStatusMessage(const QString& text) override { listStatus << text; }
 
   void Clear() {
     vecShown.clear();
     nSliderChanges = 0;
     listErrors.clear();
-    nCaretMoves = 0;
+    nPassStarts = 0;
     listStatus.clear();
   }
 };

@@ -252,6 +252,36 @@ TEST(GstMediaDevice, PauseHoldsThePositionAndResumeGoesOn) {
   }
 }
 
+TEST(GstMediaDevice, ASeekWhilePausedMovesThePositionAndStaysPaused) {
+  for (const char* file : {"tone12.wav", "tone12.mp3"}) {
+    SCOPED_TRACE(file);
+    CGstMediaDevice device;
+    ASSERT_TRUE(device.Open(MediaPath(file)).Succeeded());
+    const std::uint32_t length = device.Status(Item::Length);
+    ASSERT_TRUE(device.PlayFromTo(0, length).Succeeded());
+    SleepMs(300);
+    device.Pause();
+    for (const std::uint32_t target : {6000u, 1000u}) {
+      SCOPED_TRACE(target);
+      ASSERT_TRUE(device.SeekPaused(target, length).Succeeded());
+      EXPECT_NEAR(static_cast<int>(device.Status(Item::Position)), static_cast<int>(target), 20);
+      // Nothing plays until the resume.
+      SleepMs(300);
+      EXPECT_NEAR(static_cast<int>(device.Status(Item::Position)), static_cast<int>(target), 20);
+    }
+    ASSERT_TRUE(device.Resume().Succeeded());
+    const auto resumed = Clock::now();
+    SleepMs(400);
+    EXPECT_NEAR(static_cast<int>(device.Status(Item::Position)) - 1000, ElapsedMs(resumed),
+                kClockSlackMs);
+    // Paused at the end, the resume finds nothing left and the position reads as the length.
+    device.Pause();
+    ASSERT_TRUE(device.SeekPaused(length, length).Succeeded());
+    ASSERT_TRUE(device.Resume().Succeeded());
+    EXPECT_EQ(device.Status(Item::Position), length);
+  }
+}
+
 TEST(GstMediaDevice, APositionReadRightAfterASeekIsTheTargetRatherThanZero) {
   for (const char* file : {"tone12.wav", "tone3.mp3"}) {
     SCOPED_TRACE(file);

@@ -138,8 +138,16 @@ TEST(PlaybackControllerStates, EveryEventInEveryState) {
       {"Paused Play", Z, Event::Play, P, {"Resume"}, 2600, false, {}},
       {"Paused Pause", Z, Event::Pause, Z, {}, 2600, false, {}},
       {"Paused Stop", Z, Event::Stop, S, {"Close"}, 2600, false, {}},
-      {"Paused Forward", Z, Event::Forward, Z, {}, 2600, false, {}},
-      {"Paused Back", Z, Event::Back, Z, {}, 2600, false, {}},
+      // Paused, the skip moves the position and shows it, and playback stays paused.
+      {"Paused Forward",
+       Z,
+       Event::Forward,
+       Z,
+       {"Seek 7600 10000"},
+       7600,
+       false,
+       {{7600, 10000, true}}},
+      {"Paused Back", Z, Event::Back, Z, {"Seek 0 10000"}, 0, false, {{0, 10000, true}}},
       {"Paused Poll", Z, Event::Poll, Z, {}, 2600, false, {}},
       {"Paused Preview", Z, Event::Preview50, Z, {}, 5000, true, {{5000, 10000, false}}},
       {"Paused Seek", Z, Event::Seek50, Z, {}, 2600, false, {}},
@@ -182,6 +190,7 @@ TEST(PlaybackControllerStates, FailedRequestsShowTheDeviceTextAndLandInTheRightS
   constexpr auto open = &CFakeMediaDevice::openFailure;
   constexpr auto play = &CFakeMediaDevice::playFailure;
   constexpr auto resume = &CFakeMediaDevice::resumeFailure;
+  constexpr auto seek = &CFakeMediaDevice::seekFailure;
   constexpr const char* found = "Resource not found.";
   constexpr const char* none = "";
   const std::vector<FailureRow> rows = {
@@ -207,6 +216,15 @@ TEST(PlaybackControllerStates, FailedRequestsShowTheDeviceTextAndLandInTheRightS
        notFound,
        false},
       {"back fails", P, Event::Back, play, found, S, {"Play 0 10000", "Close"}, notFound, false},
+      {"forward while paused fails",
+       Z,
+       Event::Forward,
+       seek,
+       found,
+       S,
+       {"Seek 7600 10000", "Close"},
+       notFound,
+       false},
       {"seek fails",
        P,
        Event::Seek50,
@@ -230,7 +248,7 @@ TEST(PlaybackControllerStates, FailedRequestsShowTheDeviceTextAndLandInTheRightS
     EXPECT_EQ(c.IsDeviceOpen(), row.deviceOpen);
     EXPECT_EQ(rig.host.bSliderEnabled, false);
     EXPECT_EQ(c.GetTimerID() != 0, row.to != S);
-    EXPECT_EQ(rig.host.nCaretMoves, 0);
+    EXPECT_EQ(rig.host.nPassStarts, 0);
   }
 }
 
@@ -242,18 +260,18 @@ TEST(PlaybackController, PlayWithoutAMediaPathDoesNothing) {
   EXPECT_TRUE(rig.device.vecCalls.empty());
   EXPECT_TRUE(rig.host.listErrors.isEmpty());
   EXPECT_TRUE(rig.host.vecShown.empty());
-  EXPECT_EQ(rig.host.nCaretMoves, 0);
+  EXPECT_EQ(rig.host.nPassStarts, 0);
 }
 
-TEST(PlaybackController, OnlyAStartFromStoppedMovesTheCaret) {
+TEST(PlaybackController, OnlyAStartFromStoppedStartsATaggingPass) {
   Rig rig;
   rig.controller.OnPlayPlay();
-  EXPECT_EQ(rig.host.nCaretMoves, 1);
+  EXPECT_EQ(rig.host.nPassStarts, 1);
   rig.controller.OnPlayPlay();
   rig.controller.OnPlayPause();
   rig.controller.OnPlayPlay();
   EXPECT_EQ(rig.controller.GetPlayState(), CPlaybackController::Playing);
-  EXPECT_EQ(rig.host.nCaretMoves, 1);
+  EXPECT_EQ(rig.host.nPassStarts, 1);
 }
 
 TEST(PlaybackController, OpenRetriesAfterAFailedOpen) {

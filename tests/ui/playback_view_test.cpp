@@ -52,12 +52,12 @@ class PlaybackViewTest : public AppFixture {
 TEST_F(PlaybackViewTest, F1TagsThePositionOfTheKeyPress) {
   doc->SetLyrics("one\r\ntwo\r\nthree");
   doc->UpdateAllViews();
-  CEditorBytes(*view).SetSel(8, 8);
+  // The caret where the last pass ended: starting from Stopped puts it at the start.
+  CEditorBytes(*view).SetSel(15, 15);
   view->SetMediaPath(QString::fromStdString(m_song));
   Trigger(ID_PLAY_PLAY);
   ASSERT_EQ(Playback().GetPlayState(), CPlaybackController::Playing);
   EXPECT_TRUE(frame->m_wndSlider->isEnabled());
-  // Starting from Stopped puts the caret at the start, ready for the first line.
   EXPECT_EQ(CEditorBytes(*view).SelectionStart(), 0u);
 
   for (int press = 0; press < 2; ++press) {

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextCursor>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "tests/ui/app_fixture.h"
+#include "text/gbk_codec.h"
 #include "ui/command_ids.h"
 #include "ui/editor_bytes.h"
 
@@ -161,26 +163,119 @@ TEST_F(TaggingTest, PerLineModeTagsLineStartsAndMovesDown) {
   EXPECT_EQ(doc->GetLyrics(), view->GetWindowText());
 }
 
-TEST_F(TaggingTest, PerLineModeWorksOnTheLinesTheWindowShows) {
-  std::string paragraph;
-  for (int i = 0; i < 30; ++i) paragraph += "word ";
-  SetText(paragraph + "\r\nend");
-  frame->resize(260, frame->height());
-  QApplication::processEvents();
-  CEditorBytes bytes(*view);
-  const std::optional<std::size_t> secondLine = bytes.LineIndex(1);
-  ASSERT_TRUE(secondLine.has_value());
-  ASSERT_LT(*secondLine, paragraph.size()) << "the paragraph should wrap";
+struct WrappedLineCase {
+  const char* name;
+  int command;
+  int caretRow;  // the window's row of the wrapped line the caret stands on
+  bool lastLine;
+  bool taggedBefore;
+};
 
+TEST_F(TaggingTest, PerLineModeTagsLinesOfTheTextHoweverTheyWrap) {
+  // 81 characters, far too many for the narrow window's width.
+  QString line;
+  for (int i = 0; i < 9; ++i) line += QStringLiteral("这是一句很长的歌词");
+  const std::string wrapped = QStringToGbk(line);
+  const std::string next = QStringToGbk(QStringLiteral("下一句"));
+  frame->resize(260, frame->height());
+  const std::vector<WrappedLineCase> cases = {
+      {"F1 on the first row", ID_TAG_ADD, 0, false, false},
+      {"F1 on the second row", ID_TAG_ADD, 1, false, false},
+      {"F1 on the second row of the last line", ID_TAG_ADD, 1, true, false},
+      {"Shift+F1 on the second row", ID_TAG_REPLACE, 1, false, true},
+  };
+  for (const WrappedLineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string tagged = (c.taggedBefore ? "[00:09.99]" : "") + wrapped;
+    const std::string before = c.lastLine ? next + "\r\n" + tagged : tagged + "\r\n" + next;
+    const std::size_t lineStart = c.lastLine ? next.size() + 2 : 0;
+    SetText(before);
+    CEditorBytes bytes(*view);
+    const int firstRow = bytes.LineFromChar(lineStart);
+    const std::optional<std::size_t> secondRow = bytes.LineIndex(firstRow + 1);
+    ASSERT_TRUE(secondRow.has_value());
+    ASSERT_LT(*secondRow, lineStart + tagged.size()) << "the line should wrap";
+    const std::size_t caret = c.caretRow == 0 ? lineStart : *secondRow;
+    bytes.SetSel(caret, caret);
+
+    frame->Action(c.command)->trigger();
+    const std::string after =
+        c.lastLine ? next + "\r\n" + kTag + wrapped : kTag + wrapped + "\r\n" + next;
+    EXPECT_EQ(view->GetWindowText(), after);
+    // The caret goes on to the next line of the text, or on the last one stays behind the tag.
+    EXPECT_EQ(InsertionIndex(), c.lastLine ? lineStart + kTag.size() : after.size() - next.size());
+  }
+}
+
+TEST_F(TaggingTest, TheViewKeepsRowsAfterTheCaretInSight) {
+  std::string text;
+  constexpr int kLines = 60;
+  for (int i = 0; i < kLines; ++i)
+    text += "line " + std::to_string(i) + (i + 1 < kLines ? "\r\n" : "");
+  SetText(text);
+  frame->resize(600, 420);
+  QApplication::processEvents();
+  QScrollBar* bar = view->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0) << "the text should not fit";
+  // Whole rows of the window below the caret's row.
+  const auto rowsAfterCaret = [this] {
+    QTextCursor caret(view->document());
+    caret.setPosition(view->TagCaretPosition());
+    const QRect rect = view->cursorRect(caret);
+    EXPECT_GE(rect.top(), 0);
+    return (view->viewport()->height() - rect.bottom() - 1) / rect.height();
+  };
+  const auto check = [&](const char* step) {
+    SCOPED_TRACE(step);
+    const int rows = rowsAfterCaret();
+    // Fewer only once the end of the text is in view.
+    if (bar->value() < bar->maximum()) {
+      EXPECT_GE(rows, 3);
+    }
+  };
+
+  // Near the top nothing needs to scroll, and the view stays where it is.
+  frame->Action(ID_TAG_ADD)->trigger();
+  EXPECT_EQ(bar->value(), 0);
+  for (int press = 0; press < kLines; ++press) {
+    frame->Action(ID_TAG_ADD)->trigger();
+    check("F1");
+  }
+  EXPECT_EQ(bar->value(), bar->maximum());
+
+  // Back at the top the user scrolls away; a press brings the caret back with rows after it.
   CEditorBytes(*view).SetSel(0, 0);
-  PressF1();
-  // The tag went to the start of the first display line and the caret to the start of the
-  // second one, which is inside the same paragraph.
-  EXPECT_EQ(view->GetWindowText().substr(0, 10), kTag);
-  const std::size_t caret = InsertionIndex();
-  EXPECT_GT(caret, 10u);
-  EXPECT_LT(caret, paragraph.size() + 10);
-  EXPECT_EQ(bytes.LineFromChar(caret), 1);
+  bar->setValue(bar->maximum());
+  frame->Action(ID_TAG_REPLACE)->trigger();
+  check("Shift+F1 after scrolling away");
+  EXPECT_LT(bar->value(), bar->maximum());
+
+  // The user scrolls a little: with the rows still in view the next press leaves it alone.
+  const int scrolled = bar->value() - 1;
+  if (scrolled >= 0) {
+    bar->setValue(scrolled);
+    if (rowsAfterCaret() >= 4) {
+      frame->Action(ID_TAG_REPLACE)->trigger();
+      EXPECT_EQ(bar->value(), scrolled);
+    }
+  }
+
+  // Precise mode: the walk to the end of a line and on to the next.
+  doc->SetPrecise(true);
+  const std::size_t row20 = view->GetWindowText().find("line 20");
+  CEditorBytes(*view).SetSel(row20, row20);
+  bar->setValue(0);
+  for (int press = 0; press < 6; ++press) {
+    frame->Action(ID_TAG_ADD)->trigger();
+    check("precise F1");
+  }
+  // F9 takes the presses back to where they began, and that place shows with rows after it.
+  bar->setValue(bar->maximum());
+  for (int press = 0; press < 6; ++press) {
+    frame->Action(ID_TAG_TAKE_BACK)->trigger();
+    check("F9");
+  }
+  EXPECT_EQ(CEditorBytes(*view).IndexFromPosition(view->TagCaretPosition()), row20);
 }
 
 TEST_F(TaggingTest, UndoNeverRemovesATag) {

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QLabel>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,7 +37,7 @@ class TimingLoopTest : public AppFixture {
     doc->UpdateAllViews();
     QApplication::processEvents();
   }
-  // Starts the scripted player, which moves the caret to the start as F4 does.
+  // Starts the scripted player with F4.
   void StartPlaying() {
     view->SetMediaPath(QStringLiteral("song.mp3"));
     frame->Action(ID_PLAY_PLAY)->trigger();
@@ -287,6 +288,69 @@ struct FromLineCase {
   std::size_t caret;
   std::uint32_t from;
 };
+
+struct PassStartCase {
+  const char* name;
+  bool precise;
+  std::size_t caret;  // where the user leaves the caret before F4
+  std::size_t tagAt;  // where F1 then writes
+};
+
+TEST_F(TimingLoopTest, F4FromStoppedKeepsTheCaretUnlessAPassHasEnded) {
+  // Four credit lines, then the first sung line.
+  const std::string text = "Words: A\r\nMusic: B\r\nSinger: C\r\n\r\nfirst line\r\nlast";
+  const std::size_t firstSung = text.find("first");
+  const std::vector<PassStartCase> cases = {
+      {"per line, caret on the first sung line", false, firstSung, firstSung},
+      {"per line, caret inside a line", false, firstSung + 3, firstSung},
+      {"per line, caret at the end of the text", false, text.size(), 0},
+      {"precise, caret in front of a word", true, firstSung + 6, firstSung + 6},
+      {"precise, caret at the end of the text", true, text.size(), 0},
+  };
+  for (const PassStartCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc->SetPrecise(c.precise);
+    SetText(text);
+    PutCaret(c.caret);
+    StartPlaying();
+    Press(ID_TAG_ADD, 1000);
+    std::string wanted = text;
+    wanted.insert(c.tagAt, "[00:01.00]");
+    EXPECT_EQ(view->GetWindowText(), wanted);
+    frame->Action(ID_PLAY_STOP)->trigger();
+  }
+}
+
+TEST_F(TimingLoopTest, F7AndF8WhilePausedMoveThePositionAndStayPaused) {
+  const QLabel* clock = frame->findChild<QLabel*>(QStringLiteral("m_wndClock"));
+  ASSERT_NE(clock, nullptr);
+  StartPlaying();
+  Press(ID_PLAY_PAUSE, 2600);
+  device->vecCalls.clear();
+  struct Step {
+    int id;
+    const char* clock;
+    int slider;
+  };
+  for (const Step& step :
+       {Step{ID_PLAY_FORWARD, "0:07.60/0:10.00", 76}, Step{ID_PLAY_FORWARD, "0:10.00/0:10.00", 100},
+        Step{ID_PLAY_BACK, "0:05.00/0:10.00", 50}, Step{ID_PLAY_BACK, "0:00.00/0:10.00", 0},
+        Step{ID_PLAY_FORWARD, "0:05.00/0:10.00", 50}}) {
+    SCOPED_TRACE(step.clock);
+    frame->Action(step.id)->trigger();
+    EXPECT_EQ(clock->text().toStdString(), step.clock);
+    EXPECT_EQ(frame->m_wndSlider->value(), step.slider);
+    EXPECT_EQ(view->Playback().GetPlayState(), CPlaybackController::Paused);
+    EXPECT_TRUE(frame->Action(ID_PLAY_PAUSE)->isChecked());
+  }
+  // The player was only moved, never started, and F4 goes on from where it stands.
+  EXPECT_EQ(device->vecCalls,
+            (std::vector<std::string>{"Seek 7600 10000", "Seek 10000 10000", "Seek 5000 10000",
+                                      "Seek 0 10000", "Seek 5000 10000"}));
+  frame->Action(ID_PLAY_PLAY)->trigger();
+  EXPECT_EQ(device->vecCalls.back(), "Resume");
+  EXPECT_EQ(view->Playback().GetPlayState(), CPlaybackController::Playing);
+}
 
 TEST_F(TimingLoopTest, ShiftF4PlaysFromTheLineWithALeadIn) {
   const std::vector<FromLineCase> cases = {
