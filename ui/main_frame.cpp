@@ -37,6 +37,7 @@
 #include "ui/command_ids.h"
 #include "ui/command_table.h"
 #include "ui/header_bar.h"
+#include "ui/menu_bar_focus_return.h"
 #include "ui/menu_builder.h"
 #include "ui/message_log.h"
 #include "ui/reaction_offset_setting.h"
@@ -142,6 +143,7 @@ void CMainFrame::OnCreate() {
   setCentralWidget(client);
 
   m_menus = CMenuBuilder::Build(menuBar(), *m_pCommands);
+  new CMenuBarFocusReturn(menuBar());
   ConnectMenus();
   CreateToolBar();
   CreatePlayBar();

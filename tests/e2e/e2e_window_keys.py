@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Drives the real editor with xdotool where only X11 shows the behaviour: the prompts of menu
-items reached with the arrow keys, the window's keys while a header field has the focus, and
-where a message box at start-up stands. Needs an X display; CTest runs it as
+items reached with the arrow keys, the window's keys while a header field has the focus, the
+focus after a menu closed with Esc, and where a message box at start-up stands. Needs an X display; CTest runs it as
 
     xvfb-run -a -s "-screen 0 1280x800x24" e2e_window_keys.py PATH/TO/versetta
 
@@ -214,6 +214,63 @@ def ctrl_u_in_a_header_field(program, work):
     print("Ctrl+U in a header field: the dialog opened and the field kept its text")
 
 
+def caret_corner(editor):
+    """The pixels of the lyrics' top left corner, where the caret stands at the start: the
+    first rows of the window that are white across most of its width."""
+    _, _, width, height, rows = editor.screenshot()
+    white = b"\xff\xff\xff"
+    for top in range(height):
+        pixels = rows[top]
+        if sum(pixels[c * 3:c * 3 + 3] == white for c in range(width)) > width * 4 // 5:
+            return b"".join(r[:40 * 3] for r in rows[top:top + 24])
+    raise AssertionError("no lyrics area found in the window")
+
+
+def caret_blinks(editor):
+    """Whether the corner changes over two blink periods: only a caret that shows blinks."""
+    seen = set()
+    for _ in range(12):
+        seen.add(caret_corner(editor))
+        time.sleep(0.2)
+    return len(seen) > 1
+
+
+def focus_after_a_menu(program, work):
+    lyrics = os.path.join(work, "focus.lrc")
+    with open(lyrics, "wb") as f:
+        f.write(b"one\r\n")
+    editor = Editor(program, ["-l", lyrics], work)
+    editor.focus()
+    if not caret_blinks(editor):
+        raise AssertionError("the editor shows no caret at start-up")
+    x, y, _, _ = geometry(editor.env, editor.window)
+    # The first menu title, 文件, at the window's top left.
+    for opened in ("mouse", "second mouse"):
+        xdotool(editor.env, "mousemove", str(x + 20), str(y + 9), "click", "1")
+        editor.expect_message("", f"a click on 文件 ({opened})")
+        editor.key("Escape")
+        editor.expect_message("就绪", f"Esc in the menu opened with the {opened}")
+        time.sleep(0.3)
+        if not caret_blinks(editor):
+            raise AssertionError(f"after Esc in the menu opened with the {opened} the editor "
+                                 "shows no caret")
+    # Keys go to the lyrics again; from the keyboard the menu still walks back to its bar.
+    xdotool(editor.env, "type", "--delay", "50", "Q")
+    for key in ("alt+f", "Escape", "Escape"):
+        editor.key(key)
+        time.sleep(0.3)
+    xdotool(editor.env, "type", "--delay", "50", "R")
+    time.sleep(0.3)
+    editor.key("ctrl+s")
+    time.sleep(0.5)
+    editor.quit()
+    with open(lyrics, "rb") as f:
+        saved = f.read()
+    if not saved.endswith(b"\r\n\r\nQRone\r\n"):
+        raise AssertionError(f"keys after closing a menu did not reach the lyrics: {saved!r}")
+    print("focus after a menu: Esc gave the editor its focus and caret back")
+
+
 def startup_box_in_the_middle(program, work):
     missing = os.path.join(work, "no such folder", "a.lrc")
     editor = Editor(program, ["-l", missing], work)
@@ -248,6 +305,7 @@ def main():
         os.chmod(work, 0o700)
         menu_prompts(program, work)
         ctrl_u_in_a_header_field(program, work)
+        focus_after_a_menu(program, work)
         startup_box_in_the_middle(program, work)
     return 0
 
