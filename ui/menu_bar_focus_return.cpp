@@ -39,8 +39,7 @@ bool CMenuBarFocusReturn::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && m_bOpenedByMouse &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     // The menu closes and hands the focus to the bar while it handles this key.
-    QMetaObject::invokeMethod(this, &CMenuBarFocusReturn::LeaveKeyboardMode,
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &CMenuBarFocusReturn::LeaveKeyboardMode, Qt::QueuedConnection);
   }
   return false;
 }

@@ -30,6 +30,7 @@
 
 #include "tests/ui/app_fixture.h"
 #include "ui/command_ids.h"
+#include "ui/command_table.h"
 #include "ui/header_bar.h"
 #include "ui/slider_tool_bar.h"
 #include "ui/status_indicators.h"
@@ -605,6 +606,21 @@ TEST_F(MainFrameTest, UsageTipsShowTheReadmeThemselvesWhenNoProgramOpensTextFile
   EXPECT_TRUE(text->isReadOnly());
   EXPECT_EQ(text->window()->windowTitle().toStdString(), "使用技巧");
   EXPECT_TRUE(prompts.errors.isEmpty());
+}
+
+TEST(UsageTips, NameEveryKeyOfTheProgram) {
+  QFile file(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Readme.txt")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString tips = QString::fromUtf8(file.readAll());
+  for (const CommandInfo& row : CCommandTable::Rows()) {
+    const QString keys = QString::fromUtf8(row.keys);
+    if (keys.isEmpty()) continue;
+    // The key the menu names, where it names one.
+    const QString menuText = QString::fromUtf8(row.menuText);
+    const QString key = menuText.contains(u'\t') ? menuText.section(u'\t', 1)
+                                                 : keys.section(QStringLiteral("; "), 0, 0);
+    EXPECT_TRUE(tips.contains(key)) << row.name << " " << key.toStdString();
+  }
 }
 
 TEST_F(MainFrameTest, UsageTipsSaySoWhenTheReadmeIsMissing) {
