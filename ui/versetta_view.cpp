@@ -532,9 +532,10 @@ void CVersettaView::OnTagDelete() {
   // The presses stay; those whose tags went can no longer be found and are dropped then.
   const QScopedValueRollback<bool> notTyping(m_bTagCommandEdit, true);
   CEditorBytes& bytes = *m_pBytes;
-  const int line = bytes.LineFromChar(bytes.SelectionStart());
-  const std::size_t lineStart = bytes.LineIndex(line).value_or(0);
-  std::string text = bytes.LineText(lineStart);
+  // The tags of the whole line of the text, as F1 wrote them, whatever row the caret is on.
+  const std::size_t lineStart = TextLineStart(bytes.SelectionStart());
+  const std::size_t lineEnd = NextTextLineStart(lineStart).value_or(GetWindowText().size() + 2) - 2;
+  std::string text = GetWindowText().substr(lineStart, lineEnd - lineStart);
   const std::size_t length = text.size();
   StripTimeTags(text, bytes.Encoding());
   bytes.SetSel(lineStart, lineStart + length);

@@ -207,6 +207,27 @@ TEST_F(TaggingTest, PerLineModeTagsLinesOfTheTextHoweverTheyWrap) {
   }
 }
 
+TEST_F(TaggingTest, F2DeletesTheTagsOfTheWholeLineFromAnyOfItsRows) {
+  std::string words;
+  for (int i = 0; i < 30; ++i)
+    words += "w" + std::to_string(i) + " [00:0" + std::to_string(i % 10) + ".00]";
+  const std::string line = "[00:01.00]" + words;
+  SetText("[00:00.50]first\r\n" + line + "\r\n[00:02.00]last");
+  frame->resize(260, frame->height());
+  QApplication::processEvents();
+  CEditorBytes bytes(*view);
+  const std::size_t lineStart = 17;
+  const std::optional<std::size_t> thirdRow = bytes.LineIndex(bytes.LineFromChar(lineStart) + 2);
+  ASSERT_TRUE(thirdRow.has_value());
+  ASSERT_LT(*thirdRow, lineStart + line.size()) << "the line should wrap";
+  bytes.SetSel(*thirdRow, *thirdRow);
+  frame->Action(ID_TAG_DELETE)->trigger();
+  std::string untagged;
+  for (int i = 0; i < 30; ++i) untagged += "w" + std::to_string(i) + " ";
+  EXPECT_EQ(view->GetWindowText(), "[00:00.50]first\r\n" + untagged + "\r\n[00:02.00]last");
+  EXPECT_EQ(InsertionIndex(), lineStart);
+}
+
 TEST_F(TaggingTest, TheViewKeepsRowsAfterTheCaretInSight) {
   std::string text;
   constexpr int kLines = 60;
