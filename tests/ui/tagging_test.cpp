@@ -231,8 +231,13 @@ TEST_F(TaggingTest, F2DeletesTheTagsOfTheWholeLineFromAnyOfItsRows) {
 TEST_F(TaggingTest, TheViewKeepsRowsAfterTheCaretInSight) {
   std::string text;
   constexpr int kLines = 60;
-  for (int i = 0; i < kLines; ++i)
-    text += "line " + std::to_string(i) + (i + 1 < kLines ? "\r\n" : "");
+  // Some lines wrap, so that rows of the window and lines of the text differ.
+  std::string filler;
+  for (int i = 0; i < 40; ++i) filler += " more";
+  for (int i = 0; i < kLines; ++i) {
+    text +=
+        "line " + std::to_string(i) + (i % 7 == 3 ? filler : "") + (i + 1 < kLines ? "\r\n" : "");
+  }
   SetText(text);
   frame->resize(600, 420);
   QApplication::processEvents();
