@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QActionEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -23,10 +24,14 @@ bool CMenuBarFocusReturn::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::MouseButtonPress:
         m_bOpenedByMouse = true;
         break;
-      // A mnemonic (Alt+F) or a key in the bar's keyboard mode.
+      // A mnemonic (Alt+F) opens a menu from the keyboard.
       case QEvent::Shortcut:
-      case QEvent::KeyPress:
         m_bOpenedByMouse = false;
+        break;
+      // So does a key in the bar's keyboard mode; an arrow key that an open menu passes on to
+      // the bar only moves to the next menu.
+      case QEvent::KeyPress:
+        if (QApplication::activePopupWidget() == nullptr) m_bOpenedByMouse = false;
         break;
       case QEvent::ActionAdded:
         Watch(static_cast<QActionEvent*>(event)->action()->menu());

@@ -245,9 +245,12 @@ def focus_after_a_menu(program, work):
         raise AssertionError("the editor shows no caret at start-up")
     x, y, _, _ = geometry(editor.env, editor.window)
     # The first menu title, 文件, at the window's top left.
-    for opened in ("mouse", "second mouse"):
+    for opened, keys in (("mouse", []), ("mouse, then Right to the next menu", ["Right"])):
         xdotool(editor.env, "mousemove", str(x + 20), str(y + 9), "click", "1")
         editor.expect_message("", f"a click on 文件 ({opened})")
+        for key in keys:
+            editor.key(key)
+            time.sleep(0.3)
         editor.key("Escape")
         editor.expect_message("就绪", f"Esc in the menu opened with the {opened}")
         time.sleep(0.3)
