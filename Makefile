@@ -6,7 +6,7 @@ BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap configure build run test bench fuzz format format-check clean
+.PHONY: all bootstrap configure build run test package bench fuzz format format-check clean
 
 all: build
 
@@ -24,6 +24,10 @@ run: build
 
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# The Debian package of the build: $(BUILD_DIR)/versetta_<version>_<arch>.deb.
+package: build
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target package
 
 bench: build
 	@./scripts/run_benchmarks $(BUILD_DIR)

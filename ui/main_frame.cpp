@@ -2,6 +2,7 @@
 
 #include "audio/playback_controller.h"
 #include "ui/slider_router.h"
+#include "ui/usage_tips_file.h"
 
 #include <QAction>
 #include <QApplication>
@@ -472,8 +473,7 @@ void CMainFrame::OnViewSyncPreview() {
 }
 
 void CMainFrame::OnHelpTips() {
-  ShowUsageTips(
-      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Readme.txt")));
+  ShowUsageTips(UsageTipsFile(QCoreApplication::applicationDirPath()));
 }
 
 void CMainFrame::ShowUsageTips(const QString& path) {

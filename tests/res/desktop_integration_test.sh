@@ -5,11 +5,12 @@
 set -euo pipefail
 
 build_dir=$1
+app_id=$2
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 
 DESTDIR='' cmake --install "$build_dir" --prefix "$prefix" > /dev/null
-entry=$prefix/share/applications/versetta.desktop
+entry=$prefix/share/applications/$app_id.desktop
 package=$prefix/share/mime/packages/versetta.xml
 fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -f "$entry" ] || fail "no desktop entry at $entry"
