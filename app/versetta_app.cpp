@@ -105,6 +105,8 @@ bool CVersettaApp::InitInstance(const QStringList& arguments) {
   QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
   QCoreApplication::setApplicationName(QStringLiteral("Versetta"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/versetta.svg")));
+  // Lets the desktop match the window with the installed desktop entry (its icon and name).
+  QGuiApplication::setDesktopFileName(QStringLiteral(VERSETTA_APP_ID));
 
   // Qt's own dialogs (the save question, file and font dialogs) speak the program's language.
   m_pTranslator = std::make_unique<QTranslator>();

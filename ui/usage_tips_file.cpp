@@ -9,8 +9,8 @@ QString UsageTipsFile(const QString& programDir) {
   const QString beside = dir.filePath(fileName);
   if (QFileInfo::exists(beside)) return beside;
   // The install layout's data folder as seen from the program's folder, set by the build.
-  const QString installed = QDir::cleanPath(
-      dir.filePath(QStringLiteral(VERSETTA_DATA_DIR_FROM_PROGRAM "/") + fileName));
+  const QString installed =
+      QDir::cleanPath(dir.filePath(QStringLiteral(VERSETTA_DATA_DIR_FROM_PROGRAM "/") + fileName));
   if (QFileInfo::exists(installed)) return installed;
   return beside;
 }

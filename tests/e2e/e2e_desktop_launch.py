@@ -4,7 +4,9 @@ the installed desktop entry with one file: a lyrics file is read (the window car
 and an audio file is chosen for playback (the status bar names it). Needs an X display; CTest
 runs it as
 
-    xvfb-run -a -s "-screen 0 1280x800x24" e2e_desktop_launch.py BUILD_DIR
+    xvfb-run -a -s "-screen 0 1280x800x24" e2e_desktop_launch.py BUILD_DIR APP_ID
+
+where APP_ID names the desktop entry (APP_ID.desktop).
 """
 import os
 import signal
@@ -62,14 +64,14 @@ def launch(entry, argument, env, until, what):
 
 
 def main():
-    build_dir = sys.argv[1]
+    build_dir, app_id = sys.argv[1:3]
     if not os.environ.get("DISPLAY"):
         raise SystemExit("needs an X display (run under xvfb-run)")
     with tempfile.TemporaryDirectory() as work:
         prefix = os.path.join(work, "prefix")
         subprocess.run(["cmake", "--install", build_dir, "--prefix", prefix], check=True,
                        capture_output=True, timeout=120)
-        entry = os.path.join(prefix, "share", "applications", "versetta.desktop")
+        entry = os.path.join(prefix, "share", "applications", app_id + ".desktop")
         log = os.path.join(work, "messages.log")
         env = dict(os.environ, VERSETTA_AUDIO_SINK="fakesink sync=true",
                    VERSETTA_MESSAGE_LOG=log,
