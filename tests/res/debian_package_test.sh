@@ -2,8 +2,8 @@
 # Builds the .deb of the build tree into a scratch folder, the way `make package` does, and
 # reads it back with Debian's own tools: what it holds and with which modes and owners, the
 # dependencies found from the program's libraries, a program that still runs once stripped,
-# a manual page and a change log that man and dpkg read without complaint, and no error from
-# lintian.
+# a manual page and a change log of this version that man and dpkg read without complaint, and
+# no error from lintian.
 set -euo pipefail
 
 build_dir=$1
@@ -65,6 +65,8 @@ esac
 man_warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
   man --warnings -E UTF-8 -l -Tutf8 -Z "$out/root/usr/share/man/man1/versetta.1.gz" 2>&1 >/dev/null)
 [ -z "$man_warnings" ] || fail "man warns about the manual page: $man_warnings"
+man_title=$(zcat "$out/root/usr/share/man/man1/versetta.1.gz" | grep -m1 '^\.TH ')
+grep -qF "\"Versetta $version\"" <<< "$man_title" || fail "the manual page is for another version: $man_title"
 zcat "$out/root/usr/share/doc/versetta/changelog.gz" > "$out/changelog"
 changelog_version=$(dpkg-parsechangelog -l "$out/changelog" -S Version)
 [ "$changelog_version" = "$version" ] || fail "the change log's newest entry is $changelog_version"
