@@ -30,9 +30,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the programs link come from dpkg-shlibdeps; what they load at run time does
 # not show there. The icons are SVG, drawn by the plugins of libqt6svg6 that the program never
 # links; playbin is in -base and the MP3, WAV and FLAC decoders and the automatic audio output
-# are in -good; the other formats of the open dialog and sound through
-# PulseAudio or ALSA are recommended, and so are a Chinese font for the interface and Qt's
-# own dialogs in Chinese.
+# are in -good. The other formats of the open dialog, sound through PulseAudio or ALSA, a
+# Chinese font for the interface and Qt's own dialogs in Chinese are recommended.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6svg6, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
