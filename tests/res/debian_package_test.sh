@@ -72,7 +72,7 @@ changelog_version=$(dpkg-parsechangelog -l "$out/changelog" -S Version)
 [ "$changelog_version" = "$version" ] || fail "the change log's newest entry is $changelog_version"
 
 # lintian refuses nothing as root, but says so on every run.
-if ! lintian --fail-on error --info "$deb" > "$out/lintian.log" 2>&1; then
+if ! lintian --fail-on error --display-info "$deb" > "$out/lintian.log" 2>&1; then
   cat "$out/lintian.log" >&2
   fail "lintian found errors"
 fi
