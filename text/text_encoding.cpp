@@ -126,6 +126,7 @@ QByteArray EncodeCarryingBytes(QStringView text, QStringEncoder& encoder, bool k
 const char* CodecName(ETextEncoding encoding) {
   switch (encoding) {
     case ETextEncoding::Gbk:
+    case ETextEncoding::Gb18030:
       return "GB18030";
     case ETextEncoding::Utf8:
     case ETextEncoding::Utf8Bom:
@@ -158,11 +159,18 @@ ETextEncoding CTextEncoding::Detect(QByteArrayView bytes) {
   bool nonAscii = false;
   for (qsizetype i = 0; i < bytes.size();) {
     const qsizetype length = CTextEncoding::Utf8SequenceLength(bytes, i);
-    if (length == 0) return ETextEncoding::Gbk;
+    if (length == 0) return DetectGbkOrGb18030(bytes);
     nonAscii = nonAscii || length > 1;
     i += length;
   }
   return nonAscii ? ETextEncoding::Utf8 : ETextEncoding::Gbk;
+}
+
+ETextEncoding CTextEncoding::DetectGbkOrGb18030(QByteArrayView bytes) {
+  // Saved as GBK, such a file would lose the very characters that make it GB18030.
+  return CharactersGbkCannotHold(Decode(bytes, ETextEncoding::Gbk)).isEmpty()
+             ? ETextEncoding::Gbk
+             : ETextEncoding::Gb18030;
 }
 
 CTextEncoding::SDecoded CTextEncoding::Read(QByteArrayView bytes) {
@@ -177,7 +185,8 @@ QString CTextEncoding::Decode(QByteArrayView bytes, ETextEncoding encoding, bool
   if (!mark.isEmpty() && bytes.startsWith(mark)) bytes = bytes.sliced(mark.size());
   QStringDecoder decoder(CodecName(encoding), kRunFlags);
   switch (encoding) {
-    case ETextEncoding::Gbk: {
+    case ETextEncoding::Gbk:
+    case ETextEncoding::Gb18030: {
       QStringDecoder sequenceDecoder(CodecName(encoding), QStringConverter::Flag::Stateless);
       return DecodeCarryingBytes(
           bytes, decoder, [&](qsizetype i) { return GbkStep(bytes, i, sequenceDecoder); },
@@ -236,6 +245,8 @@ QString CTextEncoding::DisplayName(ETextEncoding encoding) {
   switch (encoding) {
     case ETextEncoding::Gbk:
       return QStringLiteral("GBK");
+    case ETextEncoding::Gb18030:
+      return QStringLiteral("GB18030");
     case ETextEncoding::Utf8:
       return QStringLiteral("UTF-8");
     case ETextEncoding::Utf8Bom:
@@ -257,6 +268,7 @@ QByteArrayView CTextEncoding::ByteOrderMark(ETextEncoding encoding) {
     case ETextEncoding::Utf16Be:
       return QByteArrayView("\xFE\xFF", 2);
     case ETextEncoding::Gbk:
+    case ETextEncoding::Gb18030:
     case ETextEncoding::Utf8:
       break;
   }

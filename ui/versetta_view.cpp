@@ -41,6 +41,7 @@
 #include "document/user_prompts.h"
 #include "document/versetta_doc.h"
 #include "text/gbk_codec.h"
+#include "text/grapheme_clusters.h"
 #include "ui/command_ids.h"
 #include "ui/editor_bytes.h"
 #include "ui/font_settings_dlg.h"
@@ -55,9 +56,7 @@
 namespace {
 
 // A tag's text as a header field may hold it.
-std::string HeaderTextFromTag(const QString& text) {
-  return QStringToGbk(CHeaderFieldValidator::Fit(text));
-}
+QString HeaderTextFromTag(const QString& text) { return CHeaderFieldValidator::Fit(text); }
 
 bool ClipboardHasText() {
   const QMimeData* data = QApplication::clipboard()->mimeData();
@@ -479,7 +478,9 @@ void CVersettaView::OnPlayFromLine() {
 }
 
 void CVersettaView::AdvanceTagCaret(std::size_t p) {
-  const std::size_t target = TagCaretTarget(m_pDocument->GetLyrics(), p, m_pBytes->Encoding());
+  const std::string& text = m_pDocument->GetLyrics();
+  const std::vector<std::size_t> clusters = GraphemeClusterEnds(text, p, m_pBytes->Encoding());
+  const std::size_t target = TagCaretTarget(text, p, m_pBytes->Encoding(), clusters);
   m_nTagCaretPos = m_pBytes->PositionFromIndex(target);
   // The tag caret stands in for the editor's own while it is away from the insertion point.
   setCursorWidth(m_nTagCaretPos == textCursor().position() ? 1 : 0);

@@ -101,8 +101,8 @@ TEST(TagCaretTargetTest, MovesToTheNextUnit) {
       {"a CR that is a second byte is no line break", "a\x81\r\nb c", 6},
       // The mark goes with the word after it, and a word that runs to the end stays.
       {"nor is it the end of a line", kComma + "\x81\r\nx", 2},
-      // Four bytes on would be inside the character after the mark.
-      {"a mark before a four-byte character", kComma + kHeart + "x", 2},
+      // An emoji is sung on its own, as in UTF-8: the mark goes with it.
+      {"a mark before a four-byte character", kComma + kHeart + "x", 6},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

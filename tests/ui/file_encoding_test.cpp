@@ -38,6 +38,7 @@ struct EncodingRow {
 
 const std::vector<EncodingRow> kEncodings = {
     {ETextEncoding::Gbk, "GBK", ID_FILE_ENCODING_GBK},
+    {ETextEncoding::Gb18030, "GB18030", ID_FILE_ENCODING_GB18030},
     {ETextEncoding::Utf8, "UTF-8", ID_FILE_ENCODING_UTF8},
     {ETextEncoding::Utf8Bom, "UTF-8 BOM", ID_FILE_ENCODING_UTF8_BOM},
     {ETextEncoding::Utf16Le, "UTF-16LE", ID_FILE_ENCODING_UTF16LE},
@@ -72,7 +73,11 @@ TEST_F(FileEncodingTest, StatusPaneNamesTheEncodingOfEachOpenedFile) {
   for (const EncodingRow& row : kEncodings) {
     SCOPED_TRACE(row.shown);
     const QString path = PathIn(QStringLiteral("song.lrc"));
-    WriteBytes(path, CTextEncoding::Encode(QStringLiteral("[00:01.00]你好\r\n"), row.encoding));
+    // A file is GB18030 by a character that GBK has no code for.
+    const QString text = row.encoding == ETextEncoding::Gb18030
+                             ? QStringLiteral("[00:01.00]你好 €\r\n")
+                             : QStringLiteral("[00:01.00]你好\r\n");
+    WriteBytes(path, CTextEncoding::Encode(text, row.encoding));
     ASSERT_TRUE(doc->ReadLyricsFile(path));
     EXPECT_EQ(PaneText().toStdString(), row.shown);
   }

@@ -1,0 +1,67 @@
+#include "text/grapheme_clusters.h"
+
+#include <QString>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <string>
+
+#include "core/mbcs.h"
+#include "text/gbk_codec.h"
+#include "text/text_encoding.h"
+
+namespace {
+
+// A cluster is a few characters and the caret walk goes no further than the next word, so
+// this much of a line is plenty; a very long line then costs a press no more than a short one.
+constexpr std::size_t kLongestStretch = 4096;
+
+}  // namespace
+
+std::vector<std::size_t> GraphemeClusterEnds(std::string_view text, std::size_t from,
+                                             TextEncodingKind encoding) {
+  if (from >= text.size()) return {};
+  const std::size_t lineEnd = std::min(text.find_first_of("\r\n", from), text.size());
+  const std::size_t end = std::min(lineEnd, from + kLongestStretch);
+  const std::string_view stretch = text.substr(from, end - from);
+
+  // The stretch as the widget holds it, and the byte at which each of its UTF-16 units starts.
+  QString units;
+  std::vector<std::size_t> byteOfUnit;
+  byteOfUnit.reserve(stretch.size() + 1);
+  for (std::size_t i = 0; i < stretch.size();) {
+    std::size_t length = 1;
+    std::size_t unitCount = 1;
+    if (encoding == TextEncodingKind::Gbk) {
+      length = GbkCharLengthAt(stretch, i);
+      // From lead byte 0x90 on, four-byte codes are the characters from U+10000 on.
+      unitCount = length == 4 && static_cast<unsigned char>(stretch[i]) >= 0x90 ? 2 : 1;
+    } else {
+      length = std::max<std::size_t>(mbcs::Utf8SequenceLength(stretch, i), 1);
+      unitCount = length == 4 ? 2 : 1;
+    }
+    byteOfUnit.insert(byteOfUnit.end(), unitCount, from + i);
+    i += length;
+  }
+  byteOfUnit.push_back(end);
+  if (encoding == TextEncodingKind::Gbk) {
+    units = GbkToQString(std::string(stretch));
+  } else {
+    units = CTextEncoding::Decode(
+        QByteArrayView(stretch.data(), static_cast<qsizetype>(stretch.size())),
+        ETextEncoding::Utf8);
+  }
+  // The decoders and the walk above read the bytes alike; should they ever not, the caret
+  // walk goes by characters, which is no worse than before.
+  if (byteOfUnit.size() != static_cast<std::size_t>(units.size()) + 1) return {};
+
+  std::vector<std::size_t> ends;
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, units);
+  for (qsizetype boundary = finder.toNextBoundary(); boundary > 0;
+       boundary = finder.toNextBoundary()) {
+    ends.push_back(byteOfUnit[static_cast<std::size_t>(boundary)]);
+  }
+  // A stretch cut short may have cut its last cluster in two.
+  if (end < lineEnd && !ends.empty()) ends.pop_back();
+  return ends;
+}
