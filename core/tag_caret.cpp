@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "core/mbcs.h"
 
@@ -57,7 +58,16 @@ class CClusterWalk {
  public:
   CClusterWalk(std::string_view text, std::size_t p, TextEncodingKind encoding,
                std::span<const std::size_t> clusterEnds)
-      : m_text(text), m_p(p), m_encoding(encoding), m_ends(clusterEnds) {}
+      : m_text(text), m_p(p), m_encoding(encoding) {
+    // An end inside a character is none: the caret never stands there.
+    m_ends.reserve(clusterEnds.size());
+    for (const std::size_t end : clusterEnds) {
+      if (end > p && end <= text.size() && (m_ends.empty() || end > m_ends.back()) &&
+          (end == text.size() || mbcs::CharStart(text, end, encoding) == end)) {
+        m_ends.push_back(end);
+      }
+    }
+  }
 
   std::string_view Text() const { return m_text; }
   TextEncodingKind Encoding() const { return m_encoding; }
@@ -82,7 +92,7 @@ class CClusterWalk {
   std::string_view m_text;
   std::size_t m_p;
   TextEncodingKind m_encoding;
-  std::span<const std::size_t> m_ends;
+  std::vector<std::size_t> m_ends;
 };
 
 // The index the editor gives back for a caret shown at `target`: the editor cannot stand
