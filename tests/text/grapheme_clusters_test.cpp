@@ -31,15 +31,24 @@ struct ClusterRow {
 // The same line gives the same clusters in either encoding, at the bytes of that encoding.
 TEST(GraphemeClustersTest, EndsWhereWhatTheEyeSeesAsOneCharacterEnds) {
   const std::vector<ClusterRow> rows = {
-      {"a family joined from three emoji", {QStringLiteral("👨‍👩‍👧"), QStringLiteral(" "), QStringLiteral("x")}, {}},
+      {"a family joined from three emoji",
+       {QStringLiteral("👨‍👩‍👧"), QStringLiteral(" "), QStringLiteral("x")},
+       {}},
       {"two flags of two halves each", {QStringLiteral("🇨🇳"), QStringLiteral("🇯🇵")}, {}},
       {"Thai letters with their vowel and tone marks",
-       {QStringLiteral("กิ"), QStringLiteral("น"), QStringLiteral("ข้"), QStringLiteral("า"), QStringLiteral("ว")},
+       {QStringLiteral("กิ"), QStringLiteral("น"), QStringLiteral("ข้"), QStringLiteral("า"),
+        QStringLiteral("ว")},
        {}},
-      {"Devanagari letters with their vowel signs", {QStringLiteral("कि"), QStringLiteral("ता"), QStringLiteral("ब")}, {}},
-      {"a keycap and a skin tone", {QStringLiteral("1️⃣"), QStringLiteral("好"), QStringLiteral("👍🏽")}, {}},
+      {"Devanagari letters with their vowel signs",
+       {QStringLiteral("कि"), QStringLiteral("ता"), QStringLiteral("ब")},
+       {}},
+      {"a keycap and a skin tone",
+       {QStringLiteral("1️⃣"), QStringLiteral("好"), QStringLiteral("👍🏽")},
+       {}},
       {"a letter with a combining accent", {QStringLiteral("e\u0301"), QStringLiteral("a")}, {}},
-      {"only up to the line's end", {QStringLiteral("a"), QStringLiteral("好")}, QStringLiteral("\r\n\u0301b")},
+      {"only up to the line's end",
+       {QStringLiteral("a"), QStringLiteral("好")},
+       QStringLiteral("\r\n\u0301b")},
       {"a lone CR ends the line too", {QStringLiteral("a")}, QStringLiteral("\r\u0301")},
   };
   for (const TextEncodingKind encoding : {TextEncodingKind::Gbk, TextEncodingKind::Utf8}) {
@@ -71,7 +80,11 @@ TEST(GraphemeClustersTest, BytesThatFormNoCharacterAreClustersOfTheirOwn) {
       {"GBK lead byte at the end", "a\xC4", TextEncodingKind::Gbk, {1, 2}},
       // A UTF-8 sequence cut short is each of its bytes, and an accent after it has no letter.
       {"UTF-8 sequence cut short", "\xE4\xB8x\xCC\x81", TextEncodingKind::Utf8, {1, 2, 5}},
-      {"UTF-8 byte 0xFF", "a\xFF" "b", TextEncodingKind::Utf8, {1, 2, 3}},
+      {"UTF-8 byte 0xFF",
+       "a\xFF"
+       "b",
+       TextEncodingKind::Utf8,
+       {1, 2, 3}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

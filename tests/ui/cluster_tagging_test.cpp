@@ -64,7 +64,8 @@ TEST_F(ClusterTaggingTest, PreciseModeNeverSplitsACharacterTheEyeSeesAsOne) {
        QStringLiteral("|कि|ता|ब|")},
       {"a skin tone after a Chinese character", QStringLiteral("好👍🏽"),
        QStringLiteral("|好|👍🏽|")},
-      {"keycaps begin words", QStringLiteral("1️⃣ 2️⃣"), QStringLiteral("|1️⃣ |2️⃣|")},
+      {"keycaps begin words", QStringLiteral("1️⃣ 2️⃣"),
+       QStringLiteral("|1️⃣ |2️⃣|")},
   };
   const QString path = m_dir.filePath(QStringLiteral("歌.kok"));
   for (const EncodingCase& encoding : encodings) {
@@ -84,8 +85,7 @@ TEST_F(ClusterTaggingTest, PreciseModeNeverSplitsACharacterTheEyeSeesAsOne) {
       for (qsizetype press = 0; press < presses; ++press) QTest::keyClick(view, Qt::Key_F1);
 
       // The next press would tag the next line.
-      EXPECT_EQ(view->TagCaretPosition(),
-                view->toPlainText().indexOf(QStringLiteral("下一行")));
+      EXPECT_EQ(view->TagCaretPosition(), view->toPlainText().indexOf(QStringLiteral("下一行")));
       frame->Action(ID_FILE_SAVE)->trigger();
       QFile saved(path);
       ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
