@@ -5,6 +5,7 @@
 #include <QStringEncoder>
 
 #include <string_view>
+#include <vector>
 
 #include "core/mbcs.h"
 
@@ -167,10 +168,28 @@ ETextEncoding CTextEncoding::Detect(QByteArrayView bytes) {
 }
 
 ETextEncoding CTextEncoding::DetectGbkOrGb18030(QByteArrayView bytes) {
-  // Saved as GBK, such a file would lose the very characters that make it GB18030.
-  return CharactersGbkCannotHold(Decode(bytes, ETextEncoding::Gbk)).isEmpty()
-             ? ETextEncoding::Gbk
-             : ETextEncoding::Gb18030;
+  // Saved as GBK, such a file would lose the very characters that make it GB18030. A four-byte
+  // code is never a GBK character; of the two-byte codes, each one found is asked about once,
+  // so a large file costs one walk over its bytes.
+  QStringDecoder sequenceDecoder("GB18030", QStringConverter::Flag::Stateless);
+  std::vector<bool> found(0x10000, false);
+  for (qsizetype i = 0; i < bytes.size();) {
+    const SStep step = GbkStep(bytes, i, sequenceDecoder);
+    if (step.valid && step.length == 4) return ETextEncoding::Gb18030;
+    if (step.valid && step.length == 2)
+      found[(ByteAt(bytes, i) << 8) | ByteAt(bytes, i + 1)] = true;
+    i += step.length;
+  }
+  QStringEncoder toGb18030("GB18030", QStringConverter::Flag::Stateless);
+  QStringDecoder fromGbk("GBK", QStringConverter::Flag::Stateless);
+  for (unsigned code = 0x8140; code < found.size(); ++code) {
+    if (!found[code]) continue;
+    const char pair[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    sequenceDecoder.resetState();
+    const QString character = sequenceDecoder.decode(QByteArrayView(pair, 2));
+    if (!GbkHolds(character, toGb18030, fromGbk)) return ETextEncoding::Gb18030;
+  }
+  return ETextEncoding::Gbk;
 }
 
 CTextEncoding::SDecoded CTextEncoding::Read(QByteArrayView bytes) {
