@@ -22,28 +22,28 @@ std::vector<std::size_t> GraphemeClusterEnds(std::string_view text, std::size_t 
                                              TextEncodingKind encoding) {
   if (from >= text.size()) return {};
   const std::size_t lineEnd = std::min(text.find_first_of("\r\n", from), text.size());
-  const std::size_t end = std::min(lineEnd, from + kLongestStretch);
-  const std::string_view stretch = text.substr(from, end - from);
 
-  // The stretch as the widget holds it, and the byte at which each of its UTF-16 units starts.
-  QString units;
+  // The stretch, ending on a character, and the byte at which each of its UTF-16 units starts
+  // once the widget holds it.
   std::vector<std::size_t> byteOfUnit;
-  byteOfUnit.reserve(stretch.size() + 1);
-  for (std::size_t i = 0; i < stretch.size();) {
+  std::size_t end = from;
+  while (end < lineEnd && end - from < kLongestStretch) {
     std::size_t length = 1;
     std::size_t unitCount = 1;
     if (encoding == TextEncodingKind::Gbk) {
-      length = GbkCharLengthAt(stretch, i);
+      length = GbkCharLengthAt(text, end);
       // From lead byte 0x90 on, four-byte codes are the characters from U+10000 on.
-      unitCount = length == 4 && static_cast<unsigned char>(stretch[i]) >= 0x90 ? 2 : 1;
+      unitCount = length == 4 && static_cast<unsigned char>(text[end]) >= 0x90 ? 2 : 1;
     } else {
-      length = std::max<std::size_t>(mbcs::Utf8SequenceLength(stretch, i), 1);
+      length = std::max<std::size_t>(mbcs::Utf8SequenceLength(text, end), 1);
       unitCount = length == 4 ? 2 : 1;
     }
-    byteOfUnit.insert(byteOfUnit.end(), unitCount, from + i);
-    i += length;
+    byteOfUnit.insert(byteOfUnit.end(), unitCount, end);
+    end += length;
   }
   byteOfUnit.push_back(end);
+  const std::string_view stretch = text.substr(from, end - from);
+  QString units;
   if (encoding == TextEncodingKind::Gbk) {
     units = GbkToQString(std::string(stretch));
   } else {

@@ -102,6 +102,19 @@ TEST(GraphemeClustersTest, AVeryLongLineIsLookedAtOnlyNearTheStart) {
   EXPECT_GE(ends.size(), 100U);
   for (std::size_t i = 0; i < ends.size(); ++i) ASSERT_EQ(ends[i], (i + 1) * 8) << i;
   EXPECT_TRUE(GraphemeClusterEnds(line, line.size(), TextEncodingKind::Utf8).empty());
+
+  // Where the stretch ends is no place inside a character, in either encoding.
+  for (const TextEncodingKind encoding : {TextEncodingKind::Utf8, TextEncodingKind::Gbk}) {
+    SCOPED_TRACE(encoding == TextEncodingKind::Gbk ? "GBK" : "UTF-8");
+    const std::string hao = encoding == TextEncodingKind::Gbk ? "\xBA\xC3" : "\xE5\xA5\xBD";
+    std::string chinese = "x";
+    for (int i = 0; i < 3000; ++i) chinese += hao;
+    const std::vector<std::size_t> chineseEnds = GraphemeClusterEnds(chinese, 1, encoding);
+    ASSERT_GE(chineseEnds.size(), 100U);
+    for (std::size_t i = 0; i < chineseEnds.size(); ++i) {
+      ASSERT_EQ(chineseEnds[i], 1 + (i + 1) * hao.size()) << i;
+    }
+  }
 }
 
 }  // namespace
