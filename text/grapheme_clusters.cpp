@@ -1,9 +1,11 @@
 #include "text/grapheme_clusters.h"
 
 #include <QString>
-#include <QTextBoundaryFinder>
+
+#include <unicode/ubrk.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "core/mbcs.h"
@@ -51,14 +53,22 @@ std::vector<std::size_t> GraphemeClusterEnds(std::string_view text, std::size_t 
         QByteArrayView(stretch.data(), static_cast<qsizetype>(stretch.size())),
         ETextEncoding::Utf8);
   }
-  // The decoders and the walk above read the bytes alike; should they ever not, the caret
-  // walk goes by characters, which is no worse than before.
+  // The decoders and the walk above read the bytes alike; should they ever not, or should the
+  // break iterator fail, the caret walk goes by characters.
   if (byteOfUnit.size() != static_cast<std::size_t>(units.size()) + 1) return {};
 
+  // ICU's character break iterator, not QTextBoundaryFinder: Qt 6.4's finder splits every
+  // UTF-16 unit of a line apart, surrogate pairs included, as soon as the line also holds Thai
+  // or an Indian script, which is just where clusters matter.
+  UErrorCode status = U_ZERO_ERROR;
+  const std::unique_ptr<UBreakIterator, decltype(&ubrk_close)> breaks(
+      ubrk_open(UBRK_CHARACTER, "", reinterpret_cast<const UChar*>(units.utf16()),
+                static_cast<int32_t>(units.size()), &status),
+      &ubrk_close);
+  if (U_FAILURE(status) || breaks == nullptr) return {};
   std::vector<std::size_t> ends;
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, units);
-  for (qsizetype boundary = finder.toNextBoundary(); boundary > 0;
-       boundary = finder.toNextBoundary()) {
+  for (int32_t boundary = ubrk_next(breaks.get()); boundary != UBRK_DONE;
+       boundary = ubrk_next(breaks.get())) {
     ends.push_back(byteOfUnit[static_cast<std::size_t>(boundary)]);
   }
   // A stretch cut short may have cut its last cluster in two.

@@ -49,6 +49,13 @@ TEST(GraphemeClustersTest, EndsWhereWhatTheEyeSeesAsOneCharacterEnds) {
       {"only up to the line's end",
        {QStringLiteral("a"), QStringLiteral("好")},
        QStringLiteral("\r\n\u0301b")},
+      // Qt's own boundary finder splits such a line at every UTF-16 unit.
+      {"a line mixing emoji, a flag, Devanagari and Chinese",
+       {QStringLiteral("👨‍👩‍👧"), QStringLiteral("🇨🇳"), QStringLiteral(" "),
+        QStringLiteral("कि"), QStringLiteral("ता"), QStringLiteral("ब"), QStringLiteral(" "),
+        QStringLiteral("你"), QStringLiteral("好")},
+       QStringLiteral("\r\n")},
+      {"a skin tone after Thai", {QStringLiteral("กิ"), QStringLiteral("👍🏽")}, {}},
       {"a lone CR ends the line too", {QStringLiteral("a")}, QStringLiteral("\r\u0301")},
   };
   for (const TextEncodingKind encoding : {TextEncodingKind::Gbk, TextEncodingKind::Utf8}) {

@@ -66,6 +66,9 @@ TEST_F(ClusterTaggingTest, PreciseModeNeverSplitsACharacterTheEyeSeesAsOne) {
        QStringLiteral("|好|👍🏽|")},
       {"keycaps begin words", QStringLiteral("1️⃣ 2️⃣"),
        QStringLiteral("|1️⃣ |2️⃣|")},
+      {"emoji, a flag, Devanagari and Chinese in one line",
+       QStringLiteral("👨‍👩‍👧🇨🇳 किताब 你好"),
+       QStringLiteral("|👨‍👩‍👧|🇨🇳| |कि|ता|ब| |你|好|")},
   };
   const QString path = m_dir.filePath(QStringLiteral("歌.kok"));
   for (const EncodingCase& encoding : encodings) {
