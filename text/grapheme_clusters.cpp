@@ -17,6 +17,9 @@ namespace {
 // A cluster is a few characters and the caret walk goes no further than the next word, so
 // this much of a line is plenty; a very long line then costs a press no more than a short one.
 constexpr std::size_t kLongestStretch = 4096;
+// How far back a cluster's start is looked for: far more than any cluster is long, and well
+// inside the stretch, so the end of the cluster holding the index is among those found.
+constexpr std::size_t kLookBack = 1024;
 
 }  // namespace
 
@@ -74,4 +77,18 @@ std::vector<std::size_t> GraphemeClusterEnds(std::string_view text, std::size_t 
   // A stretch cut short may have cut its last cluster in two.
   if (end < lineEnd && !ends.empty()) ends.pop_back();
   return ends;
+}
+
+std::size_t GraphemeClusterStart(std::string_view text, std::size_t index,
+                                 TextEncodingKind encoding) {
+  if (index == 0 || index >= text.size()) return index;
+  const std::size_t lineBreak = text.find_last_of("\r\n", index - 1);
+  std::size_t from = lineBreak == std::string_view::npos ? 0 : lineBreak + 1;
+  if (index - from > kLookBack) from = mbcs::CharStart(text, index - kLookBack, encoding);
+  std::size_t start = from;
+  for (const std::size_t end : GraphemeClusterEnds(text, from, encoding)) {
+    if (end > index) break;
+    start = end;
+  }
+  return start;
 }

@@ -13,3 +13,8 @@
 // enough for the next word: the ends stop short of the line's end when the line is very long.
 std::vector<std::size_t> GraphemeClusterEnds(std::string_view text, std::size_t from,
                                              TextEncodingKind encoding);
+
+// The start of the grapheme cluster that holds byte `index` of `text`: `index` itself when a
+// cluster starts there, or is the end of its line.
+std::size_t GraphemeClusterStart(std::string_view text, std::size_t index,
+                                 TextEncodingKind encoding);

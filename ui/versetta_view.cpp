@@ -58,6 +58,12 @@ namespace {
 // A tag's text as a header field may hold it.
 QString HeaderTextFromTag(const QString& text) { return CHeaderFieldValidator::Fit(text); }
 
+// Where a precise-mode tag goes for the caret at `index`: in front of the whole character the
+// eye sees, also when a click or a caret key left the caret inside it.
+std::size_t TagPlaceAt(const CEditorBytes& bytes, std::size_t index) {
+  return GraphemeClusterStart(bytes.WindowText(), index, bytes.Encoding());
+}
+
 bool ClipboardHasText() {
   const QMimeData* data = QApplication::clipboard()->mimeData();
   return data != nullptr && data->hasText() && !data->text().isEmpty();
@@ -324,7 +330,7 @@ void CVersettaView::OnTagAdd() {
 
   if (m_pDocument->IsPrecise()) {
     const int caret = m_nTagCaretPos >= 0 ? m_nTagCaretPos : textCursor().position();
-    const std::size_t c = bytes.IndexFromPosition(caret);
+    const std::size_t c = TagPlaceAt(bytes, bytes.IndexFromPosition(caret));
     RecordTagPress(before, TagEdit{c, {}, tag});
     bytes.SetSel(c, c);
     bytes.ReplaceSelNoUndo(tag);
@@ -357,7 +363,7 @@ void CVersettaView::OnTagReplace() {
   std::string text = GetWindowText();
 
   if (m_pDocument->IsPrecise()) {
-    const std::size_t c = before.tagCaret.value_or(before.insertion);
+    const std::size_t c = TagPlaceAt(bytes, before.tagCaret.value_or(before.insertion));
     const TagEdit edit = ReplaceTimeTagAt(text, c, tag, m_pDocument->GetEncodingKind())
                              .value_or(TagEdit{c, {}, tag});
     RecordTagPress(before, edit);

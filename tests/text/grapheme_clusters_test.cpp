@@ -124,4 +124,42 @@ TEST(GraphemeClustersTest, AVeryLongLineIsLookedAtOnlyNearTheStart) {
   }
 }
 
+TEST(GraphemeClustersTest, StartOfTheClusterHoldingAByte) {
+  struct Row {
+    const char* name;
+    QString before;  // the line up to the cluster
+    QString cluster;
+    QString after;
+  };
+  const std::vector<Row> rows = {
+      {"inside a family", QStringLiteral("कि "), QStringLiteral("👨‍👩‍👧"),
+       QStringLiteral("x")},
+      {"inside a flag on a later line", QStringLiteral("a\r\nb"), QStringLiteral("🇨🇳"), {}},
+      {"between a Thai letter and its vowel", QStringLiteral("น"), QStringLiteral("กิ"),
+       QStringLiteral("น")},
+      {"in a letter with an accent", QStringLiteral("caf"), QStringLiteral("e\u0301"),
+       QStringLiteral(" au")},
+  };
+  for (const TextEncodingKind encoding : {TextEncodingKind::Gbk, TextEncodingKind::Utf8}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(Name(encoding)) + ": " + row.name);
+      const std::string lead = Encoded(row.before, encoding);
+      const std::string cluster = Encoded(row.cluster, encoding);
+      const std::string text = lead + cluster + Encoded(row.after, encoding);
+      for (std::size_t i = lead.size(); i < lead.size() + cluster.size(); ++i) {
+        EXPECT_EQ(GraphemeClusterStart(text, i, encoding), lead.size()) << i;
+      }
+      EXPECT_EQ(GraphemeClusterStart(text, lead.size() + cluster.size(), encoding),
+                lead.size() + cluster.size());
+    }
+  }
+  // Far into a long line, and at the ends of a line.
+  std::string line(5000, 'a');
+  line += "\xF0\x9F\x87\xA8\xF0\x9F\x87\xB3\r\n";  // 🇨🇳
+  EXPECT_EQ(GraphemeClusterStart(line, 5005, TextEncodingKind::Utf8), 5000U);
+  EXPECT_EQ(GraphemeClusterStart(line, 5008, TextEncodingKind::Utf8), 5008U);
+  EXPECT_EQ(GraphemeClusterStart(line, 5009, TextEncodingKind::Utf8), 5009U);
+  EXPECT_EQ(GraphemeClusterStart(line, line.size(), TextEncodingKind::Utf8), line.size());
+}
+
 }  // namespace

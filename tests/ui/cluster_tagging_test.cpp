@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,35 @@ TEST_F(ClusterTaggingTest, PreciseModeNeverSplitsACharacterTheEyeSeesAsOne) {
   }
   EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
   EXPECT_TRUE(prompts.questions.isEmpty()) << prompts.questions.join(u'\n').toStdString();
+}
+
+// In a line that also holds Devanagari, Qt's own caret steps into the middle of an emoji
+// sequence; F1 and Shift+F1 then still tag in front of the whole of it.
+TEST_F(ClusterTaggingTest, ACaretLeftInsideACharacterTagsInFrontOfIt) {
+  const QString path = m_dir.filePath(QStringLiteral("歌.kok"));
+  const QString line = QStringLiteral("कि 👨‍👩‍👧x");
+  const int family = static_cast<int>(line.indexOf(QStringLiteral("👨")));
+  for (const ETextEncoding encoding : {ETextEncoding::Gb18030, ETextEncoding::Utf8}) {
+    for (const Qt::KeyboardModifier modifier : {Qt::NoModifier, Qt::ShiftModifier}) {
+      SCOPED_TRACE(CTextEncoding::DisplayName(encoding).toStdString() +
+                   (modifier == Qt::ShiftModifier ? ", Shift+F1" : ", F1"));
+      {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(CTextEncoding::Encode(line, encoding));
+      }
+      ASSERT_TRUE(doc->ReadLyricsFile(path));
+      ASSERT_EQ(doc->GetEncoding(), encoding);
+      // After the man, in front of the joiner that ties him to the woman.
+      QTextCursor cursor = view->textCursor();
+      cursor.setPosition(family + 2);
+      view->setTextCursor(cursor);
+      QTest::keyClick(view, Qt::Key_F1, modifier);
+      EXPECT_EQ(view->toPlainText().toStdString(),
+                QString(line).insert(family, kTag).toStdString());
+    }
+  }
+  EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
 }
 
 }  // namespace
