@@ -24,6 +24,22 @@
 #include "text/gbk_codec.h"
 #include "text/text_encoding.h"
 
+namespace {
+
+// `bytes` of one encoding kind as the bytes of another.
+std::string Recoded(const std::string& bytes, TextEncodingKind from, TextEncodingKind to) {
+  if (from == to) return bytes;
+  const QString text =
+      from == TextEncodingKind::Gbk
+          ? GbkToQString(bytes)
+          : CTextEncoding::Decode(QByteArray::fromStdString(bytes), ETextEncoding::Utf8);
+  return to == TextEncodingKind::Gbk
+             ? QStringToGbk(text)
+             : CTextEncoding::Encode(text, ETextEncoding::Utf8, ETextEncoding::Gbk).toStdString();
+}
+
+}  // namespace
+
 CVersettaDoc::CVersettaDoc(IUserPrompts& prompts, CLyricsFileWriter& writer, QObject* parent)
     : QObject(parent), m_prompts(prompts), m_writer(writer) {}
 
@@ -51,27 +67,19 @@ void CVersettaDoc::SetEncoding(ETextEncoding encoding) {
     // The body and the header fields change their bytes with the encoding; what was typed
     // since takes part.
     PullLyrics();
-    const auto convert = [this, before](std::string& bytes) {
-      const QString text =
-          before == TextEncodingKind::Gbk
-              ? GbkToQString(bytes)
-              : CTextEncoding::Decode(QByteArray::fromStdString(bytes), ETextEncoding::Utf8);
-      bytes = GetEncodingKind() == TextEncodingKind::Gbk
-                  ? QStringToGbk(text)
-                  : CTextEncoding::Encode(
-                        text, ETextEncoding::Utf8,
-                        before == TextEncodingKind::Gbk ? ETextEncoding::Gbk : ETextEncoding::Utf8)
-                        .toStdString();
-    };
-    for (std::string* bytes :
-         {&m_strLyrics, &m_strArtist, &m_strTitle, &m_strAlbum, &m_strEditor}) {
-      convert(*bytes);
-    }
+    RecodeHeaderFields(before);
+    m_strLyrics = Recoded(m_strLyrics, before, GetEncodingKind());
     UpdateAllViews();
   }
   // The file on disk no longer holds what Save would write.
   SetModifiedFlag(true);
   emit encodingChanged(m_encoding);
+}
+
+void CVersettaDoc::RecodeHeaderFields(TextEncodingKind before) {
+  for (std::string* field : {&m_strArtist, &m_strTitle, &m_strAlbum, &m_strEditor}) {
+    *field = Recoded(*field, before, GetEncodingKind());
+  }
 }
 
 TextEncodingKind CVersettaDoc::GetEncodingKind() const {
@@ -109,7 +117,10 @@ bool CVersettaDoc::OnNewDocument() {
   m_strLyrics.clear();
   m_bodyLineEnds.clear();
   m_lineEnd = ELineEnd::CrLf;
+  const TextEncodingKind before = GetEncodingKind();
   m_encoding = ETextEncoding::Gbk;
+  // The header fields carry over into the new document, in its bytes.
+  RecodeHeaderFields(before);
   emit encodingChanged(m_encoding);
   // Without a file path the next Save asks for a name.
   m_strFilePath.clear();

@@ -114,6 +114,8 @@ class CVersettaDoc : public QObject {
   void PushHeaderField(HeaderField field, const std::string& value);
   std::string PullHeaderField(HeaderField field, const std::string& current) const;
   bool PathMatchesMode() const;
+  // The header fields, held in the bytes of `before`, in those of the document's encoding.
+  void RecodeHeaderFields(TextEncodingKind before);
   // The body's and the header fields' bytes as text, and back, in the document's encoding.
   QString TextOf(const std::string& bytes) const;
   std::string BytesOf(const QString& text) const;

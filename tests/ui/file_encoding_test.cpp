@@ -153,6 +153,29 @@ TEST_F(FileEncodingTest, ChosenEncodingIsWhatSaveWritesAndTheMarksFollowTheDocum
   EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
 }
 
+// The header fields are held in the document's bytes; a change of encoding, or New after a
+// UTF-8 file, brings them along as the same text.
+TEST_F(FileEncodingTest, HeaderFieldsKeepTheirTextWhenTheEncodingChanges) {
+  const QString path = PathIn(QStringLiteral("song.lrc"));
+  WriteBytes(path, CTextEncoding::Encode(QStringLiteral("[ar:周杰伦]\r\n[ti:晴天]\r\n\r\n歌"),
+                                         ETextEncoding::Utf8));
+  ASSERT_TRUE(doc->ReadLyricsFile(path));
+  ASSERT_EQ(doc->GetEncoding(), ETextEncoding::Utf8);
+  EXPECT_EQ(doc->GetHeaderArtist(), "周杰伦");
+  frame->Action(ID_FILE_ENCODING_GBK)->trigger();
+  EXPECT_EQ(doc->GetHeaderArtist(),
+            CTextEncoding::Encode(QStringLiteral("周杰伦"), ETextEncoding::Gbk).toStdString());
+  frame->Action(ID_FILE_ENCODING_UTF16BE)->trigger();
+  EXPECT_EQ(doc->GetHeaderTitle(), "晴天");
+
+  prompts.answers = {IUserPrompts::Answer::No};
+  frame->Action(ID_FILE_NEW)->trigger();
+  ASSERT_EQ(doc->GetEncoding(), ETextEncoding::Gbk);
+  EXPECT_EQ(doc->GetHeaderTitle(),
+            CTextEncoding::Encode(QStringLiteral("晴天"), ETextEncoding::Gbk).toStdString());
+  EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+}
+
 // GB18030 as glibc's iconv reads it, a reader of its own beside Qt's.
 QString IconvGb18030(const QByteArray& bytes) {
   iconv_t converter = iconv_open("UTF-8", "GB18030");
