@@ -176,8 +176,9 @@ ETextEncoding CTextEncoding::DetectGbkOrGb18030(QByteArrayView bytes) {
   for (qsizetype i = 0; i < bytes.size();) {
     const SStep step = GbkStep(bytes, i, sequenceDecoder);
     if (step.valid && step.length == 4) return ETextEncoding::Gb18030;
-    if (step.valid && step.length == 2)
+    if (step.valid && step.length == 2) {
       found[(ByteAt(bytes, i) << 8) | ByteAt(bytes, i + 1)] = true;
+    }
     i += step.length;
   }
   QStringEncoder toGb18030("GB18030", QStringConverter::Flag::Stateless);
