@@ -31,8 +31,9 @@ CommandBinding Bind(int id, Owner* owner, void (Owner::*slot)()) {
   return {id, owner, [owner, slot] { (owner->*slot)(); }};
 }
 
-constexpr std::array<std::pair<int, ETextEncoding>, 5> kEncodingCommands = {{
+constexpr std::array<std::pair<int, ETextEncoding>, 6> kEncodingCommands = {{
     {ID_FILE_ENCODING_GBK, ETextEncoding::Gbk},
+    {ID_FILE_ENCODING_GB18030, ETextEncoding::Gb18030},
     {ID_FILE_ENCODING_UTF8, ETextEncoding::Utf8},
     {ID_FILE_ENCODING_UTF8_BOM, ETextEncoding::Utf8Bom},
     {ID_FILE_ENCODING_UTF16LE, ETextEncoding::Utf16Le},

@@ -7,9 +7,11 @@ namespace {
 const QLatin1String kMediaOption("-m");
 const QLatin1String kLyricsOption("-l");
 const QLatin1String kVersionOption("--version");
+const QLatin1String kEndOfOptions("--");
 
 bool IsOption(const QString& argument) {
-  return argument == kMediaOption || argument == kLyricsOption || argument == kVersionOption;
+  return argument == kMediaOption || argument == kLyricsOption || argument == kVersionOption ||
+         argument == kEndOfOptions;
 }
 
 // Only the first occurrence of an option counts; an empty value leaves the option unset.
@@ -29,25 +31,41 @@ CCommandLineOptions CCommandLineOptions::Parse(const QStringList& arguments) {
   QString bareLyricsPath;
   bool mediaSeen = false;
   bool lyricsSeen = false;
+  bool optionsEnded = false;
 
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& argument = arguments.at(i);
-    if (argument == kMediaOption || argument == kLyricsOption) {
-      // The value belongs to the option even when it looks like a path of its own, so it is
-      // consumed here and can never become a bare path. Another option in its place means the
-      // value is missing, as at the end of the line; that option still counts.
-      const bool hasValue = i + 1 < arguments.size() && !IsOption(arguments.at(i + 1));
-      const QString value = hasValue ? arguments.at(++i) : QString();
-      if (argument == kMediaOption) {
-        TakeFirst(value, &mediaSeen, &optionMediaPath);
-      } else {
-        TakeFirst(value, &lyricsSeen, &optionLyricsPath);
+    // After "--" every argument is a path, whatever it starts with.
+    if (!optionsEnded) {
+      if (argument == kEndOfOptions) {
+        optionsEnded = true;
+        continue;
       }
-    } else if (argument == kVersionOption) {
-      options.m_bShowVersion = true;
-    } else if (argument.startsWith(QLatin1Char('-'))) {
-      // Unknown switches are ignored, so a launcher's extra options do no harm.
-    } else if (IsAudioFileName(argument)) {
+      if (argument == kMediaOption || argument == kLyricsOption) {
+        // The value belongs to the option even when it looks like a path of its own, so it is
+        // consumed here and can never become a bare path. Another option in its place means
+        // the value is missing, as at the end of the line; that option still counts.
+        const bool hasValue = i + 1 < arguments.size() && !IsOption(arguments.at(i + 1));
+        const QString value = hasValue ? arguments.at(++i) : QString();
+        if (argument == kMediaOption) {
+          TakeFirst(value, &mediaSeen, &optionMediaPath);
+        } else {
+          TakeFirst(value, &lyricsSeen, &optionLyricsPath);
+        }
+        continue;
+      }
+      if (argument == kVersionOption) {
+        options.m_bShowVersion = true;
+        continue;
+      }
+      if (argument.startsWith(QLatin1Char('-'))) {
+        // Taken for a path, "-dash.lrc" would open a file the user may not have meant; skipped,
+        // a file the user did mean would silently not open. So it is told instead.
+        options.m_unknownOptions.append(argument);
+        continue;
+      }
+    }
+    if (IsAudioFileName(argument)) {
       // A song given by itself is what playback opens, never text for the editor.
       if (bareMediaPath.isEmpty()) bareMediaPath = argument;
     } else if (bareLyricsPath.isEmpty()) {
@@ -57,4 +75,17 @@ CCommandLineOptions CCommandLineOptions::Parse(const QStringList& arguments) {
   options.m_strMediaPath = optionMediaPath.isEmpty() ? bareMediaPath : optionMediaPath;
   options.m_strLyricsPath = optionLyricsPath.isEmpty() ? bareLyricsPath : optionLyricsPath;
   return options;
+}
+
+QString CCommandLineOptions::UnknownOptionsText() const {
+  if (m_unknownOptions.isEmpty()) return QString();
+  QString text;
+  for (const QString& option : m_unknownOptions) {
+    text += QStringLiteral("versetta：未知的选项“%1”\n").arg(option);
+  }
+  text += QStringLiteral(
+              "用法：versetta [-m 音频文件] [-l 歌词文件] [--version] [--] [歌词文件或音频文件]\n"
+              "名字以“-”开头的文件请写在“--”之后，例如：versetta -- %1\n")
+              .arg(m_unknownOptions.front());
+  return text;
 }

@@ -82,9 +82,15 @@ int CVersettaApp::Run(int argc, char** argv) {
     return 0;
   }
   QApplication application(argc, argv);
-  CVersettaApp app;
   // Read again: QApplication has taken its own options (-platform, -style) out of argv.
-  if (!app.InitInstance(ArgumentsFromArgv(argc, argv))) return 1;
+  const QStringList arguments = ArgumentsFromArgv(argc, argv);
+  const QString unknown = CCommandLineOptions::Parse(arguments).UnknownOptionsText();
+  if (!unknown.isEmpty()) {
+    std::fputs(unknown.toUtf8().constData(), stderr);
+    return 2;
+  }
+  CVersettaApp app;
+  if (!app.InitInstance(arguments)) return 1;
   return QApplication::exec();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 
 #include "core/text_encoding_kind.h"
@@ -13,5 +14,11 @@
 // A character of more than one byte is one step; a full-width mark goes together with the step
 // after it. A word of single-byte characters goes up to and with the space after it, or up to
 // the line end or the next character of more than one byte.
+//
+// `clusterEnds` are the byte indices where the grapheme clusters of p's line end, from p on and
+// ascending: what the eye sees as one character (an emoji sequence, a flag, a letter with its
+// vowel signs) is one step then, and the caret never stands inside one. Unicode's rules for
+// them live on the Qt side, which finds them. Without them every character is a cluster.
 std::size_t TagCaretTarget(const std::string& text, std::size_t p,
-                           TextEncodingKind encoding = TextEncodingKind::Gbk);
+                           TextEncodingKind encoding = TextEncodingKind::Gbk,
+                           std::span<const std::size_t> clusterEnds = {});

@@ -24,6 +24,22 @@
 #include "text/gbk_codec.h"
 #include "text/text_encoding.h"
 
+namespace {
+
+// `bytes` of one encoding kind as the bytes of another.
+std::string Recoded(const std::string& bytes, TextEncodingKind from, TextEncodingKind to) {
+  if (from == to) return bytes;
+  const QString text =
+      from == TextEncodingKind::Gbk
+          ? GbkToQString(bytes)
+          : CTextEncoding::Decode(QByteArray::fromStdString(bytes), ETextEncoding::Utf8);
+  return to == TextEncodingKind::Gbk
+             ? QStringToGbk(text)
+             : CTextEncoding::Encode(text, ETextEncoding::Utf8, ETextEncoding::Gbk).toStdString();
+}
+
+}  // namespace
+
 CVersettaDoc::CVersettaDoc(IUserPrompts& prompts, CLyricsFileWriter& writer, QObject* parent)
     : QObject(parent), m_prompts(prompts), m_writer(writer) {}
 
@@ -48,18 +64,11 @@ void CVersettaDoc::SetEncoding(ETextEncoding encoding) {
   const TextEncodingKind before = GetEncodingKind();
   m_encoding = encoding;
   if (GetEncodingKind() != before) {
-    // The body changes its bytes with the encoding; what was typed since takes part.
+    // The body and the header fields change their bytes with the encoding; what was typed
+    // since takes part.
     PullLyrics();
-    const QString text =
-        before == TextEncodingKind::Gbk
-            ? GbkToQString(m_strLyrics)
-            : CTextEncoding::Decode(QByteArray::fromStdString(m_strLyrics), ETextEncoding::Utf8);
-    m_strLyrics = GetEncodingKind() == TextEncodingKind::Gbk
-                      ? QStringToGbk(text)
-                      : CTextEncoding::Encode(text, ETextEncoding::Utf8,
-                                              before == TextEncodingKind::Gbk ? ETextEncoding::Gbk
-                                                                              : ETextEncoding::Utf8)
-                            .toStdString();
+    RecodeHeaderFields(before);
+    m_strLyrics = Recoded(m_strLyrics, before, GetEncodingKind());
     UpdateAllViews();
   }
   // The file on disk no longer holds what Save would write.
@@ -67,8 +76,27 @@ void CVersettaDoc::SetEncoding(ETextEncoding encoding) {
   emit encodingChanged(m_encoding);
 }
 
+void CVersettaDoc::RecodeHeaderFields(TextEncodingKind before) {
+  for (std::string* field : {&m_strArtist, &m_strTitle, &m_strAlbum, &m_strEditor}) {
+    *field = Recoded(*field, before, GetEncodingKind());
+  }
+}
+
 TextEncodingKind CVersettaDoc::GetEncodingKind() const {
-  return m_encoding == ETextEncoding::Gbk ? TextEncodingKind::Gbk : TextEncodingKind::Utf8;
+  return m_encoding == ETextEncoding::Gbk || m_encoding == ETextEncoding::Gb18030
+             ? TextEncodingKind::Gbk
+             : TextEncodingKind::Utf8;
+}
+
+QString CVersettaDoc::TextOf(const std::string& bytes) const {
+  if (GetEncodingKind() == TextEncodingKind::Gbk) return GbkToQString(bytes);
+  return CTextEncoding::Decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                               ETextEncoding::Utf8);
+}
+
+std::string CVersettaDoc::BytesOf(const QString& text) const {
+  if (GetEncodingKind() == TextEncodingKind::Gbk) return QStringToGbk(text);
+  return CTextEncoding::Encode(text, ETextEncoding::Utf8).toStdString();
 }
 
 void CVersettaDoc::SetTitle(const QString& title) {
@@ -89,7 +117,10 @@ bool CVersettaDoc::OnNewDocument() {
   m_strLyrics.clear();
   m_bodyLineEnds.clear();
   m_lineEnd = ELineEnd::CrLf;
+  const TextEncodingKind before = GetEncodingKind();
   m_encoding = ETextEncoding::Gbk;
+  // The header fields carry over into the new document, in its bytes.
+  RecodeHeaderFields(before);
   emit encodingChanged(m_encoding);
   // Without a file path the next Save asks for a name.
   m_strFilePath.clear();
@@ -209,19 +240,16 @@ bool CVersettaDoc::ReadLyricsFile(QString path) {
     return false;
   }
   const ETextEncoding encoding = CTextEncoding::Detect(bytes);
-  const TextEncodingKind kind =
-      encoding == ETextEncoding::Gbk ? TextEncodingKind::Gbk : TextEncodingKind::Utf8;
+  const bool gbkKind = encoding == ETextEncoding::Gbk || encoding == ETextEncoding::Gb18030;
+  const TextEncodingKind kind = gbkKind ? TextEncodingKind::Gbk : TextEncodingKind::Utf8;
   bool invalidBytes = false;
   std::string working;
-  if (encoding == ETextEncoding::Gbk || encoding == ETextEncoding::Utf8 ||
-      encoding == ETextEncoding::Utf8Bom) {
+  if (gbkKind || encoding == ETextEncoding::Utf8 || encoding == ETextEncoding::Utf8Bom) {
     // The bytes stay as they are: the editor reads them in the file's own encoding.
     const QByteArrayView bom = CTextEncoding::ByteOrderMark(encoding);
     working.assign(bytes.constData() + bom.size(),
                    static_cast<std::size_t>(bytes.size() - bom.size()));
-    if (encoding != ETextEncoding::Gbk) {
-      CTextEncoding::Decode(bytes, encoding, &invalidBytes);
-    }
+    if (!gbkKind) CTextEncoding::Decode(bytes, encoding, &invalidBytes);
   } else {
     // UTF-16 text is edited as UTF-8 and written back as UTF-16.
     const QString text = CTextEncoding::Decode(bytes, encoding, &invalidBytes);
@@ -233,9 +261,10 @@ bool CVersettaDoc::ReadLyricsFile(QString path) {
       DetectLineEnd(QString::fromLatin1(working.data(), static_cast<qsizetype>(working.size())));
   m_encoding = encoding;
   emit encodingChanged(m_encoding);
-  const auto header = [kind](const std::optional<std::string>& value) {
-    if (!value.has_value()) return std::string();
-    return kind == TextEncodingKind::Gbk ? *value : QStringToGbk(QString::fromStdString(*value));
+  // The header fields keep the file's bytes, as the body does: a byte that forms no character
+  // is written back as it was.
+  const auto header = [](const std::optional<std::string>& value) {
+    return value.value_or(std::string());
   };
 
   m_strFilePath = path;
@@ -290,22 +319,22 @@ bool CVersettaDoc::ReadLyricsFile(QString path) {
                           QStringLiteral("歌词文件“%1”含有不是 %2 编码的字节，它们显示为方框。\n"
                                          "这些字节保存时按原样写回。")
                               .arg(ShownPath(path), CTextEncoding::DisplayName(encoding)));
-  } else if (kind == TextEncodingKind::Gbk && HasInvalidGbk(content.body)) {
+  } else if (gbkKind && HasInvalidGbk(content.body)) {
     m_prompts.ShowWarning(DialogParent(), kCaption,
-                          QStringLiteral("歌词文件“%1”含有不是 GBK 编码的字节，它们显示为方框。\n"
+                          QStringLiteral("歌词文件“%1”含有不是 %2 编码的字节，它们显示为方框。\n"
                                          "这些字节保存时按原样写回。")
-                              .arg(ShownPath(path)));
+                              .arg(ShownPath(path), CTextEncoding::DisplayName(encoding)));
   }
   return true;
 }
 
 void CVersettaDoc::PushHeaderField(HeaderField field, const std::string& value) {
-  if (m_pHost != nullptr) m_pHost->SetHeaderFieldText(field, GbkToQString(value));
+  if (m_pHost != nullptr) m_pHost->SetHeaderFieldText(field, TextOf(value));
 }
 
 std::string CVersettaDoc::PullHeaderField(HeaderField field, const std::string& current) const {
   if (m_pHost == nullptr) return current;
-  return QStringToGbk(m_pHost->HeaderFieldText(field));
+  return BytesOf(m_pHost->HeaderFieldText(field));
 }
 
 void CVersettaDoc::PullHeaderFields() {
@@ -315,18 +344,18 @@ void CVersettaDoc::PullHeaderFields() {
   m_strEditor = PullHeaderField(HeaderField::Editor, m_strEditor);
 }
 
-void CVersettaDoc::SetHeaderArtist(std::string artist) {
-  m_strArtist = std::move(artist);
+void CVersettaDoc::SetHeaderArtist(const QString& artist) {
+  m_strArtist = BytesOf(artist);
   PushHeaderField(HeaderField::Artist, m_strArtist);
 }
 
-void CVersettaDoc::SetHeaderTitle(std::string title) {
-  m_strTitle = std::move(title);
+void CVersettaDoc::SetHeaderTitle(const QString& title) {
+  m_strTitle = BytesOf(title);
   PushHeaderField(HeaderField::Title, m_strTitle);
 }
 
-void CVersettaDoc::SetHeaderAlbum(std::string album) {
-  m_strAlbum = std::move(album);
+void CVersettaDoc::SetHeaderAlbum(const QString& album) {
+  m_strAlbum = BytesOf(album);
   PushHeaderField(HeaderField::Album, m_strAlbum);
 }
 
@@ -406,8 +435,7 @@ std::optional<std::string> CVersettaDoc::FileBytes() {
       SetEncoding(ETextEncoding::Utf8);
     }
   }
-  std::string header = FormatHeaderBlock(m_strArtist, m_strTitle, m_strAlbum, m_strEditor);
-  if (GetEncodingKind() == TextEncodingKind::Utf8) header = GbkToQString(header).toStdString();
+  const std::string header = FormatHeaderBlock(m_strArtist, m_strTitle, m_strAlbum, m_strEditor);
   std::string text;
   text.reserve(header.size() + m_strLyrics.size() + m_strLyrics.size() / 16);
   AppendWithLineEnds(text, header, {}, m_lineEnd);
@@ -416,6 +444,7 @@ std::optional<std::string> CVersettaDoc::FileBytes() {
   AppendWithLineEnds(text, m_strLyrics, m_bodyLineEnds, m_lineEnd);
   switch (m_encoding) {
     case ETextEncoding::Gbk:
+    case ETextEncoding::Gb18030:
     case ETextEncoding::Utf8:
       return text;
     case ETextEncoding::Utf8Bom:

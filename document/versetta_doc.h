@@ -18,9 +18,10 @@ class IUserPrompts;
 
 // The one lyrics document of the run: header fields, precise mode, the body text and the file
 // path, plus what every document has (modified flag, title, path name).
-// The body is a byte string of the file's encoding: GBK, or UTF-8 for UTF-8 and UTF-16 files,
-// with CR LF line ends once the editor has had it; the header fields are GB18030 byte strings
-// whatever the file; the paths are native QStrings. It shows itself through
+// The body and the header fields are byte strings of the file's encoding: GBK (GB18030), or
+// UTF-8 for UTF-8 and UTF-16 files, so that a byte of the file that forms no character stays
+// the byte it was; the body has CR LF line ends once the editor has had it. The paths are
+// native QStrings. It shows itself through
 // an IDocumentHost, asks and tells the user through `prompts` and writes through `writer`.
 class CVersettaDoc : public QObject {
   Q_OBJECT
@@ -54,7 +55,8 @@ class CVersettaDoc : public QObject {
   // Shows the body in the host's editor.
   void UpdateAllViews();
 
-  // The header fields as the document last took them from the header bar.
+  // The header fields as the document last took them from the header bar, in the bytes of the
+  // body's encoding.
   const std::string& GetHeaderArtist() const { return m_strArtist; }
   const std::string& GetHeaderTitle() const { return m_strTitle; }
   const std::string& GetHeaderAlbum() const { return m_strAlbum; }
@@ -81,9 +83,9 @@ class CVersettaDoc : public QObject {
   // False when the file could not be read; the user has been told and nothing changed.
   bool ReadLyricsFile(QString path);
   void PullHeaderFields();
-  void SetHeaderArtist(std::string artist);
-  void SetHeaderTitle(std::string title);
-  void SetHeaderAlbum(std::string album);
+  void SetHeaderArtist(const QString& artist);
+  void SetHeaderTitle(const QString& title);
+  void SetHeaderAlbum(const QString& album);
 
   // Command handlers.
   void OnFileOpen();
@@ -112,6 +114,11 @@ class CVersettaDoc : public QObject {
   void PushHeaderField(HeaderField field, const std::string& value);
   std::string PullHeaderField(HeaderField field, const std::string& current) const;
   bool PathMatchesMode() const;
+  // The header fields, held in the bytes of `before`, in those of the document's encoding.
+  void RecodeHeaderFields(TextEncodingKind before);
+  // The body's and the header fields' bytes as text, and back, in the document's encoding.
+  QString TextOf(const std::string& bytes) const;
+  std::string BytesOf(const QString& text) const;
   void RewriteAllTags(void (*rewrite)(std::string&, TextEncodingKind));
   // What was typed since the document last looked takes part.
   void PullLyrics();

@@ -1,7 +1,8 @@
 // TagCaretTarget on any text. Byte 0 and 1 choose where the caret starts, byte 2 how many
 // times F1 is pressed; the rest is the text. Wherever it is asked, the target lies within the
 // text, on the start of a character (walking from the start of the text) and never on the LF of
-// a CR LF pair; during a walk of presses it never falls behind the tag just inserted.
+// a CR LF pair, whatever grapheme cluster ends it is given; during a walk of presses it never falls
+// behind the tag just inserted.
 
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Any index, also inside a character or past the end, as a caller could pass one.
   CheckTarget(text, TagCaretTarget(text, seed % (text.size() + 3)));
+
+  // Grapheme cluster ends as a caller could pass them, also ones inside a character or past
+  // the end: the target still never falls inside a character.
+  const std::size_t from = seed % (text.size() + 1);
+  std::vector<std::size_t> ends;
+  for (std::size_t end = from + 1 + data[2] % 3; end <= text.size() + 2;
+       end += 1 + (end * 7 + data[2]) % 5) {
+    ends.push_back(end);
+  }
+  CheckTarget(text, TagCaretTarget(text, from, TextEncodingKind::Gbk, ends));
 
   // Precise tagging as the editor does it: the tag goes in at the caret, and the caret moves on.
   std::size_t caret = SnapToCharStart(text, seed % (text.size() + 1));

@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char16_t kEscapeBase = 0xDC00;  // U+DC80..U+DCFF stand for the bytes 0x80..0xFF
@@ -114,6 +116,10 @@ QString BytesAsRawText(const std::string& bytes) {
     text += value < 0x80 ? QChar(value) : QChar(static_cast<char16_t>(kEscapeBase + value));
   }
   return text;
+}
+
+std::size_t GbkCharLengthAt(std::string_view gbk, std::size_t i) {
+  return std::max<std::size_t>(ValidCharLength(gbk, i), 1);
 }
 
 bool HasInvalidGbk(const std::string& gbk) {

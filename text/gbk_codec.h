@@ -27,6 +27,10 @@ QString BytesAsRawText(const std::string& bytes);
 // True when the unit at `i` of `text` is the stand-in of a raw byte, not half of a surrogate pair.
 bool IsRawByteAt(QStringView text, qsizetype i);
 
+// The bytes of the character at `i` as GbkToQString reads it: 1, 2 or 4, and 1 for a byte that
+// starts no valid character, which is carried on its own.
+std::size_t GbkCharLengthAt(std::string_view gbk, std::size_t i);
+
 // True when `gbk` holds a byte that starts no valid character.
 bool HasInvalidGbk(const std::string& gbk);
 

@@ -5,6 +5,7 @@
 #include <QStringEncoder>
 
 #include <string_view>
+#include <vector>
 
 #include "core/mbcs.h"
 
@@ -126,6 +127,7 @@ QByteArray EncodeCarryingBytes(QStringView text, QStringEncoder& encoder, bool k
 const char* CodecName(ETextEncoding encoding) {
   switch (encoding) {
     case ETextEncoding::Gbk:
+    case ETextEncoding::Gb18030:
       return "GB18030";
     case ETextEncoding::Utf8:
     case ETextEncoding::Utf8Bom:
@@ -158,11 +160,37 @@ ETextEncoding CTextEncoding::Detect(QByteArrayView bytes) {
   bool nonAscii = false;
   for (qsizetype i = 0; i < bytes.size();) {
     const qsizetype length = CTextEncoding::Utf8SequenceLength(bytes, i);
-    if (length == 0) return ETextEncoding::Gbk;
+    if (length == 0) return DetectGbkOrGb18030(bytes);
     nonAscii = nonAscii || length > 1;
     i += length;
   }
   return nonAscii ? ETextEncoding::Utf8 : ETextEncoding::Gbk;
+}
+
+ETextEncoding CTextEncoding::DetectGbkOrGb18030(QByteArrayView bytes) {
+  // Saved as GBK, such a file would lose the very characters that make it GB18030. A four-byte
+  // code is never a GBK character; of the two-byte codes, each one found is asked about once,
+  // so a large file costs one walk over its bytes.
+  QStringDecoder sequenceDecoder("GB18030", QStringConverter::Flag::Stateless);
+  std::vector<bool> found(0x10000, false);
+  for (qsizetype i = 0; i < bytes.size();) {
+    const SStep step = GbkStep(bytes, i, sequenceDecoder);
+    if (step.valid && step.length == 4) return ETextEncoding::Gb18030;
+    if (step.valid && step.length == 2) {
+      found[(ByteAt(bytes, i) << 8) | ByteAt(bytes, i + 1)] = true;
+    }
+    i += step.length;
+  }
+  QStringEncoder toGb18030("GB18030", QStringConverter::Flag::Stateless);
+  QStringDecoder fromGbk("GBK", QStringConverter::Flag::Stateless);
+  for (unsigned code = 0x8140; code < found.size(); ++code) {
+    if (!found[code]) continue;
+    const char pair[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    sequenceDecoder.resetState();
+    const QString character = sequenceDecoder.decode(QByteArrayView(pair, 2));
+    if (!GbkHolds(character, toGb18030, fromGbk)) return ETextEncoding::Gb18030;
+  }
+  return ETextEncoding::Gbk;
 }
 
 CTextEncoding::SDecoded CTextEncoding::Read(QByteArrayView bytes) {
@@ -177,7 +205,8 @@ QString CTextEncoding::Decode(QByteArrayView bytes, ETextEncoding encoding, bool
   if (!mark.isEmpty() && bytes.startsWith(mark)) bytes = bytes.sliced(mark.size());
   QStringDecoder decoder(CodecName(encoding), kRunFlags);
   switch (encoding) {
-    case ETextEncoding::Gbk: {
+    case ETextEncoding::Gbk:
+    case ETextEncoding::Gb18030: {
       QStringDecoder sequenceDecoder(CodecName(encoding), QStringConverter::Flag::Stateless);
       return DecodeCarryingBytes(
           bytes, decoder, [&](qsizetype i) { return GbkStep(bytes, i, sequenceDecoder); },
@@ -236,6 +265,8 @@ QString CTextEncoding::DisplayName(ETextEncoding encoding) {
   switch (encoding) {
     case ETextEncoding::Gbk:
       return QStringLiteral("GBK");
+    case ETextEncoding::Gb18030:
+      return QStringLiteral("GB18030");
     case ETextEncoding::Utf8:
       return QStringLiteral("UTF-8");
     case ETextEncoding::Utf8Bom:
@@ -257,6 +288,7 @@ QByteArrayView CTextEncoding::ByteOrderMark(ETextEncoding encoding) {
     case ETextEncoding::Utf16Be:
       return QByteArrayView("\xFE\xFF", 2);
     case ETextEncoding::Gbk:
+    case ETextEncoding::Gb18030:
     case ETextEncoding::Utf8:
       break;
   }

@@ -7,8 +7,10 @@
 #include <QStringView>
 
 // The encodings a lyrics file is kept in. GBK files are read and written as GB18030, which is
-// identical to GBK for every GBK character and can hold every other character as well.
-enum class ETextEncoding { Gbk, Utf8, Utf8Bom, Utf16Le, Utf16Be };
+// identical to GBK for every GBK character and can hold every other character as well; a file
+// is GB18030 rather than GBK when it holds a character GBK has no code for (a four-byte
+// sequence, the euro sign, an emoji), and then saves back with those characters as they were.
+enum class ETextEncoding { Gbk, Utf8, Utf8Bom, Utf16Le, Utf16Be, Gb18030 };
 
 // The bytes of a lyrics file and its text, both ways, for each of the encodings above.
 //
@@ -25,7 +27,7 @@ class CTextEncoding {
   };
 
   // A byte-order mark decides; else bytes that are valid UTF-8 and not all ASCII are UTF-8;
-  // everything else is GBK.
+  // else bytes holding a character that GBK cannot hold are GB18030; everything else is GBK.
   static ETextEncoding Detect(QByteArrayView bytes);
 
   // Detect and Decode in one.
@@ -51,7 +53,8 @@ class CTextEncoding {
   // Korean, rare Han). Carried bytes are not among them: they are written back as they were.
   static QStringList CharactersGbkCannotHold(QStringView text);
 
-  // The name the status bar shows: "GBK", "UTF-8", "UTF-8 BOM", "UTF-16LE", "UTF-16BE".
+  // The name the status bar shows: "GBK", "GB18030", "UTF-8", "UTF-8 BOM", "UTF-16LE",
+  // "UTF-16BE".
   static QString DisplayName(ETextEncoding encoding);
 
   // Empty for the encodings without one.
@@ -60,4 +63,8 @@ class CTextEncoding {
   // The length of the well-formed UTF-8 sequence at `i`, or 0 when the byte there starts none.
   // Strict: no overlong forms, no surrogates, nothing past U+10FFFF.
   static qsizetype Utf8SequenceLength(QByteArrayView bytes, qsizetype i);
+
+ private:
+  // For bytes that are no UTF-8.
+  static ETextEncoding DetectGbkOrGb18030(QByteArrayView bytes);
 };

@@ -53,6 +53,7 @@ inline constexpr int ID_FILE_ENCODING_UTF16LE = 32853;
 inline constexpr int ID_FILE_ENCODING_UTF16BE = 32854;
 // the submenu that holds them (CMenuBuilder::SubMenus)
 inline constexpr int ID_FILE_ENCODING = 32855;
+inline constexpr int ID_FILE_ENCODING_GB18030 = 32856;
 
 // the standard commands
 inline constexpr int ID_FILE_NEW = 57600;

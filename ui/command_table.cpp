@@ -72,6 +72,8 @@ std::vector<CommandInfo> BuildRows() {
        "文件编码"},
       {ID_FILE_ENCODING_GBK, "ID_FILE_ENCODING_GBK", "&GBK", "", "下次保存时按 GBK 编码写入文件",
        "GBK", true},
+      {ID_FILE_ENCODING_GB18030, "ID_FILE_ENCODING_GB18030", "GB&18030", "",
+       "下次保存时按 GB18030 编码写入文件，GBK 没有的字符也能保存", "GB18030", true},
       {ID_FILE_ENCODING_UTF8, "ID_FILE_ENCODING_UTF8", "UTF-&8", "",
        "下次保存时按 UTF-8 编码写入文件", "UTF-8", true},
       {ID_FILE_ENCODING_UTF8_BOM, "ID_FILE_ENCODING_UTF8_BOM", "UTF-8 &BOM", "",

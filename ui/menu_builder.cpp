@@ -35,8 +35,8 @@ const std::vector<CMenuBuilder::Menu>& CMenuBuilder::Layout() {
 const std::vector<CMenuBuilder::SubMenu>& CMenuBuilder::SubMenus() {
   static const std::vector<SubMenu> subMenus = {
       {ID_FILE_ENCODING,
-       {ID_FILE_ENCODING_GBK, ID_FILE_ENCODING_UTF8, ID_FILE_ENCODING_UTF8_BOM,
-        ID_FILE_ENCODING_UTF16LE, ID_FILE_ENCODING_UTF16BE},
+       {ID_FILE_ENCODING_GBK, ID_FILE_ENCODING_GB18030, ID_FILE_ENCODING_UTF8,
+        ID_FILE_ENCODING_UTF8_BOM, ID_FILE_ENCODING_UTF16LE, ID_FILE_ENCODING_UTF16BE},
        true},
   };
   return subMenus;

@@ -41,6 +41,7 @@
 #include "document/user_prompts.h"
 #include "document/versetta_doc.h"
 #include "text/gbk_codec.h"
+#include "text/grapheme_clusters.h"
 #include "ui/command_ids.h"
 #include "ui/editor_bytes.h"
 #include "ui/font_settings_dlg.h"
@@ -55,8 +56,12 @@
 namespace {
 
 // A tag's text as a header field may hold it.
-std::string HeaderTextFromTag(const QString& text) {
-  return QStringToGbk(CHeaderFieldValidator::Fit(text));
+QString HeaderTextFromTag(const QString& text) { return CHeaderFieldValidator::Fit(text); }
+
+// Where a precise-mode tag goes for the caret at `index`: in front of the whole character the
+// eye sees, also when a click or a caret key left the caret inside it.
+std::size_t TagPlaceAt(const CEditorBytes& bytes, std::size_t index) {
+  return GraphemeClusterStart(bytes.WindowText(), index, bytes.Encoding());
 }
 
 bool ClipboardHasText() {
@@ -325,7 +330,7 @@ void CVersettaView::OnTagAdd() {
 
   if (m_pDocument->IsPrecise()) {
     const int caret = m_nTagCaretPos >= 0 ? m_nTagCaretPos : textCursor().position();
-    const std::size_t c = bytes.IndexFromPosition(caret);
+    const std::size_t c = TagPlaceAt(bytes, bytes.IndexFromPosition(caret));
     RecordTagPress(before, TagEdit{c, {}, tag});
     bytes.SetSel(c, c);
     bytes.ReplaceSelNoUndo(tag);
@@ -358,7 +363,7 @@ void CVersettaView::OnTagReplace() {
   std::string text = GetWindowText();
 
   if (m_pDocument->IsPrecise()) {
-    const std::size_t c = before.tagCaret.value_or(before.insertion);
+    const std::size_t c = TagPlaceAt(bytes, before.tagCaret.value_or(before.insertion));
     const TagEdit edit = ReplaceTimeTagAt(text, c, tag, m_pDocument->GetEncodingKind())
                              .value_or(TagEdit{c, {}, tag});
     RecordTagPress(before, edit);
@@ -479,7 +484,9 @@ void CVersettaView::OnPlayFromLine() {
 }
 
 void CVersettaView::AdvanceTagCaret(std::size_t p) {
-  const std::size_t target = TagCaretTarget(m_pDocument->GetLyrics(), p, m_pBytes->Encoding());
+  const std::string& text = m_pDocument->GetLyrics();
+  const std::vector<std::size_t> clusters = GraphemeClusterEnds(text, p, m_pBytes->Encoding());
+  const std::size_t target = TagCaretTarget(text, p, m_pBytes->Encoding(), clusters);
   m_nTagCaretPos = m_pBytes->PositionFromIndex(target);
   // The tag caret stands in for the editor's own while it is away from the insertion point.
   setCursorWidth(m_nTagCaretPos == textCursor().position() ? 1 : 0);

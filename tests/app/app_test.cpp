@@ -56,6 +56,43 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
   file.write(bytes);
 }
 
+// A file named with a dash in front, given as it is typed in its own folder: without "--" the
+// program tells the user and does not start; after "--" the file is read.
+TEST(ShellCommandTest, ADashNameIsAnUnknownOptionUnlessAfterTheEndOfOptions) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  WriteFile(dir.filePath(QStringLiteral("-dash.lrc")), "[00:01.00]dash\r\n");
+
+  QProcess process;
+  process.setWorkingDirectory(dir.path());
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+  process.setProcessEnvironment(environment);
+  process.start(QStringLiteral(VERSETTA_BINARY), {QStringLiteral("-dash.lrc")});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 2);
+  const QString told = QString::fromUtf8(process.readAllStandardError());
+  EXPECT_TRUE(told.contains(QStringLiteral("未知的选项“-dash.lrc”"))) << told.toStdString();
+  EXPECT_TRUE(told.contains(QStringLiteral("versetta -- -dash.lrc"))) << told.toStdString();
+
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  {
+    FakePrompts prompts;
+    CVersettaApp app(CAppServices{.prompts = &prompts});
+    const bool started = app.InitInstance({QStringLiteral("--"), QStringLiteral("-dash.lrc")});
+    QDir::setCurrent(before);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(app.GetMainWnd()->windowTitle().toStdString(), "-dash.lrc - Mirelo歌词编辑器");
+    EXPECT_EQ(app.GetMainWnd()->GetActiveView()->GetWindowText(), "[00:01.00]dash\r\n");
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+  }
+  QDir::setCurrent(before);
+}
+
 TEST(ShellCommandTest, LyricsOnTheCommandLineAreRead) {
   QTemporaryDir dir;
   const QString lyrics = dir.filePath(QStringLiteral("晴天.lrc"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -91,8 +92,52 @@ INSTANTIATE_TEST_SUITE_P(
                         "named.lrc",
                         false},
         CommandLineCase{
-            "unknown_switches_are_ignored", {"--foo", "-x", "a.kok"}, "", "a.kok", false},
+            "unknown_switches_are_no_paths", {"--foo", "-x", "a.kok"}, "", "a.kok", false},
+        // "--" ends the options: what follows is a path, whatever it starts with.
+        CommandLineCase{
+            "dash_name_after_the_end_of_options", {"--", "-dash.lrc"}, "", "-dash.lrc", false},
+        CommandLineCase{"options_after_the_end_are_paths",
+                        {"--", "-x.mp3", "--version", "-l"},
+                        "-x.mp3",
+                        "--version",
+                        false},
+        CommandLineCase{
+            "end_of_options_in_the_place_of_a_value", {"-l", "--", "-a.lrc"}, "", "-a.lrc", false},
+        CommandLineCase{"a_second_end_of_options_is_a_path", {"--", "--"}, "", "--", false},
         CommandLineCase{"version", {"--version"}, "", "", true}),
     [](const ::testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
+
+TEST(CommandLineOptionsTest, ArgumentsWithADashThatAreNoOptionAreReported) {
+  struct Row {
+    const char* name;
+    QStringList arguments;
+    QStringList unknown;
+  };
+  const std::vector<Row> rows = {
+      {"a file name with a dash", {"-dash.lrc"}, {"-dash.lrc"}},
+      {"several, in their order", {"--foo", "a.kok", "-x"}, {"--foo", "-x"}},
+      {"a lone dash", {"-"}, {"-"}},
+      {"a capital option", {"-M", "a.mp3"}, {"-M"}},
+      {"after the end of options there are none", {"--", "-dash.lrc", "-x"}, {}},
+      {"before the end of options they count", {"-y", "--", "-b.lrc"}, {"-y"}},
+      {"an option's value is no option", {"-m", "-x.mp3", "-l", "-y.lrc"}, {}},
+      {"known options only", {"-m", "a.mp3", "--version", "b.lrc"}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const CCommandLineOptions options = CCommandLineOptions::Parse(row.arguments);
+    EXPECT_EQ(options.m_unknownOptions.join(u' ').toStdString(),
+              row.unknown.join(u' ').toStdString());
+    const QString text = options.UnknownOptionsText();
+    EXPECT_EQ(text.isEmpty(), row.unknown.isEmpty());
+    for (const QString& option : row.unknown) {
+      EXPECT_TRUE(text.contains(QStringLiteral("“%1”").arg(option))) << text.toStdString();
+    }
+  }
+  // The way to open such a file is told with the file's own name.
+  EXPECT_TRUE(CCommandLineOptions::Parse({"-dash.lrc"})
+                  .UnknownOptionsText()
+                  .contains(QStringLiteral("versetta -- -dash.lrc")));
+}
 
 }  // namespace

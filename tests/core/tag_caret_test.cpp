@@ -16,6 +16,9 @@ const std::string kJie = "\xBD\xE7";    // 界
 const std::string kTag = "[00:01.00]";
 // 💓 U+1F493, one four-byte GB18030 character: lead byte, digit, lead byte, digit.
 const std::string kHeart = "\x94\x39\xD8\x33";
+// Four-byte GB18030 characters below and above U+0800: ñ U+00F1 and the Thai letter ก U+0E01.
+const std::string kEnye = "\x81\x30\x8A\x39";
+const std::string kKoKai = "\x81\x32\xCE\x39";
 
 // Presses F1 in precise mode: the tag goes in at the tag caret, and the caret moves on.
 class PreciseTagging : public testing::Test {
@@ -101,8 +104,12 @@ TEST(TagCaretTargetTest, MovesToTheNextUnit) {
       {"a CR that is a second byte is no line break", "a\x81\r\nb c", 6},
       // The mark goes with the word after it, and a word that runs to the end stays.
       {"nor is it the end of a line", kComma + "\x81\r\nx", 2},
-      // Four bytes on would be inside the character after the mark.
-      {"a mark before a four-byte character", kComma + kHeart + "x", 2},
+      // An emoji is sung on its own, as in UTF-8: the mark goes with it.
+      {"a mark before a four-byte character", kComma + kHeart + "x", 6},
+      // Four-byte characters go as in UTF-8: a Latin letter is part of its word, Thai is sung
+      // letter by letter.
+      {"a four-byte Latin letter in a word", "ma" + kEnye + "ana x", 10},
+      {"a four-byte Thai letter", kKoKai + kKoKai + " x", 4},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -153,6 +160,56 @@ TEST(TagCaretTargetTest, MixedLinesTakeATagPerCharacterAndWord) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(TagAll(row.text, row.encoding), row.tagged);
   }
+}
+
+// The clusters come from the Qt side; here they are written out. Each row is the text after
+// the tag as its clusters, and how many of them the caret passes.
+TEST(TagCaretTargetTest, ClustersAreWalkedWhole) {
+  struct ClusterRow {
+    const char* name;
+    std::vector<std::string> clusters;
+    std::size_t passed;
+    TextEncodingKind encoding;
+  };
+  const auto utf8 = TextEncodingKind::Utf8;
+  const auto gbk = TextEncodingKind::Gbk;
+  const std::vector<ClusterRow> rows = {
+      {"a family joined from three emoji", {"👨‍👩‍👧", "x"}, 1, utf8},
+      {"a flag", {"🇨🇳", "🇯🇵"}, 1, utf8},
+      {"a Thai letter with its vowel", {"กิ", "น"}, 1, utf8},
+      {"a full-width mark and the flag after it", {"，", "🇨🇳", "x"}, 2, utf8},
+      {"a keycap begins a word", {"1️⃣", " ", "b"}, 2, utf8},
+      {"a letter with a three-byte mark inside a word", {"a", "b⃝", " ", "c"}, 3, utf8},
+      {"a space with a mark on it", {" Ì", "b"}, 1, utf8},
+      {"GB18030: a family",
+       {"\x94\x39\xD3\x38\x81\x36\xA4\x39\x94\x39\xD3\x39\x81\x36\xA4\x39\x94\x39\xD3\x37", "x"},
+       1,
+       gbk},
+      {"GB18030: a keycap begins a word", {"1\x84\x31\x82\x35\x81\x36\xB8\x36", " ", "b"}, 2, gbk},
+      {"GB18030: a mark and the family after it",
+       {kComma, "\x94\x39\xD3\x38\x81\x36\xA4\x39\x94\x39\xD3\x39", "x"},
+       2,
+       gbk},
+  };
+  for (const ClusterRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string lead = "ab" + kTag;
+    std::string text = lead;
+    std::vector<std::size_t> ends;
+    for (const std::string& cluster : row.clusters) {
+      text += cluster;
+      ends.push_back(text.size());
+    }
+    text += "\r\nnext";
+    EXPECT_EQ(TagCaretTarget(text, lead.size(), row.encoding, ends), ends[row.passed - 1]);
+  }
+}
+
+TEST(TagCaretTargetTest, ClusterEndsInsideACharacterAreNotFollowed) {
+  const std::string text = "ab" + kTag + "\xE4\xBD\xA0x";  // 你x
+  const std::size_t p = 2 + kTag.size();
+  const std::vector<std::size_t> wrong = {p + 1, p + 2};
+  EXPECT_EQ(TagCaretTarget(text, p, TextEncodingKind::Utf8, wrong), p + 3);
 }
 
 TEST(TagCaretTargetTest, Utf8TargetsNeverFallInsideACharacter) {

@@ -117,20 +117,28 @@ TEST_F(LyricsFilesTest, OpenAndSaveLoseNoLine) {
 }
 
 TEST_F(LyricsFilesTest, TextGbkCannotHoldIsSavedAsUtf8OrNotAtAll) {
-  // U+1F495 and U+20000, four bytes each in GB18030, which a GBK reader cannot read.
+  // U+1F495 and U+20000, four bytes each in GB18030, which a GBK reader cannot read: typed into
+  // a GBK file, they do not fit it.
   const std::string lyric = "I \x94\x39\xD8\x33 you \x95\x32\x82\x36\r\n";
   const QString path = PathIn(QStringLiteral("love.lrc"));
-  WriteBytes(path, lyric);
+  WriteBytes(path, "I  you \r\n");
   doc->ReadLyricsFile(path);
+  ASSERT_EQ(doc->GetEncoding(), ETextEncoding::Gbk);
+  QTextCursor cursor = view->textCursor();
+  cursor.setPosition(2);
+  cursor.insertText(QStringLiteral("\U0001F495"));
+  cursor.movePosition(QTextCursor::EndOfBlock);
+  cursor.insertText(QStringLiteral("\U00020000"));
   EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
   EXPECT_EQ(view->GetWindowText(), lyric);
   view->moveCursor(QTextCursor::Start);
   Trigger(ID_TAG_ADD);
+  const std::string onDisk = ReadBytes(path);
 
   // No and Cancel write nothing and keep the text.
   prompts.answers = {IUserPrompts::Answer::No};
   Trigger(ID_FILE_SAVE);
-  EXPECT_EQ(ReadBytes(path), lyric);
+  EXPECT_EQ(ReadBytes(path), onDisk);
   ASSERT_EQ(prompts.questions.size(), 1);
   EXPECT_TRUE(prompts.questions.front().contains(QStringLiteral("\U0001F495")));
   EXPECT_TRUE(prompts.questions.front().contains(QStringLiteral("\U00020000")));
@@ -159,7 +167,7 @@ TEST_F(LyricsFilesTest, ReadingSetsFieldsModeTitleAndKeepsTheFlag) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     // The previous document's album must not stay when this file has no album line.
-    doc->SetHeaderAlbum(QStringToGbk(QStringLiteral("旧专辑")));
+    doc->SetHeaderAlbum(QStringLiteral("旧专辑"));
     const QString path = PathIn(QString::fromLatin1(row.name));
     WriteBytes(path, "[ar:" + kNiHao + "]\r\n[ TI :a:b]\r\n[by:]\r\n\r\nbody\r\n");
     doc->SetPrecise(!row.precise);
@@ -558,7 +566,7 @@ TEST_F(LyricsFilesTest, ARealWriteErrorIsToldByItsCause) {
 TEST_F(LyricsFilesTest, HeaderSettersTouchOnlyTheirField) {
   doc->SetHeaderTitle("old");
   frame->m_wndHeaderBar->SetDlgItemText(IDC_TITLE, QStringLiteral("typed"));
-  doc->SetHeaderArtist(kNiHao);
+  doc->SetHeaderArtist(QStringLiteral("你好"));
   EXPECT_EQ(HeaderText(IDC_ARTIST).toStdString(), "你好");
   EXPECT_EQ(HeaderText(IDC_TITLE).toStdString(), "typed");
   EXPECT_EQ(doc->GetHeaderTitle(), "old");

@@ -10,6 +10,7 @@
 #include "tests/ui/app_fixture.h"
 #include "text/text_encoding.h"
 #include "ui/command_ids.h"
+#include "ui/header_bar.h"
 
 namespace {
 
@@ -115,6 +116,38 @@ TEST_F(RoundTripTest, MixedLineEndsStayWhereTheyWere) {
             "[ar:A]\r\n[ti:]\r\n[al:]\r\n[by:]\r\n\r\n"
             "[00:01.00]one\r\n[00:02.00]two\r\n[00:03.00]three\r\n[00:04.00]four\r\n"
             "[00:05.00]five\r\n");
+}
+
+// A UTF-8 file whose header lines hold bytes that form no character: as the warning says,
+// they are written back as they were, also beside a field the user changed. 0xE9 before "t"
+// and 0xE4 0xB8 would each be a character in GBK.
+TEST_F(RoundTripTest, BrokenBytesInTheHeaderOfAUtf8FileAreKept) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string artist = "[ar:Caf\xE9t]\r\n";
+  const std::string rest =
+      "[al:\xE4\xB8x]\r\n[by:\x80]\r\n\r\n[00:01.00]\xE4\xBD\xA0\xE5\xA5\xBD b\xFFody\r\n";
+  const std::string original = bom + artist + "[ti:T\xFFitle]\r\n" + rest;
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("broken.lrc"));
+  WriteBytes(path, QByteArray::fromStdString(original));
+  ASSERT_TRUE(doc->ReadLyricsFile(path));
+  EXPECT_EQ(doc->GetEncoding(), ETextEncoding::Utf8Bom);
+  ASSERT_EQ(prompts.errors.size(), 1);
+  EXPECT_TRUE(prompts.errors.front().contains(QStringLiteral("按原样写回")))
+      << prompts.errors.front().toStdString();
+
+  frame->Action(ID_FILE_SAVE)->trigger();
+  EXPECT_EQ(ReadBytes(path).toHex(' ').toStdString(),
+            QByteArray::fromStdString(original).toHex(' ').toStdString());
+
+  frame->m_wndHeaderBar->SetDlgItemText(IDC_TITLE, QStringLiteral("新标题"));
+  frame->Action(ID_FILE_SAVE)->trigger();
+  EXPECT_EQ(ReadBytes(path).toHex(' ').toStdString(),
+            QByteArray::fromStdString(bom + artist +
+                                      "[ti:\xE6\x96\xB0\xE6\xA0\x87\xE9\xA2\x98]\r\n" + rest)
+                .toHex(' ')
+                .toStdString());
+  EXPECT_EQ(prompts.errors.size(), 1);
 }
 
 }  // namespace

@@ -43,14 +43,14 @@ const std::vector<SFileCase>& FileCases() {
        false},
       {"GBK full-width colon before ASCII", "\xB1\xE0\xC7\xFA\xA3\xBAMartin Li", ETextEncoding::Gbk,
        U8("编曲：Martin Li"), false},
-      {"GBK four-byte emoji and Korean", "[00:01.00]\x94\x39\xFC\x36\x83\x36\x84\x33",
-       ETextEncoding::Gbk, U8("[00:01.00]😀한"), false},
-      {"GBK four-byte character whose low surrogate looks like a carried byte", "\x94\x39\xD6\x32",
-       ETextEncoding::Gbk, U8("💀"), false},
-      {"GBK U+FEFF at the start of a run",
+      {"GB18030 four-byte emoji and Korean", "[00:01.00]\x94\x39\xFC\x36\x83\x36\x84\x33",
+       ETextEncoding::Gb18030, U8("[00:01.00]😀한"), false},
+      {"GB18030 four-byte character whose low surrogate looks like a carried byte",
+       "\x94\x39\xD6\x32", ETextEncoding::Gb18030, U8("💀"), false},
+      {"GB18030 U+FEFF at the start of a run",
        "\x80\x84\x31\x95\x33"
        "A",
-       ETextEncoding::Gbk, Carried(0x80) + QChar(0xFEFF) + u'A', true},
+       ETextEncoding::Gb18030, Carried(0x80) + QChar(0xFEFF) + u'A', true},
       {"ASCII only is GBK", "[ar:Band]\r\n[00:01.00]la la\r\n", ETextEncoding::Gbk,
        U8("[ar:Band]\r\n[00:01.00]la la\r\n"), false},
       {"empty file is GBK", "", ETextEncoding::Gbk, QString(), false},
@@ -60,8 +60,12 @@ const std::vector<SFileCase>& FileCases() {
        U8("中") + Carried(0x80) + Carried(0xFF) + U8("文"), true},
       {"GB18030 four-byte shape past the end of Unicode", "\xFE\x39\xFE\x39", ETextEncoding::Gbk,
        Carried(0xFE) + u'9' + Carried(0xFE) + u'9', true},
-      {"GB18030 sequence that stands for U+FFFD", "\x84\x31\xA4\x37", ETextEncoding::Gbk,
+      {"GB18030 sequence that stands for U+FFFD", "\x84\x31\xA4\x37", ETextEncoding::Gb18030,
        QString(QChar::ReplacementCharacter), false},
+      // The euro sign has a two-byte code in GB18030 only.
+      {"GB18030 euro sign", "\xA2\xE3 5", ETextEncoding::Gb18030, U8("€ 5"), false},
+      {"GB18030 Thai among GBK", "\xC4\xE3\x81\x32\xCE\x39", ETextEncoding::Gb18030, U8("你ก"),
+       false},
       {"GBK lead byte at the end", "ab\xD6", ETextEncoding::Gbk, U8("ab") + Carried(0xD6), true},
       {"overlong UTF-8 is GBK", "\xC0\xAF", ETextEncoding::Gbk, U8("蜡"), false},
       {"UTF-8 encoded surrogate is GBK", "\xED\xA0\x80", ETextEncoding::Gbk,
@@ -126,8 +130,8 @@ TEST(TextEncodingTest, EveryEncodingKeepsEveryKindOfText) {
       U8("Café déjà vu"), U8("😀💀𠀀"),     U8("[ti:x]\r\n[00:01.00]编曲：Martin Li\n\r"),
   };
   for (const ETextEncoding encoding :
-       {ETextEncoding::Gbk, ETextEncoding::Utf8, ETextEncoding::Utf8Bom, ETextEncoding::Utf16Le,
-        ETextEncoding::Utf16Be}) {
+       {ETextEncoding::Gbk, ETextEncoding::Gb18030, ETextEncoding::Utf8, ETextEncoding::Utf8Bom,
+        ETextEncoding::Utf16Le, ETextEncoding::Utf16Be}) {
     for (const QString& text : texts) {
       SCOPED_TRACE(CTextEncoding::DisplayName(encoding).toStdString() + ": " + text.toStdString());
       const QByteArray bytes = CTextEncoding::Encode(text, encoding);

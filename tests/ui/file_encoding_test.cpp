@@ -4,9 +4,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
+#include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
+
+#include <iconv.h>
 
 #include <string>
 #include <vector>
@@ -14,6 +18,7 @@
 #include "tests/ui/app_fixture.h"
 #include "text/text_encoding.h"
 #include "ui/command_ids.h"
+#include "ui/header_bar.h"
 #include "ui/status_indicators.h"
 
 namespace {
@@ -38,6 +43,7 @@ struct EncodingRow {
 
 const std::vector<EncodingRow> kEncodings = {
     {ETextEncoding::Gbk, "GBK", ID_FILE_ENCODING_GBK},
+    {ETextEncoding::Gb18030, "GB18030", ID_FILE_ENCODING_GB18030},
     {ETextEncoding::Utf8, "UTF-8", ID_FILE_ENCODING_UTF8},
     {ETextEncoding::Utf8Bom, "UTF-8 BOM", ID_FILE_ENCODING_UTF8_BOM},
     {ETextEncoding::Utf16Le, "UTF-16LE", ID_FILE_ENCODING_UTF16LE},
@@ -72,7 +78,11 @@ TEST_F(FileEncodingTest, StatusPaneNamesTheEncodingOfEachOpenedFile) {
   for (const EncodingRow& row : kEncodings) {
     SCOPED_TRACE(row.shown);
     const QString path = PathIn(QStringLiteral("song.lrc"));
-    WriteBytes(path, CTextEncoding::Encode(QStringLiteral("[00:01.00]你好\r\n"), row.encoding));
+    // A file is GB18030 by a character that GBK has no code for.
+    const QString text = row.encoding == ETextEncoding::Gb18030
+                             ? QStringLiteral("[00:01.00]你好 €\r\n")
+                             : QStringLiteral("[00:01.00]你好\r\n");
+    WriteBytes(path, CTextEncoding::Encode(text, row.encoding));
     ASSERT_TRUE(doc->ReadLyricsFile(path));
     EXPECT_EQ(PaneText().toStdString(), row.shown);
   }
@@ -141,6 +151,84 @@ TEST_F(FileEncodingTest, ChosenEncodingIsWhatSaveWritesAndTheMarksFollowTheDocum
   frame->Action(ID_FILE_NEW)->trigger();
   EXPECT_EQ(Checked(), std::vector<std::string>{"GBK"});
   EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+}
+
+// The header fields are held in the document's bytes; a change of encoding, or New after a
+// UTF-8 file, brings them along as the same text.
+TEST_F(FileEncodingTest, HeaderFieldsKeepTheirTextWhenTheEncodingChanges) {
+  const QString path = PathIn(QStringLiteral("song.lrc"));
+  WriteBytes(path, CTextEncoding::Encode(QStringLiteral("[ar:周杰伦]\r\n[ti:晴天]\r\n\r\n歌"),
+                                         ETextEncoding::Utf8));
+  ASSERT_TRUE(doc->ReadLyricsFile(path));
+  ASSERT_EQ(doc->GetEncoding(), ETextEncoding::Utf8);
+  EXPECT_EQ(doc->GetHeaderArtist(), "周杰伦");
+  frame->Action(ID_FILE_ENCODING_GBK)->trigger();
+  EXPECT_EQ(doc->GetHeaderArtist(),
+            CTextEncoding::Encode(QStringLiteral("周杰伦"), ETextEncoding::Gbk).toStdString());
+  frame->Action(ID_FILE_ENCODING_UTF16BE)->trigger();
+  EXPECT_EQ(doc->GetHeaderTitle(), "晴天");
+
+  prompts.answers = {IUserPrompts::Answer::No};
+  frame->Action(ID_FILE_NEW)->trigger();
+  ASSERT_EQ(doc->GetEncoding(), ETextEncoding::Gbk);
+  EXPECT_EQ(doc->GetHeaderTitle(),
+            CTextEncoding::Encode(QStringLiteral("晴天"), ETextEncoding::Gbk).toStdString());
+  EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+}
+
+// GB18030 as glibc's iconv reads it, a reader of its own beside Qt's.
+QString IconvGb18030(const QByteArray& bytes) {
+  iconv_t converter = iconv_open("UTF-8", "GB18030");
+  if (converter == reinterpret_cast<iconv_t>(-1)) return QStringLiteral("<no iconv>");
+  QByteArray in = bytes;
+  QByteArray out(bytes.size() * 4 + 16, '\0');
+  char* inPtr = in.data();
+  char* outPtr = out.data();
+  std::size_t inLeft = static_cast<std::size_t>(in.size());
+  std::size_t outLeft = static_cast<std::size_t>(out.size());
+  const std::size_t done = iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft);
+  iconv_close(converter);
+  if (done == static_cast<std::size_t>(-1)) return QStringLiteral("<not GB18030>");
+  return QString::fromUtf8(out.constData(), out.size() - static_cast<qsizetype>(outLeft));
+}
+
+// A file with characters that only GB18030 has codes for (the euro sign, emoji, Thai, rare Han)
+// stays GB18030: named so, and saved back as it was.
+TEST_F(FileEncodingTest, Gb18030FileIsShownAndSavedAsGb18030) {
+  const QString header = QStringLiteral("[ar:周杰伦]\r\n[ti:€ 😀]\r\n[al:]\r\n[by:]\r\n\r\n");
+  const QString body = QStringLiteral("[00:01.00]价格 €5 😀 กิน\r\n𠀀 你好");
+  QStringEncoder encoder("GB18030");
+  const QByteArray original = encoder.encode(header + body);
+  const QString path = PathIn(QStringLiteral("song.lrc"));
+  WriteBytes(path, original);
+  ASSERT_TRUE(doc->ReadLyricsFile(path));
+  EXPECT_EQ(doc->GetEncoding(), ETextEncoding::Gb18030);
+  EXPECT_EQ(PaneText().toStdString(), "GB18030");
+  EXPECT_EQ(Checked(), std::vector<std::string>{"GB18030"});
+  EXPECT_EQ(frame->m_wndHeaderBar->GetDlgItemText(IDC_TITLE).toStdString(), "€ 😀");
+
+  frame->Action(ID_FILE_SAVE)->trigger();
+  EXPECT_EQ(ReadBytes(path).toHex(' ').toStdString(), original.toHex(' ').toStdString());
+
+  view->moveCursor(QTextCursor::Start);
+  frame->Action(ID_TAG_ADD)->trigger();
+  frame->Action(ID_FILE_SAVE)->trigger();
+  EXPECT_EQ(IconvGb18030(ReadBytes(path)).toStdString(),
+            (header + QStringLiteral("[00:00.00]") + body).toStdString());
+  EXPECT_FALSE(doc->IsModified());
+
+  // Chosen for a new document, GB18030 takes what GBK cannot hold without asking.
+  frame->Action(ID_FILE_NEW)->trigger();
+  frame->Action(ID_FILE_ENCODING_GB18030)->trigger();
+  EXPECT_EQ(PaneText().toStdString(), "GB18030");
+  view->insertPlainText(QStringLiteral("€ 😀"));
+  const QString other = PathIn(QStringLiteral("new.lrc"));
+  prompts.saveAnswers = {other};
+  frame->Action(ID_FILE_SAVE)->trigger();
+  EXPECT_EQ(IconvGb18030(ReadBytes(other)).toStdString(),
+            QStringLiteral("[ar:周杰伦]\r\n[ti:€ 😀]\r\n[al:]\r\n[by:]\r\n\r\n€ 😀").toStdString());
+  EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+  EXPECT_TRUE(prompts.questions.isEmpty()) << prompts.questions.join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -114,7 +114,8 @@ TEST_F(TaggingTest, PreciseModeWalksOnAfterAPastedLineSeparator) {
 }
 
 TEST_F(TaggingTest, PreciseModeWalksOverAFourByteCharacter) {
-  // 💓 U+1F493 is four bytes in GB18030; the walk passes it whole.
+  // 💓 U+1F493 is four bytes in GB18030; the walk passes it whole, and it is sung on its own
+  // as in a UTF-8 file.
   const std::string heart = "\x94\x39\xD8\x33";
   doc->SetPrecise(true);
   SetText("I " + heart + " you\r\nnext");
@@ -122,9 +123,10 @@ TEST_F(TaggingTest, PreciseModeWalksOverAFourByteCharacter) {
   Walk(
       {
           {t + "I " + heart + " you\r\nnext", 12},
-          {t + "I " + t + heart + " you\r\nnext", 27},
-          {t + "I " + t + heart + " " + t + "you\r\nnext", 40},
-          {t + "I " + t + heart + " " + t + "you" + t + "\r\nnext", 52},
+          {t + "I " + t + heart + " you\r\nnext", 26},
+          {t + "I " + t + heart + t + " you\r\nnext", 37},
+          {t + "I " + t + heart + t + " " + t + "you\r\nnext", 50},
+          {t + "I " + t + heart + t + " " + t + "you" + t + "\r\nnext", 62},
       },
       [this] { PressF1(); }, [this] { return view->GetWindowText(); },
       [this] { return TagCaretIndex(); });
