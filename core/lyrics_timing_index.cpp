@@ -3,99 +3,20 @@
 #include <algorithm>
 
 #include "core/mbcs.h"
+#include "core/text_lines.h"
+#include "core/time_tag_scanner.h"
 
 namespace {
 
-bool InRange(unsigned char byte, unsigned char low, unsigned char high) {
-  return byte >= low && byte <= high;
-}
-
-// A byte that does not start a valid character counts as one, so that a broken sequence never
-// joins the bracket or the line break behind it.
-std::size_t GbkCharLength(std::string_view text, std::size_t index) {
-  const auto at = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  if (!InRange(at(index), 0x81, 0xFE) || index + 1 >= text.size()) {
-    return 1;
-  }
-  const unsigned char second = at(index + 1);
-  if (InRange(second, 0x40, 0xFE) && second != 0x7F) {
-    return 2;
-  }
-  if (InRange(second, 0x30, 0x39) && index + 3 < text.size() &&
-      InRange(at(index + 2), 0x81, 0xFE) && InRange(at(index + 3), 0x30, 0x39)) {
-    return 4;
-  }
-  return 1;
-}
+using Entry = CLyricsTimingIndex::Entry;
 
 std::size_t CharLength(std::string_view text, std::size_t index, TextEncodingKind encoding) {
-  return encoding == TextEncodingKind::Gbk ? GbkCharLength(text, index)
-                                           : mbcs::CharLength(text, index, TextEncodingKind::Utf8);
+  return mbcs::CharLength(text, index, encoding);
 }
 
-bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
-
-// Reads a run of digits at `index`, at most `maxDigits` of them.
-std::optional<std::int64_t> ReadNumber(std::string_view text, std::size_t& index,
-                                       std::size_t minDigits, std::size_t maxDigits) {
-  std::int64_t value = 0;
-  std::size_t digits = 0;
-  while (index < text.size() && IsDigit(text[index])) {
-    if (++digits > maxDigits) {
-      return std::nullopt;
-    }
-    value = value * 10 + (text[index] - '0');
-    ++index;
-  }
-  if (digits < minDigits) {
-    return std::nullopt;
-  }
-  return value;
-}
-
-// The time of "M:SS", "M:SS.F" or "H:MM:SS.F", the text between the brackets of a tag. The
-// leading field is capped at six digits, far beyond any song, so the sum cannot overflow.
-std::optional<std::int64_t> ParseClock(std::string_view text) {
-  std::size_t index = 0;
-  const auto first = ReadNumber(text, index, 1, 6);
-  if (!first || index >= text.size() || text[index] != ':') {
-    return std::nullopt;
-  }
-  ++index;
-  const auto second = ReadNumber(text, index, 2, 2);
-  if (!second || *second > 59) {
-    return std::nullopt;
-  }
-  std::int64_t seconds = *first * 60 + *second;
-  bool hours = false;
-  if (index < text.size() && text[index] == ':') {
-    ++index;
-    const auto third = ReadNumber(text, index, 2, 2);
-    if (!third || *third > 59) {
-      return std::nullopt;
-    }
-    seconds = seconds * 60 + *third;
-    hours = true;
-  }
-  std::int64_t fraction = 0;
-  if (index < text.size() && text[index] == '.') {
-    ++index;
-    const std::size_t start = index;
-    const auto digits = ReadNumber(text, index, 1, 3);
-    if (!digits) {
-      return std::nullopt;
-    }
-    fraction = *digits;
-    for (std::size_t count = index - start; count < 3; ++count) {
-      fraction *= 10;
-    }
-  } else if (hours) {
-    return std::nullopt;
-  }
-  if (index != text.size()) {
-    return std::nullopt;
-  }
-  return seconds * 1000 + fraction;
+// Lines with the same time keep their order in the text.
+bool EarlierEntry(const Entry& a, const Entry& b) {
+  return a.timeMs != b.timeMs ? a.timeMs < b.timeMs : a.line < b.line;
 }
 
 // The end of the bracket group that opens at `open`: the index of its "]", or npos when the
@@ -111,20 +32,6 @@ std::size_t GroupEnd(std::string_view line, std::size_t open, TextEncodingKind e
     }
   }
   return std::string_view::npos;
-}
-
-// The end of the word tag that opens at `open`: the index of its ">", or npos when the "<" is
-// text. A tag holds ASCII digits, ":" and "." only, so no character needs stepping over.
-std::size_t WordTagEnd(std::string_view line, std::size_t open) {
-  std::size_t i = open + 1;
-  while (i < line.size() && (IsDigit(line[i]) || line[i] == ':' || line[i] == '.')) {
-    ++i;
-  }
-  if (i >= line.size() || line[i] != '>' ||
-      !ParseClock(line.substr(open + 1, i - open - 1)).has_value()) {
-    return std::string_view::npos;
-  }
-  return i;
 }
 
 bool IsBlank(char byte) { return byte == ' ' || byte == '\t'; }
@@ -175,34 +82,64 @@ void FinishPoints(CLyricsTimingIndex::Line& line,
   line.points = std::move(points);
 }
 
-CLyricsTimingIndex::Line ReadLine(std::string_view text, std::size_t begin, std::size_t end,
-                                  TextEncodingKind encoding) {
-  CLyricsTimingIndex::Line line;
-  line.sourceBegin = begin;
-  line.sourceLength = end - begin;
-  const std::string_view source = text.substr(begin, end - begin);
-  std::vector<CLyricsTimingIndex::TimedPoint> found;
+std::uint32_t HeldStart(std::int64_t ms) {
+  return static_cast<std::uint32_t>(std::min(ms, CLyricsTimingIndex::kLatestStartMs));
+}
+
+// The start times of one line, as ReadLine finds them, into `entries`. Most lines start with
+// their tags, so the scan stops at the first character of text; only a line with none in front
+// and a bracket further on is read whole.
+void CollectStartTimes(std::string_view bytes, std::size_t line, TextEncodingKind encoding,
+                       std::vector<Entry>& entries) {
+  const std::size_t before = entries.size();
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    if (IsBlank(bytes[i])) {
+      ++i;
+      continue;
+    }
+    const auto tag = MatchTimeTagAt(bytes, i);
+    if (tag) {
+      if (tag->format.kind == TimeTagKind::Line) {
+        entries.push_back({HeldStart(tag->ms), static_cast<std::uint32_t>(line)});
+      }
+      i = tag->end;
+      continue;
+    }
+    if (bytes[i] != '[') break;
+    const std::size_t close = GroupEnd(bytes, i, encoding);
+    if (close == std::string_view::npos) break;
+    i = close + 1;
+  }
+  if (entries.size() > before) return;
+  const std::string_view rest = bytes.substr(i);
+  if (rest.find('[') == std::string_view::npos && rest.find('<') == std::string_view::npos) return;
+  for (const std::int64_t start : CLyricsTimingIndex::ReadLine(bytes, encoding).startTimesMs) {
+    entries.push_back({HeldStart(start), static_cast<std::uint32_t>(line)});
+  }
+}
+
+}  // namespace
+
+CLyricsTimingIndex::Line CLyricsTimingIndex::ReadLine(std::string_view source,
+                                                      TextEncodingKind encoding) {
+  Line line;
+  std::vector<TimedPoint> found;
   bool textStarted = false;
   std::size_t i = 0;
   while (i < source.size()) {
+    if (const auto tag = MatchTimeTagAt(source, i)) {
+      if (textStarted || tag->format.kind == TimeTagKind::Word) {
+        found.push_back({line.displayText.size(), line.displayCharacters, tag->ms});
+      } else {
+        line.startTimesMs.push_back(tag->ms);
+      }
+      i = tag->end;
+      continue;
+    }
     if (source[i] == '[') {
       const std::size_t close = GroupEnd(source, i, encoding);
       if (close != std::string_view::npos) {
-        if (const auto ms = ParseClock(source.substr(i + 1, close - i - 1))) {
-          if (textStarted) {
-            found.push_back({line.displayText.size(), line.displayCharacters, *ms});
-          } else {
-            line.startTimesMs.push_back(*ms);
-          }
-        }
-        i = close + 1;
-        continue;
-      }
-    } else if (source[i] == '<') {
-      const std::size_t close = WordTagEnd(source, i);
-      if (close != std::string_view::npos) {
-        found.push_back({line.displayText.size(), line.displayCharacters,
-                         *ParseClock(source.substr(i + 1, close - i - 1))});
         i = close + 1;
         continue;
       }
@@ -217,29 +154,56 @@ CLyricsTimingIndex::Line ReadLine(std::string_view text, std::size_t begin, std:
   return line;
 }
 
-}  // namespace
-
-CLyricsTimingIndex::CLyricsTimingIndex(std::string_view text, TextEncodingKind encoding) {
-  // CR and LF never occur inside a character of either encoding. (find_first_of would call
-  // memchr once per byte.)
+CLyricsTimingIndex::CLyricsTimingIndex(std::string_view text, TextEncodingKind encoding)
+    : m_encoding(encoding), m_nLineCount(0) {
   std::size_t begin = 0;
-  for (std::size_t end = 0; end <= text.size(); ++end) {
-    if (end < text.size() && text[end] != '\r' && text[end] != '\n') {
-      continue;
-    }
-    m_lines.push_back(ReadLine(text, begin, end, encoding));
-    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') {
-      ++end;
-    }
-    begin = end + 1;
+  for (;;) {
+    const std::size_t end = LineEndAt(text, begin);
+    CollectStartTimes(text.substr(begin, end - begin), m_nLineCount++, encoding, m_entries);
+    if (end >= text.size()) break;
+    begin = NextLineStart(text, end);
   }
-  for (std::size_t line = 0; line < m_lines.size(); ++line) {
-    for (const std::int64_t start : m_lines[line].startTimesMs) {
-      m_entries.push_back({start, line});
+  std::sort(m_entries.begin(), m_entries.end(), EarlierEntry);
+  m_entries.shrink_to_fit();
+}
+
+void CLyricsTimingIndex::ReplaceLines(std::size_t first, std::size_t removed,
+                                      const std::vector<std::string_view>& added) {
+  const std::size_t end = first + removed;
+  const auto shift = static_cast<std::uint32_t>(added.size() - removed);
+  if (removed > 0 || added.size() != removed) {
+    // One pass drops the entries of the lines that went and renumbers the lines behind them;
+    // the order of the rest stays, since all of those move by the same amount.
+    auto kept = m_entries.begin();
+    for (const Entry& entry : m_entries) {
+      if (entry.line >= first && entry.line < end) continue;
+      *kept = entry;
+      if (entry.line >= end) kept->line += shift;
+      ++kept;
     }
+    m_entries.erase(kept, m_entries.end());
   }
-  std::stable_sort(m_entries.begin(), m_entries.end(),
-                   [](const Entry& a, const Entry& b) { return a.timeMs < b.timeMs; });
+  m_nLineCount = m_nLineCount - removed + added.size();
+  std::vector<Entry> fresh;
+  for (std::size_t i = 0; i < added.size(); ++i) {
+    CollectStartTimes(added[i], first + i, m_encoding, fresh);
+  }
+  std::sort(fresh.begin(), fresh.end(), EarlierEntry);
+  // Growing by an eighth at a time keeps the spare room small beside the text.
+  if (m_entries.size() + fresh.size() > m_entries.capacity()) {
+    m_entries.reserve(m_entries.size() + fresh.size() + m_entries.size() / 8 + 16);
+  }
+  constexpr std::size_t kFewEnoughToInsert = 16;
+  if (fresh.size() <= kFewEnoughToInsert) {
+    for (const Entry& entry : fresh) {
+      m_entries.insert(std::upper_bound(m_entries.begin(), m_entries.end(), entry, EarlierEntry),
+                       entry);
+    }
+    return;
+  }
+  const auto middle = static_cast<std::ptrdiff_t>(m_entries.size());
+  m_entries.insert(m_entries.end(), fresh.begin(), fresh.end());
+  std::inplace_merge(m_entries.begin(), m_entries.begin() + middle, m_entries.end(), EarlierEntry);
 }
 
 std::size_t CLyricsTimingIndex::EntriesUpTo(std::int64_t positionMs) const {
@@ -275,33 +239,24 @@ std::optional<std::size_t> CLyricsTimingIndex::NextLine(std::int64_t positionMs)
   return NextLineAfter(EntriesUpTo(positionMs));
 }
 
-std::optional<CLyricsTimingIndex::Fill> CLyricsTimingIndex::CurrentFill(
-    std::int64_t positionMs) const {
-  if (const auto entry = CurrentEntry(positionMs)) {
-    return FillOf(*entry, positionMs);
-  }
-  return std::nullopt;
-}
-
 CLyricsTimingIndex::Moment CLyricsTimingIndex::At(std::int64_t positionMs) const {
   Moment moment;
   const std::size_t upTo = EntriesUpTo(positionMs);
   if (upTo > 0) {
     moment.currentEntry = upTo - 1;
     moment.currentLine = m_entries[upTo - 1].line;
-    moment.fill = FillOf(upTo - 1, positionMs);
   }
   moment.nextLine = NextLineAfter(upTo);
   return moment;
 }
 
-std::optional<CLyricsTimingIndex::Fill> CLyricsTimingIndex::FillOf(std::size_t entry,
+std::optional<CLyricsTimingIndex::Fill> CLyricsTimingIndex::FillOf(const Line& line,
+                                                                   std::size_t entry,
                                                                    std::int64_t positionMs) const {
-  const Line& line = m_lines[m_entries[entry].line];
-  if (line.points.empty()) {
+  if (line.points.empty() || entry >= m_entries.size()) {
     return std::nullopt;
   }
-  const std::int64_t shiftMs = m_entries[entry].timeMs - line.anchorMs;
+  const std::int64_t shiftMs = std::int64_t{m_entries[entry].timeMs} - line.anchorMs;
   const std::vector<TimedPoint>& points = line.points;
   const auto reached = std::upper_bound(
       points.begin(), points.end(), positionMs - shiftMs,
@@ -325,7 +280,7 @@ std::optional<CLyricsTimingIndex::Fill> CLyricsTimingIndex::FillOf(std::size_t e
   } else {
     endMs = startMs + kLastSegmentMaxMs;
     if (entry + 1 < m_entries.size()) {
-      endMs = std::min(endMs, m_entries[entry + 1].timeMs);
+      endMs = std::min(endMs, std::int64_t{m_entries[entry + 1].timeMs});
     }
   }
   double fraction = 1.0;

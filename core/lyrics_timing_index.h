@@ -9,17 +9,18 @@
 
 #include "core/text_encoding_kind.h"
 
-// Which line of a lyrics text is sung at a moment, and how much of it. Built once per text, so
-// that each poll of the playback position costs one binary search.
+// Which line of a lyrics text is sung at a moment, and how much of it. Each poll of the playback
+// position costs one binary search, and an edit re-reads only the lines it changed.
 //
-// Lines end at CR LF, LF or a lone CR; line i is the i-th paragraph, as the editor counts its
-// blocks, so a text ending in a line break has an empty last line.
+// Lines are the text's lines as SplitLines cuts them, so line i is the editor's i-th paragraph.
+// The index keeps only the start times of the lines; what a line shows (ReadLine) is read from
+// its bytes when it is about to be shown, so the index stays small beside the text.
 //
-// Time tags are [M:SS], [M:SS.F] and [H:MM:SS.F] (SS and MM 00 to 59, F one to three digits,
-// ".5" is 500 ms); word tags are the same times in angle brackets, <mm:ss.xx>. A time tag with
-// nothing but blanks and other bracket groups in front of it is a start time of its line: the
-// line is current from each of its start times on. Every other tag in a line, and every word
-// tag, marks the moment the singing reaches the text behind it; such a line is precise.
+// Time tags are the ones the tag commands find (MatchTimeTagAt); word tags are the same times
+// in angle brackets. A time tag with nothing but blanks and other bracket groups in front of it
+// is a start time of its line: the line is current from each of its start times on. Every other
+// tag in a line, and every word tag, marks the moment the singing reaches the text behind it;
+// such a line is precise.
 //
 // The display text is the line without its bracket groups (time tags and any other [...]) and
 // without word tags; nothing else is taken out, blanks included. A "[" with another "[" before
@@ -32,6 +33,10 @@ class CLyricsTimingIndex {
   // character before an instrumental break does not crawl through the whole break.
   static constexpr std::int64_t kLastSegmentMaxMs = 1000;
 
+  // Start times are held in 32 bits of milliseconds: a time past 49 days, beyond any song, is
+  // held at the last one.
+  static constexpr std::int64_t kLatestStartMs = UINT32_MAX;
+
   // From `offset` on, the display text is sung from `timeMs` on.
   struct TimedPoint {
     std::size_t offset = 0;      // bytes into the display text, at a character start
@@ -40,9 +45,8 @@ class CLyricsTimingIndex {
     bool operator==(const TimedPoint&) const = default;
   };
 
+  // What one line shows and when, read from its bytes.
   struct Line {
-    std::size_t sourceBegin = 0;   // the line's first byte in the text
-    std::size_t sourceLength = 0;  // its bytes, without the line break
     std::string displayText;
     std::size_t displayCharacters = 0;
     // In the order written. A line without any may still be current: a line whose only tags
@@ -58,11 +62,12 @@ class CLyricsTimingIndex {
     // points shifted by its distance from this one.
     std::int64_t anchorMs = 0;
     bool precise = false;
+    bool operator==(const Line&) const = default;
   };
 
   struct Entry {
-    std::int64_t timeMs = 0;
-    std::size_t line = 0;
+    std::uint32_t timeMs = 0;
+    std::uint32_t line = 0;
     bool operator==(const Entry&) const = default;
   };
 
@@ -78,19 +83,24 @@ class CLyricsTimingIndex {
     bool operator==(const Fill&) const = default;
   };
 
-  // Everything the preview shows at one position, so that it can repaint only on a change.
+  // Which lines the preview shows at one position, so that it can repaint only on a change.
   struct Moment {
     std::optional<std::size_t> currentEntry;  // into Entries()
-    std::optional<std::size_t> currentLine;   // into Lines()
+    std::optional<std::size_t> currentLine;
     std::optional<std::size_t> nextLine;
-    std::optional<Fill> fill;
     bool operator==(const Moment&) const = default;
   };
 
   CLyricsTimingIndex() = default;
   CLyricsTimingIndex(std::string_view text, TextEncodingKind encoding);
 
-  const std::vector<Line>& Lines() const { return m_lines; }
+  // Lines [first, first + removed) were replaced by `added`, the bytes of the lines that stand
+  // there now. Only those are read; the other lines keep their start times.
+  void ReplaceLines(std::size_t first, std::size_t removed,
+                    const std::vector<std::string_view>& added);
+
+  std::size_t LineCount() const { return m_nLineCount; }
+  TextEncodingKind Encoding() const { return m_encoding; }
 
   // Every start time of every line, sorted by time; lines with the same time keep their order
   // in the text.
@@ -107,18 +117,22 @@ class CLyricsTimingIndex {
   // its own, which clears the preview). None after the last start time.
   std::optional<std::size_t> NextLine(std::int64_t positionMs) const;
 
-  // How far the current line is sung. None when there is no current line, or the current line
-  // is not precise or shows no text.
-  std::optional<Fill> CurrentFill(std::int64_t positionMs) const;
-
   Moment At(std::int64_t positionMs) const;
+
+  // How far `line`, the text of the line of entry `entry`, is sung at the position. None when
+  // the line is not precise or shows no text.
+  std::optional<Fill> FillOf(const Line& line, std::size_t entry, std::int64_t positionMs) const;
+
+  // What a line of `encoding` shows, and when.
+  static Line ReadLine(std::string_view bytes, TextEncodingKind encoding);
 
  private:
   // The number of entries at or before the position.
   std::size_t EntriesUpTo(std::int64_t positionMs) const;
   std::optional<std::size_t> NextLineAfter(std::size_t entriesUpTo) const;
-  std::optional<Fill> FillOf(std::size_t entry, std::int64_t positionMs) const;
+  void AppendStartTimes(std::string_view bytes, std::size_t line);
 
-  std::vector<Line> m_lines;
+  TextEncodingKind m_encoding = TextEncodingKind::Gbk;
+  std::size_t m_nLineCount = 1;
   std::vector<Entry> m_entries;
 };

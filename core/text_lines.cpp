@@ -32,3 +32,26 @@ std::size_t LineEndAt(std::string_view text, std::size_t index) {
   }
   return end;
 }
+
+std::size_t NextLineStart(std::string_view text, std::size_t lineEnd) {
+  if (lineEnd >= text.size()) {
+    return text.size();
+  }
+  if (text[lineEnd] == '\r' && lineEnd + 1 < text.size() && text[lineEnd + 1] == '\n') {
+    return lineEnd + 2;
+  }
+  return lineEnd + 1;
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t end = LineEndAt(text, begin);
+    lines.push_back(text.substr(begin, end - begin));
+    if (end >= text.size()) {
+      return lines;
+    }
+    begin = NextLineStart(text, end);
+  }
+}

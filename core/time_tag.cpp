@@ -3,18 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <limits>
-
-#include "core/mbcs.h"
 
 namespace {
-
-__extension__ typedef __int128 Wide;
-
-// Once the seconds run past this, no later field can bring them back: a field is at most
-// 2^63 in size and each field multiplies what came before by 60, so the sign is settled and
-// the result saturates. Below it every step is exact in 128 bits.
-constexpr Wide kSettledSeconds = Wide{1} << 62;
 
 struct ClockParts {
   std::uint32_t minutes, seconds, hundredths;
@@ -23,55 +13,6 @@ struct ClockParts {
 ClockParts SplitClock(std::uint32_t ms) {
   const std::uint32_t totalSeconds = ms / 1000;
   return {(totalSeconds % 3600) / 60, totalSeconds % 60, (ms % 1000) / 10};
-}
-
-bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
-
-bool IsSpace(char byte) {
-  return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' ||
-         byte == '\r';
-}
-
-// White space, then one sign, as atoi takes them. True for a minus.
-bool ReadSign(std::string_view text, std::size_t& pos) {
-  while (pos < text.size() && IsSpace(text[pos])) {
-    ++pos;
-  }
-  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-    return text[pos++] == '-';
-  }
-  return false;
-}
-
-// An integer as atoi reads it, held to the 64-bit range; `pos` ends after the digits.
-std::int64_t ReadInteger(std::string_view text, std::size_t& pos) {
-  const bool negative = ReadSign(text, pos);
-  constexpr std::uint64_t kCap = std::uint64_t{1} << 63;
-  std::uint64_t magnitude = 0;
-  for (; pos < text.size() && IsDigit(text[pos]); ++pos) {
-    const auto digit = static_cast<std::uint64_t>(text[pos] - '0');
-    magnitude = (magnitude > (kCap - digit) / 10) ? kCap : magnitude * 10 + digit;
-  }
-  if (negative) {
-    return magnitude == kCap ? std::numeric_limits<std::int64_t>::min()
-                             : -static_cast<std::int64_t>(magnitude);
-  }
-  return magnitude == kCap ? std::numeric_limits<std::int64_t>::max()
-                           : static_cast<std::int64_t>(magnitude);
-}
-
-// The digits after the dot count by their place: one digit is tenths, three are milliseconds.
-// Other tools write one or three digits; a fourth digit is below a millisecond and is dropped.
-std::int32_t ReadFraction(std::string_view text, std::size_t pos) {
-  const bool negative = ReadSign(text, pos);
-  std::int32_t value = 0;
-  int digits = 0;
-  for (; pos < text.size() && IsDigit(text[pos]) && digits < 3; ++pos, ++digits) {
-    value = value * 10 + (text[pos] - '0');
-  }
-  static constexpr std::int32_t kScale[] = {0, 100, 10, 1};
-  value *= kScale[digits];
-  return negative ? -value : value;
 }
 
 // Gathers a tag in a buffer on the stack and hands it to the string in one append: shifting a
@@ -192,47 +133,4 @@ std::string FormatClock(std::uint32_t ms) {
   clock += static_cast<char>('0' + parts.hundredths / 10);
   clock += static_cast<char>('0' + parts.hundredths % 10);
   return clock;
-}
-
-std::int32_t ParseTimeTag(const std::string& text) { return ParseTimeTagView(text); }
-
-std::int32_t ParseTimeTagView(std::string_view text) {
-  std::size_t start = 0;
-  while (start < text.size() && text[start] == '[') {
-    ++start;
-  }
-  // Trailing "]" are left in place: no number reads through one, so they cannot change the value.
-  text.remove_prefix(start);
-
-  // One walk from the left gives the same sum as taking the fields from the right: each ":"
-  // moves everything before it up by a factor of 60.
-  std::size_t pos = 0;
-  Wide seconds = ReadInteger(text, pos);
-  bool settled = seconds > kSettledSeconds || seconds < -kSettledSeconds;
-  std::size_t lastDot = mbcs::npos;
-  while (pos < text.size()) {
-    if (text[pos] == ':') {
-      ++pos;
-      const std::int64_t field = ReadInteger(text, pos);
-      if (!settled) {
-        seconds = seconds * 60 + field;
-        settled = seconds > kSettledSeconds || seconds < -kSettledSeconds;
-      }
-      continue;
-    }
-    if (text[pos] == '.') {
-      lastDot = pos;
-    }
-    pos += mbcs::CharLength(text, pos);
-  }
-
-  const Wide fraction = lastDot == mbcs::npos ? 0 : ReadFraction(text, lastDot + 1);
-  const Wide ms = seconds * 1000 + fraction;
-  if (ms > std::numeric_limits<std::int32_t>::max()) {
-    return std::numeric_limits<std::int32_t>::max();
-  }
-  if (ms < std::numeric_limits<std::int32_t>::min()) {
-    return std::numeric_limits<std::int32_t>::min();
-  }
-  return static_cast<std::int32_t>(ms);
 }

@@ -20,6 +20,7 @@
 #include <QSettings>
 #include <QSlider>
 #include <QStatusBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
@@ -37,6 +38,7 @@
 #include "ui/clock_label.h"
 #include "ui/command_ids.h"
 #include "ui/command_table.h"
+#include "ui/editor_bytes.h"
 #include "ui/header_bar.h"
 #include "ui/menu_bar_focus_return.h"
 #include "ui/menu_builder.h"
@@ -449,10 +451,30 @@ const char* const kSyncPreviewKey = "View/SyncPreview";
 void CMainFrame::CreateSyncPreview(QWidget* client) {
   m_wndSyncPreview = new CSyncPreview(client);
   CVersettaView* view = m_pView;
-  m_wndSyncPreview->SetTextSource([view] { return view->GetWindowText(); },
-                                  [view] { return view->TextEncoding(); });
-  connect(view->document(), &QTextDocument::contentsChange, m_wndSyncPreview,
-          &CSyncPreview::MarkTextChanged);
+  QTextDocument* document = view->document();
+  // The same bytes as the view's text, one paragraph at a time.
+  m_wndSyncPreview->SetTextSource([view] { return std::string_view(view->GetWindowText()); },
+                                  [view, document](std::size_t line) {
+                                    return CEditorBytes::TextBytes(
+                                        document->findBlockByNumber(static_cast<int>(line)).text(),
+                                        view->Bytes().Encoding());
+                                  },
+                                  [view] { return view->Bytes().Encoding(); });
+  // The blocks from the change's start to its end are the lines that changed.
+  connect(document, &QTextDocument::contentsChange, m_wndSyncPreview,
+          [this, document](int position, int /*removed*/, int added) {
+            const QTextBlock first = document->findBlock(position);
+            QTextBlock last = document->findBlock(position + added);
+            if (!last.isValid()) last = document->lastBlock();
+            if (!first.isValid()) {
+              m_wndSyncPreview->MarkTextChanged();
+              return;
+            }
+            m_wndSyncPreview->LinesChanged(
+                static_cast<std::size_t>(first.blockNumber()),
+                static_cast<std::size_t>(last.blockNumber() - first.blockNumber() + 1),
+                static_cast<std::size_t>(document->blockCount()));
+          });
   connect(view, &CVersettaView::positionShown, m_wndSyncPreview,
           [this](std::uint32_t positionMs) { m_wndSyncPreview->ShowAt(positionMs); });
   connect(&view->Playback(), &CPlaybackController::PlayStateChanged, m_wndSyncPreview,

@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QResizeEvent>
 #include <QStaticText>
 #include <QTextLayout>
 #include <QTimer>
@@ -39,16 +40,48 @@ CSyncPreview::CSyncPreview(QWidget* parent) : QWidget(parent), m_refresh(*this) 
   UpdateFonts();
 }
 
-void CSyncPreview::SetTextSource(std::function<std::string()> readText,
+void CSyncPreview::SetTextSource(std::function<std::string_view()> readText,
+                                 std::function<std::string(std::size_t)> readLine,
                                  std::function<TextEncodingKind()> readEncoding) {
   m_readText = std::move(readText);
+  m_readLine = std::move(readLine);
   m_readEncoding = std::move(readEncoding);
   MarkTextChanged();
 }
 
 void CSyncPreview::MarkTextChanged() {
   m_bStale = true;
-  // While paused no poll comes, and a tag the user writes or nudges should still show at once.
+  // A hidden pane costs nothing: it reads the text when it is shown again.
+  if (!isHidden()) RebuildIfStale();
+  QueueRefresh();
+}
+
+void CSyncPreview::LinesChanged(std::size_t first, std::size_t count, std::size_t lineCount) {
+  // Past this many lines one pass over the whole text is cheaper than reading them one by one.
+  constexpr std::size_t kMostLinesReadOneByOne = 256;
+  const std::size_t before = m_index.LineCount();
+  const bool fits = first + count <= lineCount && before + count >= lineCount &&
+                    first + (before + count - lineCount) <= before;
+  const TextEncodingKind encoding = m_readEncoding ? m_readEncoding() : TextEncodingKind::Gbk;
+  if (m_bStale || !fits || count > kMostLinesReadOneByOne || !m_readLine ||
+      encoding != m_index.Encoding()) {
+    MarkTextChanged();
+    return;
+  }
+  if (isHidden()) {
+    m_bStale = true;
+    return;
+  }
+  std::vector<std::string> lines;
+  lines.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) lines.push_back(m_readLine(first + i));
+  const std::vector<std::string_view> views(lines.begin(), lines.end());
+  m_index.ReplaceLines(first, before + count - lineCount, views);
+  m_bTextsValid = false;
+  QueueRefresh();
+}
+
+void CSyncPreview::QueueRefresh() {
   if (m_nPositionMs && !m_bRefreshQueued && !isHidden()) {
     m_bRefreshQueued = true;
     QTimer::singleShot(0, this, [this] {
@@ -59,10 +92,15 @@ void CSyncPreview::MarkTextChanged() {
 }
 
 void CSyncPreview::RebuildIfStale() {
-  if (!m_bStale) return;
+  if (m_bStale || (m_readEncoding && m_readEncoding() != m_index.Encoding())) {
+    Rebuild();
+  }
+}
+
+void CSyncPreview::Rebuild() {
   m_bStale = false;
-  m_encoding = m_readEncoding ? m_readEncoding() : TextEncodingKind::Gbk;
-  m_index = CLyricsTimingIndex(m_readText ? m_readText() : std::string(), m_encoding);
+  const TextEncodingKind encoding = m_readEncoding ? m_readEncoding() : TextEncodingKind::Gbk;
+  m_index = CLyricsTimingIndex(m_readText ? m_readText() : std::string_view(), encoding);
   ++m_nIndexBuilds;
   // The lines may have moved under the same numbers.
   m_bTextsValid = false;
@@ -73,55 +111,82 @@ void CSyncPreview::ShowAt(std::int64_t positionMs) {
   // A hidden pane costs nothing: it catches up when it is shown again.
   if (isHidden()) return;
   RebuildIfStale();
-  ShowMoment(m_index.At(positionMs));
+  ShowMoment(m_index.At(positionMs), positionMs);
 }
 
 void CSyncPreview::Clear() {
   m_nPositionMs.reset();
-  ShowMoment(CLyricsTimingIndex::Moment{});
+  ShowMoment(CLyricsTimingIndex::Moment{}, std::nullopt);
 }
 
-QString CSyncPreview::DisplayText(std::size_t line, std::size_t bytes) const {
-  const std::string& text = m_index.Lines()[line].displayText;
-  const std::string piece = text.substr(0, std::min(bytes, text.size()));
-  return m_encoding == TextEncodingKind::Utf8
-             ? QString::fromUtf8(piece.data(), qsizetype(piece.size()))
-             : GbkToQString(piece);
+std::optional<CLyricsTimingIndex::Line> CSyncPreview::ReadShownLine(
+    std::optional<std::size_t> line) const {
+  if (!line || !m_readLine) return std::nullopt;
+  return CLyricsTimingIndex::ReadLine(m_readLine(*line), m_index.Encoding());
 }
 
-QString CSyncPreview::DisplayText(std::size_t line) const {
-  return DisplayText(line, m_index.Lines()[line].displayText.size());
+QString CSyncPreview::DisplayText(const std::string& display) const {
+  return m_index.Encoding() == TextEncodingKind::Utf8
+             ? QString::fromUtf8(display.data(), qsizetype(display.size()))
+             : GbkToQString(display);
 }
 
-qsizetype CSyncPreview::DisplayUnits(std::size_t line, std::size_t bytes) const {
-  const std::string_view text = m_index.Lines()[line].displayText;
-  const std::string_view piece = text.substr(0, std::min(bytes, text.size()));
-  return m_encoding == TextEncodingKind::Utf8
+QString CSyncPreview::DisplayText(const std::optional<CLyricsTimingIndex::Line>& line) const {
+  return line ? DisplayText(line->displayText) : QString();
+}
+
+qsizetype CSyncPreview::DisplayUnits(const std::string& display, std::size_t bytes) const {
+  const std::string_view piece = std::string_view(display).substr(0, bytes);
+  return m_index.Encoding() == TextEncodingKind::Utf8
              ? QString::fromUtf8(piece.data(), qsizetype(piece.size())).size()
              : GbkUtf16Length(piece);
 }
 
-void CSyncPreview::ShowMoment(const CLyricsTimingIndex::Moment& moment) {
-  const bool lineChanged = !m_bTextsValid || moment.currentLine != m_moment.currentLine ||
-                           moment.currentEntry != m_moment.currentEntry;
-  const bool nextChanged = !m_bTextsValid || moment.nextLine != m_moment.nextLine;
-  const bool textsWereValid = m_bTextsValid;
-  m_bTextsValid = true;
-  if (lineChanged) {
-    // The line that comes next is most often the one that was shown below.
-    if (textsWereValid && moment.currentLine && moment.currentLine == m_moment.nextLine) {
-      m_strCurrent = m_strNext;
-    } else {
-      m_strCurrent = moment.currentLine ? DisplayText(*moment.currentLine) : QString();
+void CSyncPreview::ShowMoment(const CLyricsTimingIndex::Moment& moment,
+                              std::optional<std::int64_t> positionMs) {
+  bool lineChanged =
+      moment.currentLine != m_moment.currentLine || moment.currentEntry != m_moment.currentEntry;
+  bool nextChanged = moment.nextLine != m_moment.nextLine;
+  if (!m_bTextsValid) {
+    // After an edit the lines are read again, and repainted only if they read differently.
+    m_bTextsValid = true;
+    std::optional<CLyricsTimingIndex::Line> current = ReadShownLine(moment.currentLine);
+    std::optional<CLyricsTimingIndex::Line> next = ReadShownLine(moment.nextLine);
+    lineChanged = lineChanged || current != m_lineCurrent;
+    nextChanged = nextChanged || next != m_lineNext;
+    if (lineChanged) {
+      m_lineCurrent = std::move(current);
+      m_strCurrent = DisplayText(m_lineCurrent);
     }
+    if (nextChanged) {
+      m_lineNext = std::move(next);
+      m_strNext = DisplayText(m_lineNext);
+    }
+  } else {
+    if (lineChanged) {
+      // The line that comes next is most often the one that was shown below.
+      if (moment.currentLine && moment.currentLine == m_moment.nextLine) {
+        m_lineCurrent = m_lineNext;
+        m_strCurrent = m_strNext;
+      } else {
+        m_lineCurrent = ReadShownLine(moment.currentLine);
+        m_strCurrent = DisplayText(m_lineCurrent);
+      }
+    }
+    if (nextChanged) {
+      m_lineNext = ReadShownLine(moment.nextLine);
+      m_strNext = DisplayText(m_lineNext);
+    }
+  }
+  if (lineChanged) {
     m_moment.currentLine = moment.currentLine;
     LayOutCurrentLine();
   }
-  if (nextChanged) {
-    m_strNext = moment.nextLine ? DisplayText(*moment.nextLine) : QString();
-    m_staticNext.setText(m_strNext);
-  }
-  const std::optional<int> fill = FillWidthOf(moment);
+  if (nextChanged) m_staticNext.setText(m_strNext);
+  m_fill = positionMs && moment.currentEntry && m_lineCurrent
+               ? m_index.FillOf(*m_lineCurrent, *moment.currentEntry, *positionMs)
+               : std::nullopt;
+  const std::optional<int> fill = FillWidthOf(m_fill);
   const bool fillChanged = fill != m_nFillWidth;
   const int oldFill = m_nFillWidth.value_or(0);
   m_moment = moment;
@@ -174,34 +239,62 @@ int CSyncPreview::CurrentBlock() const {
   return m_moment.currentLine && !isHidden() ? static_cast<int>(*m_moment.currentLine) : -1;
 }
 
-void CSyncPreview::LayOutCurrentLine() {
-  m_vecPointX.clear();
-  // One layout serves both the picture and the fill: measuring each prefix of the line on its
-  // own would shape the text once per timed point.
+void CSyncPreview::LayOut(const QString& text, const QFont& font) {
   m_layoutCurrent.clearLayout();
-  m_layoutCurrent.setText(m_strCurrent);
-  m_layoutCurrent.setFont(m_fontCurrent);
-  if (!m_moment.currentLine) return;
+  m_layoutCurrent.setText(text);
+  m_layoutCurrent.setFont(font);
   m_layoutCurrent.beginLayout();
   QTextLine textLine = m_layoutCurrent.createLine();
   if (textLine.isValid()) textLine.setLeadingIncluded(true);
   m_layoutCurrent.endLayout();
-  const CLyricsTimingIndex::Line& line = m_index.Lines()[*m_moment.currentLine];
-  if (!line.precise || !textLine.isValid()) return;
-  for (const CLyricsTimingIndex::TimedPoint& point : line.points) {
-    const auto units = static_cast<int>(DisplayUnits(*m_moment.currentLine, point.offset));
-    m_vecPointX.emplace_back(point.offset, qRound(textLine.cursorToX(units)));
+}
+
+void CSyncPreview::LayOutCurrentLine() {
+  m_vecPointX.clear();
+  // One layout serves both the picture and the fill: measuring each prefix of the line on its
+  // own would shape the text once per timed point.
+  LayOut(m_strCurrent, m_fontCurrent);
+  if (!m_moment.currentLine) return;
+  // A line wider than the pane is drawn smaller, and what still does not fit is cut off at the
+  // end, so that its start, where the singing is, stays in sight.
+  const qreal room = std::max(1, width() - 2 * kMargin);
+  const qreal natural =
+      m_layoutCurrent.lineCount() > 0 ? m_layoutCurrent.lineAt(0).naturalTextWidth() : qreal(0);
+  qsizetype keptUnits = m_strCurrent.size();
+  if (natural > room) {
+    QFont smaller = m_fontCurrent;
+    smaller.setPointSizeF(m_fontCurrent.pointSizeF() * std::max(kSmallestFit, room / natural));
+    LayOut(m_strCurrent, smaller);
+    if (CurrentTextWidth() > room) {
+      const QString elided =
+          QFontMetrics(smaller).elidedText(m_strCurrent, Qt::ElideRight, qFloor(room));
+      // The ellipsis stands for the rest of the line.
+      keptUnits = std::max<qsizetype>(elided.size() - 1, 0);
+      LayOut(elided, smaller);
+    }
   }
-  m_vecPointX.emplace_back(line.displayText.size(),
-                           qRound(textLine.cursorToX(static_cast<int>(m_strCurrent.size()))));
+  const QTextLine textLine =
+      m_layoutCurrent.lineCount() > 0 ? m_layoutCurrent.lineAt(0) : QTextLine();
+  if (!m_lineCurrent || !m_lineCurrent->precise || !textLine.isValid()) return;
+  const int shownUnits = static_cast<int>(m_layoutCurrent.text().size());
+  // A point in the part cut off fills up to the ellipsis and over it.
+  const auto xOf = [&](qsizetype units) {
+    return qRound(textLine.cursorToX(units <= keptUnits ? static_cast<int>(units) : shownUnits));
+  };
+  for (const CLyricsTimingIndex::TimedPoint& point : m_lineCurrent->points) {
+    m_vecPointX.emplace_back(point.offset,
+                             xOf(DisplayUnits(m_lineCurrent->displayText, point.offset)));
+  }
+  m_vecPointX.emplace_back(m_lineCurrent->displayText.size(), xOf(m_strCurrent.size()));
 }
 
 int CSyncPreview::CurrentTextWidth() const {
   return m_layoutCurrent.lineCount() > 0 ? qCeil(m_layoutCurrent.lineAt(0).naturalTextWidth()) : 0;
 }
 
-std::optional<int> CSyncPreview::FillWidthOf(const CLyricsTimingIndex::Moment& moment) const {
-  if (!moment.fill || m_vecPointX.empty()) return std::nullopt;
+std::optional<int> CSyncPreview::FillWidthOf(
+    const std::optional<CLyricsTimingIndex::Fill>& fill) const {
+  if (!fill || m_vecPointX.empty()) return std::nullopt;
   const auto xAt = [this](std::size_t offset) {
     const auto it = std::lower_bound(m_vecPointX.begin(), m_vecPointX.end(), offset,
                                      [](const std::pair<std::size_t, int>& point, std::size_t key) {
@@ -209,10 +302,10 @@ std::optional<int> CSyncPreview::FillWidthOf(const CLyricsTimingIndex::Moment& m
                                      });
     return it != m_vecPointX.end() ? it->second : m_vecPointX.back().second;
   };
-  const int sung = xAt(moment.fill->sungBytes);
-  const int end = xAt(moment.fill->segmentEnd);
+  const int sung = xAt(fill->sungBytes);
+  const int end = xAt(fill->segmentEnd);
   // Whole pixels: a fill that moves less than one would repaint the same picture.
-  return sung + static_cast<int>(std::floor((end - sung) * moment.fill->segmentFraction));
+  return sung + static_cast<int>(std::floor((end - sung) * fill->segmentFraction));
 }
 
 void CSyncPreview::UpdateFonts() {
@@ -230,14 +323,26 @@ void CSyncPreview::changeEvent(QEvent* event) {
     LayOutCurrentLine();
     m_nCurrentTextWidth = CurrentTextWidth();
     update();
-    m_nFillWidth = FillWidthOf(m_moment);
+    m_nFillWidth = FillWidthOf(m_fill);
   }
   QWidget::changeEvent(event);
 }
 
 void CSyncPreview::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // Ready before the next press, not at it.
+  RebuildIfStale();
   if (m_nPositionMs) ShowAt(*m_nPositionMs);
+}
+
+void CSyncPreview::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (event->size().width() == event->oldSize().width()) return;
+  // The current line fits the pane's width anew.
+  LayOutCurrentLine();
+  m_nCurrentTextWidth = CurrentTextWidth();
+  m_nFillWidth = FillWidthOf(m_fill);
+  update();
 }
 
 void CSyncPreview::hideEvent(QHideEvent* event) {

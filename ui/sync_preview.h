@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,20 +22,31 @@
 
 // The pane above the lyrics that shows, while a song plays or is paused, the line being sung
 // in a large font, the line after it smaller below, and in precise lines the sung part in the
-// highlight colour. It reads the lyrics through `readText` only after they changed, finds the
-// line with one binary search per poll, lays a line out once when it becomes current, and
-// repaints only what changed, at most once per refresh of the screen.
+// highlight colour. A current line too wide for the pane is drawn smaller, down to
+// kSmallestFit of the size, and then cut off with an ellipsis. It keeps its index up to date
+// line by line as the lyrics change, finds the line with one binary search per poll, lays a
+// line out once when it becomes current, and repaints only what changed, at most once per
+// refresh of the screen.
 class CSyncPreview : public QWidget {
   Q_OBJECT
 
  public:
   explicit CSyncPreview(QWidget* parent = nullptr);
 
-  // Where the lyrics come from: their bytes and how those bytes form characters.
-  void SetTextSource(std::function<std::string()> readText,
+  static constexpr double kSmallestFit = 0.6;
+
+  // Where the lyrics come from: the whole text, the bytes of one line (the editor's paragraph)
+  // without its line break, and how those bytes form characters. The whole text is read only
+  // when every line has to be read.
+  void SetTextSource(std::function<std::string_view()> readText,
+                     std::function<std::string(std::size_t)> readLine,
                      std::function<TextEncodingKind()> readEncoding);
-  // The lyrics changed; they are read again before the next moment is shown.
+  // Any of the lyrics may have changed; a shown pane reads them again at once, so that the
+  // first press after opening a file finds the index ready.
   void MarkTextChanged();
+  // `count` lines from `first` on, in the text as it is now, replace the lines that stood
+  // there; the text now has `lineCount` lines. Only those lines are read again.
+  void LinesChanged(std::size_t first, std::size_t count, std::size_t lineCount);
   // Shows the moment `positionMs` of the song.
   void ShowAt(std::int64_t positionMs);
   // Nothing plays: the pane goes empty.
@@ -44,10 +56,12 @@ class CSyncPreview : public QWidget {
   QString CurrentLineText() const { return m_strCurrent; }
   QString NextLineText() const { return m_strNext; }
   const CLyricsTimingIndex::Moment& CurrentMoment() const { return m_moment; }
+  const std::optional<CLyricsTimingIndex::Fill>& CurrentFill() const { return m_fill; }
   // The right edge of the sung part of the current line, in pixels from the text's start;
   // none when nothing of it is filled.
   std::optional<int> FillWidth() const { return m_nFillWidth; }
-  // How often the lyrics were read into a new index, and how often a repaint was asked for.
+  // How often the whole lyrics were read into a new index, and how often a repaint was asked
+  // for.
   int IndexBuilds() const { return m_nIndexBuilds; }
   int RepaintRequests() const { return m_nRepaintRequests; }
 
@@ -62,20 +76,26 @@ class CSyncPreview : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
   void RebuildIfStale();
-  void ShowMoment(const CLyricsTimingIndex::Moment& moment);
-  QString DisplayText(std::size_t line, std::size_t bytes) const;
-  QString DisplayText(std::size_t line) const;
-  // The current line in the large font, and the x of each of its timed points (and of its
-  // end), from one layout of the line.
+  void Rebuild();
+  // While paused no poll comes, and a tag the user writes or nudges should still show at once.
+  void QueueRefresh();
+  void ShowMoment(const CLyricsTimingIndex::Moment& moment, std::optional<std::int64_t> positionMs);
+  std::optional<CLyricsTimingIndex::Line> ReadShownLine(std::optional<std::size_t> line) const;
+  QString DisplayText(const std::string& display) const;
+  QString DisplayText(const std::optional<CLyricsTimingIndex::Line>& line) const;
+  // The current line in the large font, made to fit the pane, and the x of each of its timed
+  // points (and of its end), from one layout of the line.
   void LayOutCurrentLine();
-  // The UTF-16 length of the first `bytes` of a line's display text.
-  qsizetype DisplayUnits(std::size_t line, std::size_t bytes) const;
+  void LayOut(const QString& text, const QFont& font);
+  // The UTF-16 length of the first `bytes` of a display text.
+  qsizetype DisplayUnits(const std::string& display, std::size_t bytes) const;
   int CurrentTextWidth() const;
-  std::optional<int> FillWidthOf(const CLyricsTimingIndex::Moment& moment) const;
+  std::optional<int> FillWidthOf(const std::optional<CLyricsTimingIndex::Fill>& fill) const;
   int CurrentBlock() const;
   void UpdateFonts();
   // Polls come more often than the screen shows a new picture: a change within the refresh
@@ -83,17 +103,20 @@ class CSyncPreview : public QWidget {
   void RequestRepaint(const QRegion& region);
   void PaintHeld();
 
-  std::function<std::string()> m_readText;
+  std::function<std::string_view()> m_readText;
+  std::function<std::string(std::size_t)> m_readLine;
   std::function<TextEncodingKind()> m_readEncoding;
-  TextEncodingKind m_encoding = TextEncodingKind::Gbk;
   CLyricsTimingIndex m_index;
   bool m_bStale = true;
   bool m_bRefreshQueued = false;
-  // False after a rebuild: the same line numbers may stand for other lines now.
+  // False after an edit: the lines shown may read differently now, under the same numbers.
   bool m_bTextsValid = false;
   std::optional<std::int64_t> m_nPositionMs;
 
   CLyricsTimingIndex::Moment m_moment;
+  std::optional<CLyricsTimingIndex::Line> m_lineCurrent;
+  std::optional<CLyricsTimingIndex::Line> m_lineNext;
+  std::optional<CLyricsTimingIndex::Fill> m_fill;
   QString m_strCurrent;
   QString m_strNext;
   QTextLayout m_layoutCurrent;

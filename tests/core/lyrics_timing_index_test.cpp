@@ -1,13 +1,26 @@
 #include "core/lyrics_timing_index.h"
 
+#include "core/text_lines.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The fill of the line current at the position, read as the preview reads it.
+std::optional<CLyricsTimingIndex::Fill> FillAt(const CLyricsTimingIndex& index,
+                                               std::string_view text, std::int64_t positionMs) {
+  const auto entry = index.CurrentEntry(positionMs);
+  if (!entry) return std::nullopt;
+  const std::string_view bytes = SplitLines(text)[index.Entries()[*entry].line];
+  return index.FillOf(CLyricsTimingIndex::ReadLine(bytes, index.Encoding()), *entry, positionMs);
+}
 
 using Point = CLyricsTimingIndex::TimedPoint;
 using Fill = CLyricsTimingIndex::Fill;
@@ -54,9 +67,18 @@ TEST(LyricsTimingIndexTest, ReadsEachLine) {
       {"three fraction digits", gbk, "[1:02.456]x", "x", 1, {62456}, {}, {}},
       {"hours", gbk, "[1:01:01.01]x", "x", 1, {3661010}, {}, {}},
       {"wide minutes", gbk, "[125:00.00]x", "x", 1, {7500000}, {}, {}},
-      {"one-digit seconds is no time", gbk, "[1:2.03]x", "x", 1, {}, {}, {}},
-      {"seconds past 59 is no time", gbk, "[00:60.00]x", "x", 1, {}, {}, {}},
-      {"hours need a fraction", gbk, "[1:01:01]x", "x", 1, {}, {}, {}},
+      // The tags F9, the nudges and the shifts take are times here too.
+      {"one-digit seconds", gbk, "[00:7.50]x", "x", 1, {7500}, {}, {}},
+      {"seconds past 59", gbk, "[0:75.00]x", "x", 1, {75000}, {}, {}},
+      {"hours without a fraction", gbk, "[1:02:03]x", "x", 1, {3723000}, {}, {}},
+      {"one-digit seconds inside a line",
+       gbk,
+       "[00:01.00]a[00:1.50]b",
+       "ab",
+       2,
+       {1000},
+       {{0, 0, 1000}, {1, 1, 1500}},
+       {}},
       {"four fraction digits is no time", gbk, "[00:01.1234]x", "x", 1, {}, {}, {}},
       {"empty fraction is no time", gbk, "[00:01.]x", "x", 1, {}, {}, {}},
       {"signed is no time", gbk, "[-00:01.00]x", "x", 1, {}, {}, {}},
@@ -214,45 +236,21 @@ TEST(LyricsTimingIndexTest, ReadsEachLine) {
   };
   for (const LineRow& row : rows) {
     SCOPED_TRACE(row.name);
-    const CLyricsTimingIndex index(row.text, row.encoding);
-    ASSERT_EQ(index.Lines().size(), 1u);
-    const CLyricsTimingIndex::Line& line = index.Lines()[0];
+    const CLyricsTimingIndex::Line line = CLyricsTimingIndex::ReadLine(row.text, row.encoding);
     EXPECT_EQ(line.displayText, row.display);
     EXPECT_EQ(line.displayCharacters, row.characters);
     EXPECT_EQ(line.startTimesMs, row.startTimes);
     EXPECT_EQ(line.points, row.points);
     EXPECT_EQ(line.precise, !row.points.empty());
     EXPECT_EQ(line.endMs, row.endMs);
-  }
-}
-
-struct LineBreakRow {
-  const char* name;
-  std::string text;
-  std::vector<std::size_t> begins;
-  std::vector<std::size_t> lengths;
-};
-
-// Line numbers are the editor's paragraphs, so that the current line's block can be found.
-TEST(LyricsTimingIndexTest, SplitsLinesAtEveryKindOfBreak) {
-  const std::vector<LineBreakRow> rows = {
-      {"CR LF, LF and lone CR", "a\r\nbb\ncc\rd", {0, 3, 6, 9}, {1, 2, 2, 1}},
-      {"a break at the end leaves an empty line", "a\r\n", {0, 3}, {1, 0}},
-      {"CR then CR LF", "a\r\r\nb", {0, 2, 4}, {1, 0, 1}},
-      {"LF then CR is two breaks", "a\n\rb", {0, 2, 3}, {1, 0, 1}},
-      {"empty text", "", {0}, {0}},
-  };
-  for (const LineBreakRow& row : rows) {
-    SCOPED_TRACE(row.name);
-    const CLyricsTimingIndex index(row.text, TextEncodingKind::Gbk);
-    std::vector<std::size_t> begins;
-    std::vector<std::size_t> lengths;
-    for (const auto& line : index.Lines()) {
-      begins.push_back(line.sourceBegin);
-      lengths.push_back(line.sourceLength);
-    }
-    EXPECT_EQ(begins, row.begins);
-    EXPECT_EQ(lengths, row.lengths);
+    // The index finds the same start times without reading the whole line.
+    const CLyricsTimingIndex index(row.text, row.encoding);
+    EXPECT_EQ(index.LineCount(), 1u);
+    std::vector<std::int64_t> indexed;
+    for (const CLyricsTimingIndex::Entry& entry : index.Entries()) indexed.push_back(entry.timeMs);
+    std::vector<std::int64_t> sorted = line.startTimesMs;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(indexed, sorted);
   }
 }
 
@@ -361,7 +359,7 @@ TEST(LyricsTimingIndexTest, FillsTheCurrentLine) {
   for (const FillRow& row : rows) {
     SCOPED_TRACE(row.name);
     const CLyricsTimingIndex index(row.text, row.encoding);
-    const std::optional<Fill> fill = index.CurrentFill(row.positionMs);
+    const std::optional<Fill> fill = FillAt(index, row.text, row.positionMs);
     ASSERT_EQ(fill.has_value(), row.fill.has_value());
     if (fill) {
       EXPECT_EQ(fill->sungBytes, row.fill->sungBytes);
@@ -372,8 +370,8 @@ TEST(LyricsTimingIndexTest, FillsTheCurrentLine) {
   }
 }
 
-// Sweeps every millisecond: the fill of one occurrence never goes back, stays within its line,
-// and the combined query agrees with the single ones.
+// Sweeps every millisecond: the fill of one occurrence never goes back and stays within its
+// line, and the combined query agrees with the single ones.
 TEST(LyricsTimingIndexTest, FillOnlyMovesForward) {
   const std::string text = kPreciseText + "\r\n[00:04.00]a[00:04.30]b[00:04.20]c[00:04.10]\r\n" +
                            "[00:05.00][00:06.00]" + kNi + "[00:05.40]" + kHao;
@@ -385,12 +383,15 @@ TEST(LyricsTimingIndexTest, FillOnlyMovesForward) {
     const CLyricsTimingIndex::Moment moment = index.At(position);
     EXPECT_EQ(moment.currentLine, index.CurrentLine(position));
     EXPECT_EQ(moment.nextLine, index.NextLine(position));
-    EXPECT_EQ(moment.fill, index.CurrentFill(position));
-    if (!moment.fill) {
+    EXPECT_EQ(moment.currentEntry, index.CurrentEntry(position));
+    const std::optional<Fill> current = FillAt(index, text, position);
+    if (!current) {
       continue;
     }
-    const CLyricsTimingIndex::Fill& fill = *moment.fill;
-    const std::string& display = index.Lines()[*moment.currentLine].displayText;
+    const CLyricsTimingIndex::Fill& fill = *current;
+    const std::string display =
+        CLyricsTimingIndex::ReadLine(SplitLines(text)[*moment.currentLine], TextEncodingKind::Gbk)
+            .displayText;
     EXPECT_LT(fill.sungBytes, fill.segmentEnd);
     EXPECT_LE(fill.segmentEnd, display.size());
     EXPECT_GE(fill.segmentFraction, 0.0);
@@ -402,6 +403,107 @@ TEST(LyricsTimingIndexTest, FillOnlyMovesForward) {
     EXPECT_GE(fill.lineFraction, lastFraction);
     EXPECT_LE(fill.lineFraction, 1.0);
     lastFraction = fill.lineFraction;
+  }
+}
+
+bool SplitsALineBreak(const std::string& text, std::size_t at) {
+  return at > 0 && at < text.size() && text[at - 1] == '\r' && text[at] == '\n';
+}
+
+std::size_t LineOf(const std::string& text, std::size_t at) {
+  return SplitLines(std::string_view(text).substr(0, at)).size() - 1;
+}
+
+// Replaces bytes [begin, end) of `text` by `piece` and tells the index the lines that changed,
+// counted as the editor counts its changed blocks: from the line of the change's start to the
+// line of its end in the new text. False when the edit would join or split a CR LF pair, which
+// the editor's paragraphs never do.
+bool Edit(CLyricsTimingIndex& index, std::string& text, std::size_t begin, std::size_t end,
+          const std::string& piece) {
+  std::string edited = text;
+  edited.replace(begin, end - begin, piece);
+  if (SplitsALineBreak(text, begin) || SplitsALineBreak(text, end) ||
+      SplitsALineBreak(edited, begin) || SplitsALineBreak(edited, begin + piece.size())) {
+    return false;
+  }
+  const std::vector<std::string_view> lines = SplitLines(edited);
+  const std::size_t first = LineOf(edited, begin);
+  const std::size_t changed = LineOf(edited, begin + piece.size()) - first + 1;
+  const std::size_t removed = changed + SplitLines(text).size() - lines.size();
+  index.ReplaceLines(
+      first, removed,
+      std::vector<std::string_view>(lines.begin() + static_cast<long>(first),
+                                    lines.begin() + static_cast<long>(first + changed)));
+  text = std::move(edited);
+  return true;
+}
+
+void ExpectSameAsReadAfresh(const CLyricsTimingIndex& index, const std::string& text,
+                            TextEncodingKind encoding) {
+  const CLyricsTimingIndex fresh(text, encoding);
+  EXPECT_EQ(index.LineCount(), fresh.LineCount());
+  EXPECT_EQ(index.Entries(), fresh.Entries());
+}
+
+TEST(LyricsTimingIndexTest, FollowsEditsLineByLine) {
+  const struct {
+    const char* name;
+    std::size_t begin, end;
+    std::string piece;
+  } rows[] = {
+      {"a character typed at the end", kRepeatedText.size(), kRepeatedText.size(), "x"},
+      {"a tag written in front of a line", 27, 27, "[00:30.00]"},
+      {"a tag taken out", 0, 10, ""},
+      {"a line break typed inside a line", 30, 30, "\r"},
+      {"two lines joined", 26, 27, ""},
+      {"lines pasted in", 27, 27, "[00:01.00]a\r\n[00:02.00]b\r\n"},
+      {"everything replaced", 0, kRepeatedText.size(), "[00:09.00]new\n[00:08.00]text"},
+      {"everything removed", 0, kRepeatedText.size(), ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string text = kRepeatedText;
+    CLyricsTimingIndex index(text, TextEncodingKind::Gbk);
+    ASSERT_TRUE(Edit(index, text, row.begin, row.end, row.piece));
+    ExpectSameAsReadAfresh(index, text, TextEncodingKind::Gbk);
+    EXPECT_EQ(index.CurrentLine(12000),
+              CLyricsTimingIndex(text, TextEncodingKind::Gbk).CurrentLine(12000));
+  }
+}
+
+// Many edits one after another, of every kind, each checked against the text read afresh.
+TEST(LyricsTimingIndexTest, StaysTheSameAsReadAfreshOverManyEdits) {
+  const std::vector<std::string> pieces = {"",
+                                           "x",
+                                           kNi,
+                                           "\r\n",
+                                           "\n",
+                                           "\r",
+                                           "[00:05.00]",
+                                           "[01:00.00][00:02.00]",
+                                           "<00:03.00>",
+                                           "[ar:x]",
+                                           "[",
+                                           "]",
+                                           "[00:07.50]" + kHao + "[00:08.00]",
+                                           "[0:75.00]",
+                                           "\r\n[00:04.00]y"};
+  std::mt19937 random(20261225);
+  for (const TextEncodingKind encoding : {TextEncodingKind::Gbk, TextEncodingKind::Utf8}) {
+    std::string text = kPreciseText + "\r\n" + kRepeatedText;
+    CLyricsTimingIndex index(text, encoding);
+    for (int edit = 0; edit < 2000; ++edit) {
+      const std::size_t begin = std::uniform_int_distribution<std::size_t>(0, text.size())(random);
+      const std::size_t length = std::uniform_int_distribution<std::size_t>(0, 12)(random);
+      const std::size_t end = std::min(text.size(), begin + length);
+      const std::string& piece =
+          pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+      const std::string before = text;
+      if (!Edit(index, text, begin, end, piece)) continue;
+      SCOPED_TRACE(testing::Message() << "edit " << edit << " of \"" << before << "\"");
+      ExpectSameAsReadAfresh(index, text, encoding);
+      if (testing::Test::HasFailure()) return;
+    }
   }
 }
 

@@ -34,4 +34,23 @@ TEST(TextLinesTest, FindsTheLineOfAnIndex) {
   }
 }
 
+// Line numbers are the editor's paragraphs, so that the preview's line is the editor's block.
+TEST(TextLinesTest, SplitsAtEveryKindOfBreak) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::string_view> lines;
+  } rows[] = {
+      {"CR LF, LF and lone CR", "a\r\nbb\ncc\rd", {"a", "bb", "cc", "d"}},
+      {"a break at the end leaves an empty line", "a\r\n", {"a", ""}},
+      {"CR then CR LF", "a\r\r\nb", {"a", "", "b"}},
+      {"LF then CR is two breaks", "a\n\rb", {"a", "", "b"}},
+      {"empty text", "", {""}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(SplitLines(row.text), row.lines);
+  }
+}
+
 }  // namespace

@@ -1,16 +1,14 @@
 #include "core/time_tag.h"
 
+#include "core/time_tag_scanner.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
 namespace {
-
-constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 
 struct FormatRow {
   std::uint32_t ms;
@@ -41,98 +39,14 @@ TEST(TimeTagTest, FormatsTagAndClock) {
   }
 }
 
-struct ParseRow {
-  const char* name;
-  std::string text;
-  std::int32_t expected;
-};
-
-void ExpectParses(const std::vector<ParseRow>& rows) {
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(ParseTimeTag(row.text), row.expected);
-    EXPECT_EQ(ParseTimeTagView(row.text), row.expected);
-  }
-}
-
-TEST(TimeTagTest, ParsesTheForms) {
-  ExpectParses({
-      {"tag", "[01:23.45]", 83'450},
-      {"no brackets", "01:23.45", 83'450},
-      {"doubled brackets", "[[01:23.45]]", 83'450},
-      {"no fraction", "[01:23]", 83'000},
-      {"one-digit fields", "[1:2.03]", 62'030},
-      {"no colon", "[83.45]", 83'450},
-      {"hours", "[1:01:01.01]", 3'661'010},
-      {"no digits", "[ar:x]", 0},
-      {"empty", "", 0},
-      {"only brackets", "[[]]", 0},
-      {"Chinese", "[ti:\xC4\xE3]", 0},  // 你
-      {"the last dot holds the fraction", "[1.5.25]", 1'250},
-      {"a dot before the colon", "[1.5:30]", 90'500},
-      {"empty fields", "[::7]", 7'000},
-      {"text after the number", "[01:23abc.45xyz]", 83'450},
-  });
-}
-
-TEST(TimeTagTest, ReadsTheFractionByItsDigits) {
-  ExpectParses({
-      {"one digit", "[00:01.5]", 1'500},
-      {"two digits", "[00:01.45]", 1'450},
-      {"three digits", "[00:01.456]", 1'456},
-      {"four digits keep three", "[00:01.4567]", 1'456},
-      {"long run keeps three", "[00:01.99999999999999999999999]", 1'999},
-      {"leading zero", "[00:01.05]", 1'050},
-      {"two leading zeros", "[00:01.005]", 1'005},
-      {"dot without digits", "[00:01.]", 1'000},
-      {"white space before", "[00:01. 5]", 1'500},
-      {"negative", "[00:01.-5]", 500},
-  });
-}
-
-TEST(TimeTagTest, ReadsNumbersAsAtoiDoes) {
-  ExpectParses({
-      {"white space before each field", "[ 1: 2. 5]", 62'500},
-      {"plus signs", "[+1:+2]", 62'000},
-      {"minus on minutes", "[-1:00]", -60'000},
-      {"minus on seconds", "[00:-5]", -5'000},
-      {"two signs read as no number", "[--1:02]", 2'000},
-      {"sign then space", "[- 1:02]", 2'000},
-  });
-}
-
-TEST(TimeTagTest, SaturatesInsteadOfOverflowing) {
-  const std::string nines(100'000, '9');
-  const std::string zeros(100'000, '0');
-  std::string manyColons = "[1";
-  for (int i = 0; i < 10'000; ++i) {
-    manyColons += ":0";
-  }
-  manyColons += "]";
-  ExpectParses({
-      {"just below the top", "[35791:23.646]", kMax - 1},
-      {"the top", "[35791:23.647]", kMax},
-      {"one past the top", "[35791:23.648]", kMax},
-      {"at the bottom", "[-35791:-23.-648]", kMin},
-      {"below the bottom", "[-35791:-24]", kMin},
-      {"huge seconds", "[99999999999]", kMax},
-      {"huge negative seconds", "[-99999999999]", kMin},
-      {"beyond 64 bits", "[" + nines + "]", kMax},
-      {"beyond 64 bits, negative", "[-" + nines + "]", kMin},
-      {"leading zeros do not count", "[" + zeros + "1:" + zeros + "2]", 62'000},
-      {"a high power of 60", manyColons, kMax},
-      {"zero fields in front", std::string(10'000, ':') + "5", 5'000},
-      {"huge field, small field", "[99999999999999999999:-5]", kMax},
-      {"huge fields of both signs", "[-99999999999999999999:99999999999999999999]", kMin},
-      {"small minutes, huge negative seconds", "[1:-99999999999999999999]", kMin},
-      {"fields that cancel", "[-3000000000:180000000000.5]", 500},
-  });
-}
-
 TEST(TimeTagTest, ReadsBackWhatItWritesWithinTheHour) {
   for (std::uint32_t ms = 0; ms < 2 * 3'600'000u; ms += 997) {
     SCOPED_TRACE(ms);
-    EXPECT_EQ(ParseTimeTag(FormatTimeTag(ms)), static_cast<std::int32_t>(ms % 3'600'000 / 10 * 10));
+    const std::string tag = FormatTimeTag(ms);
+    const auto read = MatchTimeTagAt(tag, 0);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->ms, ms % 3'600'000 / 10 * 10);
+    EXPECT_EQ(read->end, tag.size());
   }
 }
 

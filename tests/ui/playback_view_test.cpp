@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "audio/playback_controller.h"
-#include "core/time_tag.h"
+#include "core/time_tag_scanner.h"
 #include "tests/audio/event_loop_wait.h"
 #include "tests/audio/media_fixtures.h"
 #include "tests/audio/scoped_env.h"
@@ -75,7 +75,9 @@ TEST_F(PlaybackViewTest, F1TagsThePositionOfTheKeyPress) {
     // The first press tags "one", the second "two".
     const std::size_t tagStart = press == 0 ? 0 : text.find("two") - 10;
     ASSERT_LT(tagStart, text.size());
-    const std::int32_t tagged = ParseTimeTag(text.substr(tagStart, 10));
+    const auto tag = MatchTimeTagAt(text, tagStart);
+    ASSERT_TRUE(tag);
+    const auto tagged = static_cast<std::int32_t>(tag->ms);
     EXPECT_EQ(tagged, static_cast<std::int32_t>(view->m_nPosition / 10 * 10));
     EXPECT_GE(tagged + 10, static_cast<std::int32_t>(before));
     EXPECT_LE(tagged, static_cast<std::int32_t>(after));

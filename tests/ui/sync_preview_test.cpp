@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "audio/playback_controller.h"
+#include "core/text_lines.h"
 #include "tests/audio/event_loop_wait.h"
 #include "tests/audio/media_fixtures.h"
 #include "tests/ui/app_fixture.h"
@@ -26,7 +27,9 @@ namespace {
 class SyncPreviewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    preview.SetTextSource([this] { return text; }, [] { return TextEncodingKind::Gbk; });
+    preview.SetTextSource([this] { return std::string_view(text); },
+                          [this](std::size_t line) { return std::string(SplitLines(text)[line]); },
+                          [] { return TextEncodingKind::Gbk; });
     preview.resize(600, preview.sizeHint().height());
     preview.show();
   }
@@ -80,7 +83,7 @@ TEST_F(SyncPreviewTest, ShowsTheCurrentAndNextLineAndHowFarTheLineIsSung) {
     preview.ShowAt(c.positionMs);
     EXPECT_EQ(preview.CurrentLineText().toStdString(), c.current);
     EXPECT_EQ(preview.NextLineText().toStdString(), c.next);
-    const auto& fill = preview.CurrentMoment().fill;
+    const auto& fill = preview.CurrentFill();
     if (c.lineFraction < 0) {
       EXPECT_FALSE(fill);
       EXPECT_FALSE(preview.FillWidth());
