@@ -1,7 +1,11 @@
-// The preview's costs on a 2,000-line precise text: building the timing index (once per edit)
-// and the queries of 30 s of playback polled 100 times a second.
+// The preview's costs on a 2,000-line precise text: building the timing index (once per opened
+// file) and the queries of 30 s of playback polled 100 times a second; and on long texts (100,000
+// short lines, 8 MB of long lines, a tag on each) the edit of one line and the index's memory
+// beside the text's size.
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <cstdint>
 #include <random>
@@ -9,6 +13,7 @@
 #include <vector>
 
 #include "core/lyrics_timing_index.h"
+#include "core/text_lines.h"
 #include "core/time_tag.h"
 
 namespace {
@@ -98,6 +103,89 @@ void BM_Poll30sScattered(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kPolls);
 }
 BENCHMARK(BM_Poll30sScattered)->Unit(benchmark::kMicrosecond);
+
+// GBK: 第 B5DA, 行 D0D0, 的 B5C4, 歌 B8E8, 词 B4CA
+const std::string kDi = "\xB5\xDA";
+const std::string kHang = "\xD0\xD0";
+const std::string kLyric = "\xB5\xC4\xB8\xE8\xB4\xCA";
+
+std::string ShortLines(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) text += "\r\n";
+    AppendTimeTag(text, static_cast<std::uint32_t>(i) * 30);
+    text += kDi + std::to_string(i + 1) + kHang + kLyric + " la la";
+  }
+  return text;
+}
+
+std::string LongLines(std::size_t bytes) {
+  std::string line;
+  while (line.size() < 400) line += kLyric + " words and " + kDi + kHang + " ";
+  std::string text;
+  for (std::uint32_t i = 0; text.size() < bytes; ++i) {
+    if (!text.empty()) text += "\r\n";
+    AppendTimeTag(text, i * 100);
+    text += line;
+  }
+  return text;
+}
+
+const std::string& LongText(std::int64_t which) {
+  static const std::string shortLines = ShortLines(100000);
+  static const std::string longLines = LongLines(8u << 20);
+  return which == 0 ? shortLines : longLines;
+}
+
+const char* LongTextName(std::int64_t which) { return which == 0 ? "100,000 lines" : "8 MB"; }
+
+// A character typed at the end of the last line: that line is read again.
+void BM_EditTheLastLine(benchmark::State& state) {
+  const std::string& text = LongText(state.range(0));
+  CLyricsTimingIndex index(text, TextEncodingKind::Gbk);
+  std::string last(SplitLines(text).back());
+  const std::size_t lastLine = index.LineCount() - 1;
+  for (auto _ : state) {
+    last += 'a';
+    index.ReplaceLines(lastLine, 1, {last});
+    benchmark::DoNotOptimize(index.Entries().data());
+  }
+  state.SetLabel(LongTextName(state.range(0)));
+}
+BENCHMARK(BM_EditTheLastLine)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A line break typed in the middle: half the lines are numbered anew.
+void BM_BreakALineInTheMiddle(benchmark::State& state) {
+  const std::string& text = LongText(state.range(0));
+  CLyricsTimingIndex index(text, TextEncodingKind::Gbk);
+  const std::vector<std::string_view> lines = SplitLines(text);
+  const std::size_t middle = lines.size() / 2;
+  for (auto _ : state) {
+    index.ReplaceLines(middle, 1, {lines[middle], ""});
+    index.ReplaceLines(middle, 2, {lines[middle]});
+    benchmark::DoNotOptimize(index.Entries().data());
+  }
+  state.SetLabel(LongTextName(state.range(0)));
+}
+BENCHMARK(BM_BreakALineInTheMiddle)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Building the index of a whole long text, as when a file is opened, and the heap it keeps
+// (measured by the allocator) beside the size of the text.
+void BM_BuildLongText(benchmark::State& state) {
+  const std::string& text = LongText(state.range(0));
+  double kept = 0;
+  for (auto _ : state) {
+    const std::size_t before = mallinfo2().uordblks;
+    CLyricsTimingIndex index(text, TextEncodingKind::Gbk);
+    kept = static_cast<double>(mallinfo2().uordblks - before);
+    benchmark::DoNotOptimize(index.Entries().data());
+  }
+  state.counters["index_bytes"] = kept;
+  state.counters["text_bytes"] = static_cast<double>(text.size());
+  state.counters["index_per_text"] = kept / static_cast<double>(text.size());
+  state.SetLabel(LongTextName(state.range(0)));
+}
+BENCHMARK(BM_BuildLongText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
