@@ -135,7 +135,8 @@ void BM_KeystrokeAtTheEnd(benchmark::State& state) {
   if (playing) frame->Action(ID_PLAY_STOP)->trigger();
   QApplication::processEvents();
   state.SetLabel(std::string(which == Text::ShortLines100k ? "100,000 lines" : "8 MB") +
-                 (playing ? ", playing" : ", stopped") + (shown ? ", pane shown" : ", pane hidden"));
+                 (playing ? ", playing" : ", stopped") +
+                 (shown ? ", pane shown" : ", pane hidden"));
 }
 BENCHMARK(BM_KeystrokeAtTheEnd)
     ->ArgsProduct({{static_cast<int>(Text::ShortLines100k), static_cast<int>(Text::LongLines8MB)},

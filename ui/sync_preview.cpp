@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kMargin = 6;
 constexpr double kCurrentScale = 1.6;
 constexpr double kNextScale = 1.1;
 // Longer than the poll that brings the next position, so that it fires only once they stop.

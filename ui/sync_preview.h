@@ -34,6 +34,8 @@ class CSyncPreview : public QWidget {
   explicit CSyncPreview(QWidget* parent = nullptr);
 
   static constexpr double kSmallestFit = 0.6;
+  // The blank space around the lines, in pixels.
+  static constexpr int kMargin = 6;
 
   // Where the lyrics come from: the whole text, the bytes of one line (the editor's paragraph)
   // without its line break, and how those bytes form characters. The whole text is read only
@@ -60,6 +62,13 @@ class CSyncPreview : public QWidget {
   // The right edge of the sung part of the current line, in pixels from the text's start;
   // none when nothing of it is filled.
   std::optional<int> FillWidth() const { return m_nFillWidth; }
+  // The current line as it is drawn: made smaller and elided to fit the pane.
+  QString ShownCurrentText() const { return m_layoutCurrent.text(); }
+  QFont ShownCurrentFont() const { return m_layoutCurrent.font(); }
+  QFont CurrentLineFont() const { return m_fontCurrent; }
+  // The width of the current line as drawn, in pixels.
+  int CurrentTextWidth() const;
+  const CLyricsTimingIndex& Index() const { return m_index; }
   // How often the whole lyrics were read into a new index, and how often a repaint was asked
   // for.
   int IndexBuilds() const { return m_nIndexBuilds; }
@@ -94,7 +103,6 @@ class CSyncPreview : public QWidget {
   void LayOut(const QString& text, const QFont& font);
   // The UTF-16 length of the first `bytes` of a display text.
   qsizetype DisplayUnits(const std::string& display, std::size_t bytes) const;
-  int CurrentTextWidth() const;
   std::optional<int> FillWidthOf(const std::optional<CLyricsTimingIndex::Fill>& fill) const;
   int CurrentBlock() const;
   void UpdateFonts();

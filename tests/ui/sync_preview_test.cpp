@@ -6,20 +6,26 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "audio/playback_controller.h"
+#include "core/lyrics_timing_index.h"
 #include "core/text_lines.h"
+#include "core/time_tag.h"
 #include "tests/audio/event_loop_wait.h"
 #include "tests/audio/media_fixtures.h"
 #include "tests/ui/app_fixture.h"
 #include "ui/command_ids.h"
+#include "ui/editor_bytes.h"
 
 namespace {
 
@@ -48,6 +54,9 @@ const char kPrecise[] = "[00:01.00]a[00:01.50]b[00:02.00]\r\n[00:03.00]c[00:03.5
 const char kEnhanced[] = "[00:01.00]<00:01.00>ab <00:01.50>cd\r\n[00:03.00]<00:03.00>ef";
 const char kRepeated[] = "[ti:song]\r\n[00:01.00][00:05.00]chorus\r\n[00:03.00]verse";
 const char kNoTags[] = "just words\r\nmore words";
+// Tags that F9, the nudges and the shifts take: one-digit seconds, seconds past 59, hours
+// without a fraction.
+const char kLooseTags[] = "[00:7.50]seven\r\n[0:75.00]seventy-five\r\n[1:02:03]an hour";
 
 struct MomentCase {
   const char* text;
@@ -74,6 +83,9 @@ const MomentCase kMoments[] = {
     {kRepeated, 1500, "chorus", "verse", -1},
     {kRepeated, 3500, "verse", "chorus", -1},
     {kRepeated, 5500, "chorus", "", -1},
+    {kLooseTags, 7500, "seven", "seventy-five", -1},
+    {kLooseTags, 75000, "seventy-five", "an hour", -1},
+    {kLooseTags, 3723000, "an hour", "", -1},
 };
 
 TEST_F(SyncPreviewTest, ShowsTheCurrentAndNextLineAndHowFarTheLineIsSung) {
@@ -213,6 +225,74 @@ TEST_F(SyncPreviewTest, TheScreenShowsTheLastPollOnceThePollsStop) {
   }
 }
 
+// A current line wider than the pane is drawn smaller, down to a limit, then cut off at its end;
+// the fill still follows the characters as drawn.
+TEST_F(SyncPreviewTest, ALongLineIsMadeSmallerThenElidedToFitThePane) {
+  const int room = preview.width() - 2 * CSyncPreview::kMargin;
+  const QFont full = preview.CurrentLineFont();
+  const auto naturalWidth = [&full](const std::string& line) {
+    return QFontMetricsF(full).horizontalAdvance(QString::fromStdString(line));
+  };
+  // "a", "ab", ... until the line is `factor` times as wide as the room, at full size.
+  const auto lineOf = [&](double factor) {
+    std::string line;
+    while (naturalWidth(line) < factor * room) line += static_cast<char>('a' + line.size() % 26);
+    return line;
+  };
+  const struct {
+    const char* name;
+    double factor;
+    bool smaller, elided;
+  } rows[] = {
+      {"fits", 0.5, false, false},
+      {"a little too wide", 1.3, true, false},
+      {"far too wide", 4.0, true, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string line = lineOf(row.factor);
+    // A tag in front of every character, and one at the end, ten milliseconds apart.
+    std::string text;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      text += FormatTimeTag(static_cast<std::uint32_t>(1000 + 10 * i)) + line[i];
+    }
+    text += FormatTimeTag(static_cast<std::uint32_t>(1000 + 10 * line.size()));
+    Use(text);
+    preview.ShowAt(1000);
+    EXPECT_EQ(preview.CurrentLineText().toStdString(), line);
+    EXPECT_LE(preview.CurrentTextWidth(), room);
+    const qreal size = preview.ShownCurrentFont().pointSizeF();
+    if (row.smaller) {
+      EXPECT_LT(size, full.pointSizeF());
+      EXPECT_GE(size, full.pointSizeF() * CSyncPreview::kSmallestFit - 0.01);
+    } else {
+      EXPECT_EQ(size, full.pointSizeF());
+    }
+    const QString shown = preview.ShownCurrentText();
+    EXPECT_EQ(shown.endsWith(QChar(0x2026)), row.elided);
+    EXPECT_EQ(shown == QString::fromStdString(line), !row.elided);
+    // The fill moves on through the line and ends at the right end of what is drawn.
+    std::vector<int> widths;
+    for (std::size_t i = 0; i <= line.size(); ++i) {
+      preview.ShowAt(static_cast<std::int64_t>(1000 + 10 * i));
+      ASSERT_TRUE(preview.FillWidth());
+      widths.push_back(*preview.FillWidth());
+    }
+    EXPECT_TRUE(std::is_sorted(widths.begin(), widths.end()));
+    EXPECT_GT(widths[line.size() / 8], 0);
+    EXPECT_NEAR(widths.back(), preview.CurrentTextWidth(), 1);
+    EXPECT_LE(widths.back(), room);
+  }
+  // Wider, the pane fits the long line anew.
+  const std::string line = lineOf(1.3);
+  Use("[00:01.00]" + line);
+  preview.ShowAt(1000);
+  EXPECT_LT(preview.ShownCurrentFont().pointSizeF(), full.pointSizeF());
+  preview.resize(3 * preview.width(), preview.height());
+  EXPECT_EQ(preview.ShownCurrentFont().pointSizeF(), full.pointSizeF());
+  EXPECT_EQ(preview.ShownCurrentText().toStdString(), line);
+}
+
 // The pane in the running program, playing a real file into a fake sink that keeps real time.
 class SyncPreviewPlaybackTest : public AppFixture {};
 
@@ -262,6 +342,81 @@ TEST_F(SyncPreviewPlaybackTest, ThePaneAndTheEditorFollowTheSong) {
       [this] { return view->Playback().GetPlayState() == CPlaybackController::Stopped; }, 5000));
   EXPECT_TRUE(pane->CurrentLineText().isEmpty());
   EXPECT_TRUE(view->extraSelections().isEmpty());
+}
+
+// The index is read when the file is opened, not at the first press, and then follows every
+// edit in the editor line by line: after each it holds what a fresh reading of the text gives.
+TEST_F(SyncPreviewPlaybackTest, TheIndexIsReadAtOpeningAndFollowsEveryEdit) {
+  auto* pane = frame->findChild<CSyncPreview*>();
+  ASSERT_FALSE(pane->isHidden());
+  const auto expectReadAfresh = [this, pane] {
+    const CLyricsTimingIndex fresh(view->GetWindowText(), view->Bytes().Encoding());
+    EXPECT_EQ(pane->Index().LineCount(), fresh.LineCount());
+    EXPECT_EQ(pane->Index().Entries(), fresh.Entries());
+  };
+  // A long file is read in one pass as it opens.
+  std::string song;
+  for (std::uint32_t line = 0; line < 2000; ++line) song += FormatTimeTag(line * 100) + "la\r\n";
+  const int buildsBefore = pane->IndexBuilds();
+  doc->SetLyrics(song);
+  doc->UpdateAllViews();
+  EXPECT_EQ(pane->IndexBuilds(), buildsBefore + 1);
+  expectReadAfresh();
+
+  doc->SetLyrics("[ti:song]\r\n[00:01.00]one\r\n[00:02.00]two\r\n[00:03.00]three");
+  doc->UpdateAllViews();
+  expectReadAfresh();
+  const int builds = pane->IndexBuilds();
+
+  const auto at = [this](int block, int column) {
+    QTextCursor cursor(view->document()->findBlockByNumber(block));
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, column);
+    view->setTextCursor(cursor);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> edit;
+  } rows[] = {
+      {"a character typed at the end",
+       [&] {
+         view->moveCursor(QTextCursor::End);
+         QTest::keyClicks(view, "s");
+       }},
+      {"a tag typed in front of a line",
+       [&] {
+         at(2, 0);
+         QTest::keyClicks(view, "[00:1.50]");
+       }},
+      {"a line broken in two",
+       [&] {
+         at(1, 12);
+         QTest::keyClick(view, Qt::Key_Return);
+         QTest::keyClicks(view, "[0:75.00]");
+       }},
+      {"two lines joined",
+       [&] {
+         at(1, 0);
+         QTest::keyClick(view, Qt::Key_Backspace);
+       }},
+      {"lines pasted", [&] { view->insertPlainText("\n[00:04.00]four\n[00:05.00]five\n"); }},
+      {"undone", [&] { QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier); }},
+      {"a selection over lines deleted",
+       [&] {
+         at(1, 3);
+         QTextCursor cursor = view->textCursor();
+         cursor.setPosition(view->document()->findBlockByNumber(3).position() + 2,
+                            QTextCursor::KeepAnchor);
+         view->setTextCursor(cursor);
+         QTest::keyClick(view, Qt::Key_Delete);
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    row.edit();
+    expectReadAfresh();
+  }
+  // Only the changed lines were read: the whole text never again.
+  EXPECT_EQ(pane->IndexBuilds(), builds);
 }
 
 TEST_F(SyncPreviewPlaybackTest, TheViewMenuHidesThePaneAndTheSettingsKeepTheChoice) {
