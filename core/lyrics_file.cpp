@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "core/mbcs.h"
+#include "core/text_lines.h"
 
 namespace {
 
@@ -67,12 +68,8 @@ struct LineSpan {
 };
 
 LineSpan NextLine(std::string_view bytes, std::size_t start) {
-  const std::size_t end = bytes.find_first_of("\r\n", start);
-  if (end == std::string_view::npos) {
-    return {bytes.size(), bytes.size()};
-  }
-  const bool crlf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
-  return {end, end + (crlf ? 2 : 1)};
+  const std::size_t end = LineEndAt(bytes, start);
+  return {end, NextLineStart(bytes, end)};
 }
 
 bool EndsWithIgnoringCase(std::string_view path, std::string_view ending) {
