@@ -88,10 +88,11 @@ std::uint32_t HeldStart(std::int64_t ms) {
 
 // The start times of one line, as ReadLine finds them, into `entries`. Most lines start with
 // their tags, so the scan stops at the first character of text; only a line with none in front
-// and a bracket further on is read whole.
+// that holds a word tag or a bracket further on is read whole.
 void CollectStartTimes(std::string_view bytes, std::size_t line, TextEncodingKind encoding,
                        std::vector<Entry>& entries) {
   const std::size_t before = entries.size();
+  bool wordTag = false;
   std::size_t i = 0;
   while (i < bytes.size()) {
     if (IsBlank(bytes[i])) {
@@ -102,6 +103,8 @@ void CollectStartTimes(std::string_view bytes, std::size_t line, TextEncodingKin
     if (tag) {
       if (tag->format.kind == TimeTagKind::Line) {
         entries.push_back({HeldStart(tag->ms), static_cast<std::uint32_t>(line)});
+      } else {
+        wordTag = true;
       }
       i = tag->end;
       continue;
@@ -113,7 +116,10 @@ void CollectStartTimes(std::string_view bytes, std::size_t line, TextEncodingKin
   }
   if (entries.size() > before) return;
   const std::string_view rest = bytes.substr(i);
-  if (rest.find('[') == std::string_view::npos && rest.find('<') == std::string_view::npos) return;
+  if (!wordTag && rest.find('[') == std::string_view::npos &&
+      rest.find('<') == std::string_view::npos) {
+    return;
+  }
   for (const std::int64_t start : CLyricsTimingIndex::ReadLine(bytes, encoding).startTimesMs) {
     entries.push_back({HeldStart(start), static_cast<std::uint32_t>(line)});
   }

@@ -143,6 +143,7 @@ TEST(LyricsTimingIndexTest, ReadsEachLine) {
        {3000},
        {{0, 0, 3000}, {2, 2, 3400}},
        {}},
+      {"a word tag alone in front", gbk, "<00:03.00>ab", "ab", 2, {3000}, {{0, 0, 3000}}, {}},
       {"a first word after the line's time",
        gbk,
        "[00:01.00]<00:01.20>a <00:01.40>b",
@@ -443,6 +444,19 @@ void ExpectSameAsReadAfresh(const CLyricsTimingIndex& index, const std::string& 
   const CLyricsTimingIndex fresh(text, encoding);
   EXPECT_EQ(index.LineCount(), fresh.LineCount());
   EXPECT_EQ(index.Entries(), fresh.Entries());
+  // The start times the index keeps are the ones a full reading of each line finds.
+  std::vector<CLyricsTimingIndex::Entry> read;
+  const std::vector<std::string_view> lines = SplitLines(text);
+  for (std::size_t line = 0; line < lines.size(); ++line) {
+    for (const std::int64_t start :
+         CLyricsTimingIndex::ReadLine(lines[line], encoding).startTimesMs) {
+      read.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(line)});
+    }
+  }
+  std::sort(read.begin(), read.end(), [](const auto& a, const auto& b) {
+    return a.timeMs != b.timeMs ? a.timeMs < b.timeMs : a.line < b.line;
+  });
+  EXPECT_EQ(index.Entries(), read);
 }
 
 TEST(LyricsTimingIndexTest, FollowsEditsLineByLine) {
