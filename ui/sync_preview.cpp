@@ -75,8 +75,17 @@ void CSyncPreview::LinesChanged(std::size_t first, std::size_t count, std::size_
   lines.reserve(count);
   for (std::size_t i = 0; i < count; ++i) lines.push_back(m_readLine(first + i));
   const std::vector<std::string_view> views(lines.begin(), lines.end());
-  m_index.ReplaceLines(first, before + count - lineCount, views);
-  m_bTextsValid = false;
+  const std::size_t removed = before + count - lineCount;
+  m_index.ReplaceLines(first, removed, views);
+  // The lines shown are read again only when the edit reached them; behind it they keep their
+  // text under new numbers.
+  const auto reached = [&](std::optional<std::size_t> line) {
+    return line && *line >= first && *line < first + removed;
+  };
+  if (reached(m_moment.currentLine) || reached(m_moment.nextLine)) m_bTextsValid = false;
+  for (std::optional<std::size_t>* line : {&m_moment.currentLine, &m_moment.nextLine}) {
+    if (*line && **line >= first + removed) **line = **line - removed + count;
+  }
   QueueRefresh();
 }
 

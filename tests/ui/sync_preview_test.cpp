@@ -148,6 +148,47 @@ TEST_F(SyncPreviewTest, ATagWrittenDuringPlaybackShowsOnTheNextPoll) {
   EXPECT_EQ(preview.NextLineText().toStdString(), "second");
 }
 
+// Told which lines changed, the pane reads only those, and shows an edit of a line it shows.
+TEST_F(SyncPreviewTest, AnEditedLineShowsAsEditedAndLinesBehindAnEditKeepTheirText) {
+  std::vector<int> marks;
+  QObject::connect(&preview, &CSyncPreview::currentLineChanged,
+                   [&marks](int line) { marks.push_back(line); });
+  Use(kPerLine);
+  preview.ShowAt(2500);
+  ASSERT_EQ(preview.CurrentLineText().toStdString(), "second");
+  const int builds = preview.IndexBuilds();
+  const struct {
+    const char* name;
+    std::string text;
+    std::size_t first, count;
+    const char* current;
+    const char* next;
+    int block;
+  } rows[] = {
+      {"the current line edited", "[00:01.00]first\r\n[00:02.00]second!\r\n[00:03.00]third", 1, 1,
+       "second!", "third", 1},
+      {"the next line edited", "[00:01.00]first\r\n[00:02.00]second!\r\n[00:03.00]third?", 2, 1,
+       "second!", "third?", 1},
+      {"a line put in above", "new\r\n[00:01.00]first\r\n[00:02.00]second!\r\n[00:03.00]third?", 0,
+       2, "second!", "third?", 2},
+      {"a line above taken out", "[00:01.00]first\r\n[00:02.00]second!\r\n[00:03.00]third?", 0, 1,
+       "second!", "third?", 1},
+      {"the next line's tag moved before the position",
+       "[00:01.00]first\r\n[00:02.00]second!\r\n[00:02.40]third?", 2, 1, "third?", "", 2},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    text = row.text;
+    preview.LinesChanged(row.first, row.count, SplitLines(text).size());
+    preview.ShowAt(2500);
+    EXPECT_EQ(preview.CurrentLineText().toStdString(), row.current);
+    EXPECT_EQ(preview.NextLineText().toStdString(), row.next);
+    ASSERT_FALSE(marks.empty());
+    EXPECT_EQ(marks.back(), row.block);
+  }
+  EXPECT_EQ(preview.IndexBuilds(), builds);
+}
+
 TEST_F(SyncPreviewTest, ReadsTheTextOnlyAfterItChangedAndRepaintsOnlyOnAChange) {
   Use(kPerLine);
   preview.ShowAt(0);
