@@ -40,9 +40,9 @@ void CheckAgainstFullReading(const CLyricsTimingIndex& index, std::string_view t
     for (const std::int64_t start : details.startTimesMs) {
       FuzzRequire(std::find(tagTimes.begin(), tagTimes.end(), start) != tagTimes.end(),
                   "every start time is a tag the tag commands find");
-      read.push_back({static_cast<std::uint32_t>(
-                          std::min(start, CLyricsTimingIndex::kLatestStartMs)),
-                      static_cast<std::uint32_t>(line)});
+      read.push_back(
+          {static_cast<std::uint32_t>(std::min(start, CLyricsTimingIndex::kLatestStartMs)),
+           static_cast<std::uint32_t>(line)});
     }
     FuzzRequire(details.displayText.size() <= lines[line].size(),
                 "the display text is part of the line");
@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CLyricsTimingIndex index(text, encoding);
   CheckAgainstFullReading(index, text, encoding);
 
-  const std::size_t begin = text.empty() ? 0 : ((data[0] >> 1) | (data[1] << 7)) % (text.size() + 1);
+  const std::size_t begin =
+      text.empty() ? 0 : ((data[0] >> 1) | (data[1] << 7)) % (text.size() + 1);
   const std::size_t end = std::min(text.size(), begin + data[2] % 16);
   std::string edited = text;
   edited.replace(begin, end - begin, piece);
