@@ -39,7 +39,7 @@ class CSyncPreview : public QWidget {
 
   // Where the lyrics come from: the whole text, the bytes of one line (the editor's paragraph)
   // without its line break, and how those bytes form characters. The whole text is read only
-  // when every line has to be read.
+  // when many lines changed at once.
   void SetTextSource(std::function<std::string_view()> readText,
                      std::function<std::string(std::size_t)> readLine,
                      std::function<TextEncodingKind()> readEncoding);
@@ -65,6 +65,7 @@ class CSyncPreview : public QWidget {
   // The current line as it is drawn: made smaller and elided to fit the pane.
   QString ShownCurrentText() const { return m_layoutCurrent.text(); }
   QFont ShownCurrentFont() const { return m_layoutCurrent.font(); }
+  // The current line's font at full size.
   QFont CurrentLineFont() const { return m_fontCurrent; }
   // The width of the current line as drawn, in pixels.
   int CurrentTextWidth() const;
