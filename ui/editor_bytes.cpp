@@ -2,6 +2,7 @@
 
 #include "text/gbk_codec.h"
 #include "text/text_encoding.h"
+#include "ui/paragraph_cuts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
@@ -11,10 +12,22 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
-constexpr std::size_t kLineBreakBytes = 2;  // CR LF
+constexpr std::string_view kLineBreak = "\r\n";
+// Set on the character format of a paragraph break that is none of the file's.
+constexpr int kContinuesLine = QTextFormat::UserProperty + 0x4C4C;
+
+std::size_t CountLineBreaks(std::string_view bytes) {
+  std::size_t count = 0;
+  for (std::size_t i = bytes.find(kLineBreak); i != std::string_view::npos;
+       i = bytes.find(kLineBreak, i + kLineBreak.size())) {
+    ++count;
+  }
+  return count;
+}
 // The paragraph separator and the document's frame marks: inserted into the widget, each of them
 // becomes a paragraph break.
 bool BreaksParagraph(QChar ch) {
@@ -80,10 +93,83 @@ std::string CEditorBytes::TextBytes(const QString& text, TextEncodingKind encodi
   return QStringToGbk(text);
 }
 
+bool CEditorBytes::ContinuesLine(const QTextBlock& block) {
+  return block.charFormat().boolProperty(kContinuesLine);
+}
+
+QTextCharFormat CEditorBytes::TypedFormat(const QTextCharFormat& format) {
+  QTextCharFormat typed = format;
+  typed.clearProperty(kContinuesLine);
+  return typed;
+}
+
+void CEditorBytes::InsertText(QTextCursor& cursor, QStringView text) {
+  const std::vector<qsizetype> cuts = ParagraphCuts(text, kLongestParagraph);
+  const QTextCharFormat typed = TypedFormat(cursor.charFormat());
+  QTextCharFormat mark = typed;
+  mark.setProperty(kContinuesLine, true);
+  // One step for undo, and one layout of the changed paragraphs at its end.
+  cursor.beginEditBlock();
+  qsizetype from = 0;
+  for (const qsizetype cut : cuts) {
+    cursor.insertText(text.sliced(from, cut - from).toString(), typed);
+    cursor.insertBlock(cursor.blockFormat(), mark);
+    from = cut;
+  }
+  cursor.insertText(text.sliced(from).toString(), typed);
+  cursor.endEditBlock();
+}
+
+QString CEditorBytes::PlainText(int from, int to) const {
+  QString text;
+  for (QTextBlock block = m_editor.document()->findBlock(from);
+       block.isValid() && block.position() <= to; block = block.next()) {
+    // The break in front of the block lies in the range.
+    if (block.position() > from && !ContinuesLine(block)) text += u'\n';
+    const int begin = std::max(from, block.position()) - block.position();
+    const int end = std::min(to, block.position() + block.length() - 1) - block.position();
+    if (end > begin) text += block.text().mid(begin, end - begin);
+  }
+  return text;
+}
+
+int CEditorBytes::FirstBlockOfLine(int line) const {
+  if (!CacheFits()) Rebuild();
+  const QTextDocument& document = *m_editor.document();
+  if (line < 0) return -1;
+  // Without breaks of its own every block is a line.
+  if (m_lineBreaks + 1 == static_cast<std::size_t>(document.blockCount())) {
+    return line < document.blockCount() ? line : -1;
+  }
+  int count = 0;
+  for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
+    if (block != document.firstBlock() && !ContinuesLine(block)) ++count;
+    if (count == line) return block.blockNumber();
+  }
+  return -1;
+}
+
+void CEditorBytes::SetText(const std::string& bytes) {
+  m_built = false;
+  const QString text = WidgetText(bytes, m_encoding);
+  if (ParagraphCuts(text, kLongestParagraph).empty()) {
+    m_editor.setPlainText(text);
+    return;
+  }
+  m_editor.setPlainText(QString());
+  QTextDocument* document = m_editor.document();
+  // The loaded text is the starting point, as with setPlainText: nothing to undo.
+  document->setUndoRedoEnabled(false);
+  QTextCursor cursor(document);
+  InsertText(cursor, text);
+  document->setUndoRedoEnabled(true);
+  document->setModified(false);
+}
+
 std::string CEditorBytes::DocumentBytes(const QTextDocument& document, TextEncodingKind encoding) {
   std::string text;
   for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
-    if (block != document.firstBlock()) text += "\r\n";
+    if (block != document.firstBlock() && !ContinuesLine(block)) text += kLineBreak;
     // The block's own text keeps every character as typed; toPlainText() would turn no-break
     // spaces into plain ones.
     text += TextBytes(block.text(), encoding);
@@ -132,12 +218,15 @@ void CEditorBytes::Rebuild() const {
   m_blockStart.clear();
   m_blockStart.reserve(static_cast<std::size_t>(document.blockCount()));
   m_text.clear();
+  m_lineBreaks = 0;
   for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
-    if (block != document.firstBlock()) m_text += "\r\n";
+    if (block != document.firstBlock() && !ContinuesLine(block)) {
+      m_text += kLineBreak;
+      ++m_lineBreaks;
+    }
     m_blockStart.push_back(m_text.size());
     m_text += BlockBytes(block.text());
   }
-  m_textLength = m_text.size();
   m_built = true;
 }
 
@@ -149,15 +238,18 @@ bool CEditorBytes::CacheFits() const {
 void CEditorBytes::OnContentsChange(int position, int /*charsRemoved*/, int charsAdded) {
   if (!m_built) return;
   const QTextDocument& document = *m_editor.document();
-  const QTextBlock first = document.findBlock(position);
+  QTextBlock first = document.findBlock(position);
   QTextBlock last = document.findBlock(position + charsAdded);
   if (!last.isValid()) last = document.lastBlock();
-  const auto oldCount = static_cast<long long>(m_blockStart.size());
-  const auto newCount = static_cast<long long>(document.blockCount());
   if (!first.isValid()) {
     m_built = false;
     return;
   }
+  // The kind of the break in front of the first changed block may have changed with it, so the
+  // block before it is encoded again too.
+  if (first.previous().isValid()) first = first.previous();
+  const auto oldCount = static_cast<long long>(m_blockStart.size());
+  const auto newCount = static_cast<long long>(document.blockCount());
   const long long firstNumber = first.blockNumber();
   const long long newBlocks = last.blockNumber() - firstNumber + 1;
   const long long oldBlocks = newBlocks - (newCount - oldCount);
@@ -165,36 +257,31 @@ void CEditorBytes::OnContentsChange(int position, int /*charsRemoved*/, int char
     m_built = false;
     return;
   }
-  // The bytes the changed blocks took before, and take now.
+  // The bytes the changed blocks took before, and take now, each with the break after it.
   const std::size_t begin = m_blockStart[static_cast<std::size_t>(firstNumber)];
   const auto afterOld = static_cast<std::size_t>(firstNumber + oldBlocks);
-  const std::size_t oldEnd =
-      afterOld < m_blockStart.size() ? m_blockStart[afterOld] : m_textLength + kLineBreakBytes;
+  const std::size_t oldEnd = afterOld < m_blockStart.size() ? m_blockStart[afterOld] : m_text.size();
   std::vector<std::size_t> starts;
   starts.reserve(static_cast<std::size_t>(newBlocks));
-  // The changed blocks' bytes, each with the line break after it.
   std::string bytes;
   for (QTextBlock block = first;; block = block.next()) {
     starts.push_back(begin + bytes.size());
     bytes += BlockBytes(block.text());
-    bytes += "\r\n";
+    const QTextBlock next = block.next();
+    if (next.isValid() && !ContinuesLine(next)) bytes += kLineBreak;
     if (block == last) break;
   }
+  // Only the changed blocks are encoded again; the rest of the text keeps its bytes.
   const std::size_t newEnd = begin + bytes.size();
-  // Only the changed blocks are encoded again; the rest of the text keeps its bytes. The last
-  // block has no line break after it.
-  if (afterOld >= m_blockStart.size()) {
-    m_text.replace(begin, m_text.size() - begin, bytes, 0, bytes.size() - kLineBreakBytes);
-  } else {
-    m_text.replace(begin, oldEnd - begin, bytes);
-  }
+  m_lineBreaks = m_lineBreaks - CountLineBreaks(std::string_view(m_text).substr(begin, oldEnd - begin)) +
+                 CountLineBreaks(bytes);
+  m_text.replace(begin, oldEnd - begin, bytes);
   auto it = m_blockStart.erase(m_blockStart.begin() + firstNumber,
                                m_blockStart.begin() + static_cast<long long>(afterOld));
   it = m_blockStart.insert(it, starts.begin(), starts.end());
   for (it += static_cast<long long>(starts.size()); it != m_blockStart.end(); ++it) {
     *it = *it - oldEnd + newEnd;
   }
-  m_textLength = m_textLength - oldEnd + newEnd;
 }
 
 std::size_t CEditorBytes::BlockStartByte(int blockNumber) const {

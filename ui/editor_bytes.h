@@ -14,6 +14,8 @@ class QPlainTextEdit;
 class QString;
 class QStringView;
 class QTextBlock;
+class QTextCharFormat;
+class QTextCursor;
 class QTextDocument;
 
 // The editor seen as the tagging code sees it: bytes of the document's encoding (GBK, or UTF-8
@@ -21,6 +23,12 @@ class QTextDocument;
 // Unicode paragraphs; this maps between the two, and treats the lines the window shows (a
 // wrapped paragraph is several) as the editor's lines. It is the one mapping between the two:
 // whatever the editor shows and saves goes through it.
+//
+// A line of the file longer than kLongestParagraph is shown as several paragraphs, each after the
+// first behind a break that stands for no bytes (ContinuesLine): Qt lays a paragraph out whole on
+// every change to it, which for a line of megabytes takes seconds. The mark is the character
+// format of the break itself, so undo and redo bring it back with the break, and a break the user
+// makes takes the format of the text before it, never the mark.
 //
 // The byte offset of every paragraph is kept, and brought up to date on each change of the
 // widget's text, so a question about the end of a long text costs no walk through all of it.
@@ -30,6 +38,8 @@ class CEditorBytes {
   ~CEditorBytes();
   CEditorBytes(const CEditorBytes&) = delete;
   CEditorBytes& operator=(const CEditorBytes&) = delete;
+
+  static constexpr qsizetype kLongestParagraph = 4096;
 
   TextEncodingKind Encoding() const { return m_encoding; }
   void SetEncoding(TextEncodingKind encoding);
@@ -42,6 +52,23 @@ class CEditorBytes {
   // bytes, so that it is saved as it was read. So does a byte that forms no character.
   static QString WidgetText(const std::string& bytes,
                             TextEncodingKind encoding = TextEncodingKind::Gbk);
+  // Whether the break in front of `block` is none of the file's: the block goes on with the line
+  // above it.
+  static bool ContinuesLine(const QTextBlock& block);
+  // The format of text typed where `format` was, without the mark of such a break.
+  static QTextCharFormat TypedFormat(const QTextCharFormat& format);
+  // Inserts `text` (a "\n" per line break) at `cursor`, a paragraph longer than
+  // kLongestParagraph in several.
+  static void InsertText(QTextCursor& cursor, QStringView text);
+  // The widget's text from `from` to `to` as the file holds it: "\n" per line break, nothing
+  // for a break that is none of the file's.
+  QString PlainText(int from, int to) const;
+  // The first block of text line `line` (counted in CR LF), or -1 past the last.
+  int FirstBlockOfLine(int line) const;
+
+  // Replaces the widget's whole text by `bytes`, as setPlainText does.
+  void SetText(const std::string& bytes);
+
   // The text of one paragraph, or of part of one, as bytes.
   static std::string TextBytes(const QString& text, TextEncodingKind encoding);
 
@@ -87,9 +114,10 @@ class CEditorBytes {
   TextEncodingKind m_encoding;
   QMetaObject::Connection m_connection;
   mutable QStringEncoder m_gbkEncoder;
-  // The whole text as bytes, the byte index where each block starts, and the text's length.
+  // The whole text as bytes, the byte index where each block starts, and the number of CR LF in
+  // the text.
   mutable std::string m_text;
   mutable std::vector<std::size_t> m_blockStart;
-  mutable std::size_t m_textLength = 0;
+  mutable std::size_t m_lineBreaks = 0;
   mutable bool m_built = false;
 };

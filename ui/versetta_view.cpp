@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -47,6 +48,7 @@
 #include "ui/font_settings_dlg.h"
 #include "ui/header_field_validator.h"
 #include "ui/main_frame.h"
+#include "ui/paragraph_cuts.h"
 #include "ui/printer_settings.h"
 #include "ui/reaction_offset_dlg.h"
 #include "ui/reaction_offset_setting.h"
@@ -139,8 +141,8 @@ const std::string& CVersettaView::GetWindowText() const { return m_pBytes->Windo
 void CVersettaView::SetWindowText(const std::string& bytes) {
   m_bInternalChange = true;
   m_pBytes->SetEncoding(m_pDocument->GetEncodingKind());
-  // setPlainText also empties the undo history: the loaded text is the new starting point.
-  setPlainText(CEditorBytes::WidgetText(bytes, m_pBytes->Encoding()));
+  // As setPlainText, this empties the undo history: the loaded text is the new starting point.
+  m_pBytes->SetText(bytes);
   m_bInternalChange = false;
 }
 
@@ -201,7 +203,53 @@ void CVersettaView::OnFocusChanged(QWidget* /*old*/, QWidget* now) {
 
 QLineEdit* CVersettaView::EditField() const { return m_pEditField; }
 
+void CVersettaView::KeepLineMarkOutOfTyping() {
+  // In a paragraph emptied behind a break that is none of the file's, typing would take that
+  // break's format, and a break typed after it would then be none of the file's either.
+  const QTextCharFormat format = textCursor().charFormat();
+  const QTextCharFormat typed = CEditorBytes::TypedFormat(format);
+  if (typed != format) setCurrentCharFormat(typed);
+}
+
+void CVersettaView::inputMethodEvent(QInputMethodEvent* event) {
+  KeepLineMarkOutOfTyping();
+  QPlainTextEdit::inputMethodEvent(event);
+}
+
+void CVersettaView::insertFromMimeData(const QMimeData* source) {
+  KeepLineMarkOutOfTyping();
+  const QString text = source->hasText() ? source->text() : QString();
+  // A pasted line of megabytes goes in as several paragraphs, as a long line of a file does.
+  if (ParagraphCuts(text, CEditorBytes::kLongestParagraph).empty()) {
+    QPlainTextEdit::insertFromMimeData(source);
+    return;
+  }
+  QTextCursor cursor = textCursor();
+  cursor.beginEditBlock();
+  cursor.removeSelectedText();
+  CEditorBytes::InsertText(cursor, text);
+  cursor.endEditBlock();
+  setTextCursor(cursor);
+  ensureCursorVisible();
+}
+
+QMimeData* CVersettaView::createMimeDataFromSelection() const {
+  const QTextCursor cursor = textCursor();
+  const int from = cursor.selectionStart();
+  const int to = cursor.selectionEnd();
+  for (QTextBlock block = document()->findBlock(from).next();
+       block.isValid() && block.position() <= to; block = block.next()) {
+    if (!CEditorBytes::ContinuesLine(block)) continue;
+    // Copied, a long line is one line again.
+    auto* data = new QMimeData;
+    data->setText(m_pBytes->PlainText(from, to));
+    return data;
+  }
+  return QPlainTextEdit::createMimeDataFromSelection();
+}
+
 void CVersettaView::keyPressEvent(QKeyEvent* event) {
+  KeepLineMarkOutOfTyping();
   // Any key the editor handles itself brings the tag caret back to the insertion point.
   const int key = event->key();
   if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta) {
@@ -577,7 +625,8 @@ void CVersettaView::OnTagReactionOffset() {
   if (dialog.exec() == QDialog::Accepted) m_pReactionOffset->SetValue(dialog.Offset());
 }
 
-void CVersettaView::MarkSungLine(int block) {
+void CVersettaView::MarkSungLine(int line) {
+  const int block = m_pBytes->FirstBlockOfLine(line);
   m_nSungBlock = block;
   // To repaint a mark Qt first finds its rectangle, which lays the block out: during playback
   // that would be every line of the song, though all but a screenful are out of view.

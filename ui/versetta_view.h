@@ -88,10 +88,11 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
 
   // How the bytes of GetWindowText form characters.
   TextEncodingKind TextEncoding() const;
-  // A light background on the editor block of the line being sung; -1 takes it away. Neither
+  // A light background on the first editor block of text line `line` (counted in CR LF), the
+  // line being sung; -1 takes it away. Neither
   // the caret nor the scroll position moves. While both the old and the new block are out of
   // view, the mark moves only when the editor paints next.
-  void MarkSungLine(int block);
+  void MarkSungLine(int line);
   // Like F1, but a tag already where F1 would write replaces it.
   void OnTagReplace();
   // Takes back the last F1 or Shift+F1 press.
@@ -137,6 +138,9 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void insertFromMimeData(const QMimeData* source) override;
+  QMimeData* createMimeDataFromSelection() const override;
 
  private:
   // The playback position in milliseconds; 0 when nothing is open.
@@ -179,6 +183,7 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   bool MayBeInView(int block, int other) const;
   void OnFocusChanged(QWidget* old, QWidget* now);
   void OnContentsChange(int position, int charsRemoved, int charsAdded);
+  void KeepLineMarkOutOfTyping();
   // A line separator inside a paragraph looks like a line break but is a character of the
   // lyrics, with no CR LF; in inserted text (a paste, a drop) each becomes a paragraph break, as
   // the text's other line ends do.
