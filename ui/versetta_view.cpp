@@ -265,6 +265,20 @@ void CVersettaView::keyPressEvent(QKeyEvent* event) {
     event->setAccepted(plain.isAccepted());
     return;
   }
+  // Behind a break that is none of the file's, Backspace and Delete take the character on the
+  // other side of it, as they would in the one line the file holds.
+  QTextCursor cursor = textCursor();
+  if (!cursor.hasSelection() && event->modifiers() == Qt::NoModifier) {
+    const QTextBlock block = cursor.block();
+    if (key == Qt::Key_Backspace && cursor.atBlockStart() && CEditorBytes::ContinuesLine(block)) {
+      cursor.movePosition(QTextCursor::PreviousCharacter);
+      setTextCursor(cursor);
+    } else if (key == Qt::Key_Delete && cursor.atBlockEnd() &&
+               CEditorBytes::ContinuesLine(block.next())) {
+      cursor.movePosition(QTextCursor::NextCharacter);
+      setTextCursor(cursor);
+    }
+  }
   QPlainTextEdit::keyPressEvent(event);
 }
 
