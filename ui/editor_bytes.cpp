@@ -260,7 +260,8 @@ void CEditorBytes::OnContentsChange(int position, int /*charsRemoved*/, int char
   // The bytes the changed blocks took before, and take now, each with the break after it.
   const std::size_t begin = m_blockStart[static_cast<std::size_t>(firstNumber)];
   const auto afterOld = static_cast<std::size_t>(firstNumber + oldBlocks);
-  const std::size_t oldEnd = afterOld < m_blockStart.size() ? m_blockStart[afterOld] : m_text.size();
+  const std::size_t oldEnd =
+      afterOld < m_blockStart.size() ? m_blockStart[afterOld] : m_text.size();
   std::vector<std::size_t> starts;
   starts.reserve(static_cast<std::size_t>(newBlocks));
   std::string bytes;
@@ -273,7 +274,8 @@ void CEditorBytes::OnContentsChange(int position, int /*charsRemoved*/, int char
   }
   // Only the changed blocks are encoded again; the rest of the text keeps its bytes.
   const std::size_t newEnd = begin + bytes.size();
-  m_lineBreaks = m_lineBreaks - CountLineBreaks(std::string_view(m_text).substr(begin, oldEnd - begin)) +
+  m_lineBreaks = m_lineBreaks -
+                 CountLineBreaks(std::string_view(m_text).substr(begin, oldEnd - begin)) +
                  CountLineBreaks(bytes);
   m_text.replace(begin, oldEnd - begin, bytes);
   auto it = m_blockStart.erase(m_blockStart.begin() + firstNumber,

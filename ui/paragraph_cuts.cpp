@@ -5,7 +5,8 @@
 namespace {
 
 bool EndsParagraph(QChar ch) {
-  return ch == u'\n' || ch == u'\r' || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator;
+  return ch == u'\n' || ch == u'\r' || ch == QChar::LineSeparator ||
+         ch == QChar::ParagraphSeparator;
 }
 
 constexpr char16_t kZeroWidthJoiner = 0x200D;

@@ -116,14 +116,11 @@ class LongLinesTest : public AppFixture {
 const std::vector<LongLineCase>& LongLineCases() {
   // GBK: 第 B5DA, 歌 B8E8; UTF-8: 歌 E6AD8C, 😀 F09F9880 (two UTF-16 units)
   static const std::vector<LongLineCase> cases = {
-      {"GBK letters without spaces, by line", "lrc", "\r\n", Repeated("x", 1, 3 * kLongest + 7),
-       1},
+      {"GBK letters without spaces, by line", "lrc", "\r\n", Repeated("x", 1, 3 * kLongest + 7), 1},
       {"GBK Chinese, by character", "kok", "\r\n", Repeated("\xB5\xDA\xB8\xE8", 2, 3 * kLongest),
        2},
-      {"GBK words with spaces, by line", "lrc", "\r\n",
-       Repeated("la ", 3, 3 * kLongest + 1), 1},
-      {"UTF-8 Chinese with LF, by line", "lrc", "\n", Repeated("\xE6\xAD\x8C", 1, 3 * kLongest),
-       3},
+      {"GBK words with spaces, by line", "lrc", "\r\n", Repeated("la ", 3, 3 * kLongest + 1), 1},
+      {"UTF-8 Chinese with LF, by line", "lrc", "\n", Repeated("\xE6\xAD\x8C", 1, 3 * kLongest), 3},
       {"UTF-8 emoji, by character", "kok", "\n", Repeated("\xF0\x9F\x98\x80", 2, 3 * kLongest + 1),
        4},
   };
