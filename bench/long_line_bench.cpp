@@ -72,7 +72,9 @@ std::size_t LineBytes(int sizeArg) {
   }
 }
 
-const char* SizeName(int sizeArg) { return sizeArg == 0 ? "100 KB" : sizeArg == 1 ? "1 MB" : "8 MB"; }
+const char* SizeName(int sizeArg) {
+  return sizeArg == 0 ? "100 KB" : sizeArg == 1 ? "1 MB" : "8 MB";
+}
 
 // Writes the file once per kind and size: a header, a short line, the long line, a short line.
 QString LyricsFile(Kind kind, int sizeArg, std::size_t* longStart, std::size_t* longEnd) {
@@ -85,9 +87,8 @@ QString LyricsFile(Kind kind, int sizeArg, std::size_t* longStart, std::size_t* 
   // The editor holds the text below the header.
   *longStart = 7;
   *longEnd = *longStart + line.size();
-  const QString path = g_pFiles->filePath(QStringLiteral("%1-%2.kok")
-                                              .arg(static_cast<int>(kind))
-                                              .arg(sizeArg));
+  const QString path =
+      g_pFiles->filePath(QStringLiteral("%1-%2.kok").arg(static_cast<int>(kind)).arg(sizeArg));
   if (!QFile::exists(path)) {
     std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
     out << head << line << "\r\nlast";

@@ -402,7 +402,9 @@ void CEditorBytes::ReplaceSelNoUndo(const std::string& bytes) {
   // A tag must not be undone by Ctrl+Z: switching the undo stack off for the edit empties it,
   // so the user cannot take the tag back with the typing around it.
   document->setUndoRedoEnabled(false);
-  cursor.insertText(text);
+  // Written where a long line's paragraph was emptied, a tag must not take the mark of the
+  // paragraph's break with it.
+  cursor.insertText(text, TypedFormat(cursor.charFormat()));
   document->setUndoRedoEnabled(true);
   m_editor.setTextCursor(cursor);
 }

@@ -19,6 +19,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -617,12 +618,38 @@ void CVersettaView::paintEvent(QPaintEvent* event) {
   // A scroll or an edit may have brought the place of a waiting mark into view.
   if (m_bSungMarkPending) ApplySungLineMark();
   QPlainTextEdit::paintEvent(event);
+  QPainter painter(viewport());
+  PaintContinuationMarks(painter);
   if (m_nTagCaretPos < 0) return;
   QTextCursor cursor(document());
   cursor.setPosition(std::min(m_nTagCaretPos, document()->characterCount() - 1));
   const QRect rect = cursorRect(cursor);
-  QPainter painter(viewport());
   painter.fillRect(QRect(rect.left(), rect.top(), 2, rect.height()), palette().text());
+}
+
+void CVersettaView::PaintContinuationMarks(QPainter& painter) {
+  // A long line shown in several paragraphs: a faint mark where one of them ends says that the
+  // line goes on, with no line break in the file.
+  const QString mark = QStringLiteral("\u00BB");
+  const qreal markWidth = QFontMetricsF(font()).horizontalAdvance(mark);
+  const QPointF offset = contentOffset();
+  const qreal bottom = viewport()->height();
+  painter.save();
+  painter.setPen(palette().color(QPalette::PlaceholderText));
+  for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+    const QRectF rect = blockBoundingGeometry(block).translated(offset);
+    if (rect.top() > bottom) break;
+    const QTextLayout* layout = block.layout();
+    if (!CEditorBytes::ContinuesLine(block.next()) || layout == nullptr ||
+        layout->lineCount() == 0) {
+      continue;
+    }
+    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+    const qreal x =
+        std::min(rect.left() + last.naturalTextWidth() + 2, viewport()->width() - markWidth);
+    painter.drawText(QPointF(x, rect.top() + last.y() + last.ascent()), mark);
+  }
+  painter.restore();
 }
 
 void CVersettaView::mousePressEvent(QMouseEvent* event) {

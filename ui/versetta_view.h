@@ -28,6 +28,7 @@ class MediaDevice;
 struct CViewServices;
 struct TagEdit;
 class QLineEdit;
+class QPainter;
 
 // The lyrics editor: a word-wrapping plain text editor that fills the main window, the
 // handlers of the tagging and playback commands, and the editing commands of the window.
@@ -184,6 +185,7 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   void OnFocusChanged(QWidget* old, QWidget* now);
   void OnContentsChange(int position, int charsRemoved, int charsAdded);
   void KeepLineMarkOutOfTyping();
+  void PaintContinuationMarks(QPainter& painter);
   // A line separator inside a paragraph looks like a line break but is a character of the
   // lyrics, with no CR LF; in inserted text (a paste, a drop) each becomes a paragraph break, as
   // the text's other line ends do.
