@@ -80,6 +80,8 @@ class LongLinesTest : public AppFixture {
     }
     ASSERT_TRUE(doc->ReadLyricsFile(m_path));
     QApplication::processEvents();
+    // A file with bytes that form no character is opened with a warning; a save must give none.
+    prompts.errors.clear();
   }
 
   // The editor's bytes with CR LF as the file's line end.
@@ -120,6 +122,8 @@ const std::vector<LongLineCase>& LongLineCases() {
       {"GBK Chinese, by character", "kok", "\r\n", Repeated("\xB5\xDA\xB8\xE8", 2, 3 * kLongest),
        2},
       {"GBK words with spaces, by line", "lrc", "\r\n", Repeated("la ", 3, 3 * kLongest + 1), 1},
+      {"GBK with bytes that form no character, by line", "lrc", "\r\n",
+       Repeated("\xB8\xE8\xFF", 2, 3 * kLongest), 3},
       {"UTF-8 Chinese with LF, by line", "lrc", "\n", Repeated("\xE6\xAD\x8C", 1, 3 * kLongest), 3},
       {"UTF-8 emoji, by character", "kok", "\n", Repeated("\xF0\x9F\x98\x80", 2, 3 * kLongest + 1),
        4},
