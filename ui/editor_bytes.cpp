@@ -120,6 +120,36 @@ void CEditorBytes::InsertText(QTextCursor& cursor, QStringView text) {
   cursor.endEditBlock();
 }
 
+void CEditorBytes::SplitLongParagraphs(int from, int to) {
+  QTextDocument& document = *m_editor.document();
+  QTextBlock last = document.findBlock(to);
+  if (!last.isValid()) last = document.lastBlock();
+  struct LongBlock {
+    int position;
+    std::vector<qsizetype> cuts;
+  };
+  std::vector<LongBlock> longBlocks;
+  for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
+    if (block.length() - 1 > 2 * kLongestParagraph) {
+      longBlocks.push_back({block.position(), ParagraphCuts(block.text(), kLongestParagraph)});
+    }
+    if (block == last) break;
+  }
+  if (longBlocks.empty()) return;
+  QTextCursor cursor(&document);
+  cursor.joinPreviousEditBlock();
+  // From the last cut back, so that the positions of those still to make stay where they were.
+  for (auto block = longBlocks.rbegin(); block != longBlocks.rend(); ++block) {
+    for (auto cut = block->cuts.rbegin(); cut != block->cuts.rend(); ++cut) {
+      cursor.setPosition(block->position + static_cast<int>(*cut));
+      QTextCharFormat mark = TypedFormat(cursor.charFormat());
+      mark.setProperty(kContinuesLine, true);
+      cursor.insertBlock(cursor.blockFormat(), mark);
+    }
+  }
+  cursor.endEditBlock();
+}
+
 QString CEditorBytes::PlainText(int from, int to) const {
   QString text;
   for (QTextBlock block = m_editor.document()->findBlock(from);

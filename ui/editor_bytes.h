@@ -60,6 +60,9 @@ class CEditorBytes {
   // Inserts `text` (a "\n" per line break) at `cursor`, a paragraph longer than
   // kLongestParagraph in several.
   static void InsertText(QTextCursor& cursor, QStringView text);
+  // Splits each paragraph from widget position `from` to `to` that has grown to more than twice
+  // kLongestParagraph, as one step with the last one for undo.
+  void SplitLongParagraphs(int from, int to);
   // The widget's text from `from` to `to` as the file holds it: "\n" per line break, nothing
   // for a break that is none of the file's.
   QString PlainText(int from, int to) const;

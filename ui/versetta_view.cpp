@@ -222,7 +222,10 @@ void CVersettaView::insertFromMimeData(const QMimeData* source) {
   const QString text = source->hasText() ? source->text() : QString();
   // A pasted line of megabytes goes in as several paragraphs, as a long line of a file does.
   if (ParagraphCuts(text, CEditorBytes::kLongestParagraph).empty()) {
+    const int from = textCursor().selectionStart();
     QPlainTextEdit::insertFromMimeData(source);
+    // Short pieces pasted one by one into a long line's paragraph add up.
+    m_pBytes->SplitLongParagraphs(from, textCursor().position());
     return;
   }
   QTextCursor cursor = textCursor();

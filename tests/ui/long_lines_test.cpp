@@ -236,6 +236,13 @@ TEST_F(LongLinesTest, EditsAcrossAHiddenBreakChangeOnlyWhatTheyShould) {
          v.OnEditPaste();
        },
        [](std::string& text, std::size_t at) { text.insert(at + 1, "p\r\nq"); }},
+      {"short pieces pasted one by one into a long line are split when they add up",
+       [](CVersettaView& v, int at) {
+         QApplication::clipboard()->setText(QString(3000, u'Q'));
+         PlaceCursor(v, at + 1);
+         for (int paste = 0; paste < 4; ++paste) v.OnEditPaste();
+       },
+       [](std::string& text, std::size_t at) { text.insert(at + 1, std::string(12000, 'Q')); }},
       {"typing into an emptied paragraph and pressing Enter makes one line break",
        [](CVersettaView& v, int at) {
          const QTextBlock block = v.document()->findBlock(at);
@@ -265,12 +272,19 @@ TEST_F(LongLinesTest, EditsAcrossAHiddenBreakChangeOnlyWhatTheyShould) {
     std::string expected = m_body;
     edit.expected(expected, breakIndex);
     EXPECT_TRUE(SameBytes(view->GetWindowText(), expected));
+    for (QTextBlock block = view->document()->firstBlock(); block.isValid(); block = block.next()) {
+      EXPECT_LE(block.length() - 1, 2 * kLongest) << block.blockNumber();
+    }
     // The bytes kept along with the edits agree with the widget's text read afresh.
     EXPECT_TRUE(SameBytes(CEditorBytes(*view).WindowText(), expected));
     // Undo brings back every byte, the hidden breaks with them.
     while (view->document()->isUndoAvailable()) view->undo();
     EXPECT_TRUE(SameBytes(view->GetWindowText(), m_body));
     EXPECT_TRUE(SameBytes(CEditorBytes(*view).WindowText(), m_body));
+    // And redo the edit, with the breaks it made.
+    while (view->document()->isRedoAvailable()) view->redo();
+    EXPECT_TRUE(SameBytes(view->GetWindowText(), expected));
+    EXPECT_TRUE(SameBytes(CEditorBytes(*view).WindowText(), expected));
     doc->SetModifiedFlag(false);
   }
 }
