@@ -194,6 +194,8 @@ void CEditorBytes::SetText(const std::string& bytes) {
   InsertText(cursor, text);
   document->setUndoRedoEnabled(true);
   document->setModified(false);
+  // setPlainText leaves the caret at the start; the insertion took it along to the end.
+  m_editor.setTextCursor(QTextCursor(document));
 }
 
 std::string CEditorBytes::DocumentBytes(const QTextDocument& document, TextEncodingKind encoding) {

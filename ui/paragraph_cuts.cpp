@@ -1,29 +1,28 @@
 #include "ui/paragraph_cuts.h"
 
 #include <QChar>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 namespace {
 
+// The breaks that end a paragraph of the widget. A line separator (U+2028) is none: the widget
+// lays it out inside its paragraph.
 bool EndsParagraph(QChar ch) {
-  return ch == u'\n' || ch == u'\r' || ch == QChar::LineSeparator ||
-         ch == QChar::ParagraphSeparator;
+  return ch == u'\n' || ch == u'\r' || ch == QChar::ParagraphSeparator;
 }
 
-constexpr char16_t kZeroWidthJoiner = 0x200D;
-
-// Whether a cut in front of `text[at]` keeps every character and every cluster whole.
+// Whether a cut in front of `text[at]` keeps every character and every cluster of characters
+// (a letter with its marks, an emoji sequence, a flag) whole. The units around `at` are enough
+// to tell.
 bool MayCutBefore(QStringView text, qsizetype at) {
-  const QChar before = text[at - 1];
-  const QChar after = text[at];
-  if (before.isHighSurrogate() && after.isLowSurrogate()) return false;
-  if (before == kZeroWidthJoiner || after == kZeroWidthJoiner) return false;
-  // A mark from beyond U+FFFF (rare) is a pair; its high half says nothing, so look it up whole.
-  const char32_t code = after.isHighSurrogate() && at + 1 < text.size()
-                            ? QChar::surrogateToUcs4(after, text[at + 1])
-                            : after.unicode();
-  const QChar::Category category = QChar::category(code);
-  return category != QChar::Mark_NonSpacing && category != QChar::Mark_SpacingCombining &&
-         category != QChar::Mark_Enclosing;
+  constexpr qsizetype kContext = 32;
+  const qsizetype from = std::max<qsizetype>(0, at - kContext);
+  const QStringView around = text.sliced(from, std::min(text.size(), at + kContext) - from);
+  QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, around);
+  clusters.setPosition(at - from);
+  return clusters.isAtBoundary();
 }
 
 // The cut for a paragraph running on from `start` past `start + longest`.
