@@ -272,7 +272,9 @@ void CVersettaView::keyPressEvent(QKeyEvent* event) {
   // Behind a break that is none of the file's, Backspace and Delete take the character on the
   // other side of it, as they would in the one line the file holds.
   QTextCursor cursor = textCursor();
-  if (!cursor.hasSelection() && event->modifiers() == Qt::NoModifier) {
+  const Qt::KeyboardModifiers commandModifiers =
+      Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+  if (!cursor.hasSelection() && !(event->modifiers() & commandModifiers)) {
     const QTextBlock block = cursor.block();
     if (key == Qt::Key_Backspace && cursor.atBlockStart() && CEditorBytes::ContinuesLine(block)) {
       cursor.movePosition(QTextCursor::PreviousCharacter);
