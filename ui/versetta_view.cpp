@@ -458,12 +458,15 @@ void CVersettaView::OnTagReplace() {
 }
 
 std::size_t CVersettaView::TextLineStart(std::size_t index) const {
-  const QTextBlock block = document()->findBlock(m_pBytes->PositionFromIndex(index));
+  QTextBlock block = document()->findBlock(m_pBytes->PositionFromIndex(index));
+  // A long line is shown in several paragraphs; its start is that of the first.
+  while (CEditorBytes::ContinuesLine(block) && block.previous().isValid()) block = block.previous();
   return m_pBytes->IndexFromPosition(block.position());
 }
 
 std::optional<std::size_t> CVersettaView::NextTextLineStart(std::size_t index) const {
-  const QTextBlock next = document()->findBlock(m_pBytes->PositionFromIndex(index)).next();
+  QTextBlock next = document()->findBlock(m_pBytes->PositionFromIndex(index)).next();
+  while (CEditorBytes::ContinuesLine(next)) next = next.next();
   if (!next.isValid()) return std::nullopt;
   return m_pBytes->IndexFromPosition(next.position());
 }

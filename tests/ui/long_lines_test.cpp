@@ -165,22 +165,28 @@ TEST_F(LongLinesTest, F1TagsTheLongLineAndTheSaveAddsOnlyTheTag) {
       const std::size_t start = breakIndex - row.characterBytes - (crLf ? 0 : 1);
       for (int i = 2; i >= 0; --i) expected.insert(start + i * row.characterBytes, kTag);
     } else {
-      // The line's start, then the start of its next display line.
-      const std::size_t windowStart = m_longStart + (crLf ? 0 : 1);
-      view->Bytes().SetSel(windowStart, windowStart);
+      // From the middle of the long line: its start, then the start of the line after it.
+      const std::size_t middle = m_longStart + (crLf ? 0 : 1) + row.longLine.size() / 2;
+      view->Bytes().SetSel(middle, middle);
       PressF1();
       PressF1();
+      expected.insert(m_longStart + row.longLine.size() + row.lineEnd.size(), kTag);
       expected.insert(m_longStart, kTag);
-      const std::size_t second = view->GetWindowText().find(kTag, windowStart + kTag.size());
-      ASSERT_NE(second, std::string::npos);
-      const std::size_t fileIndex = second - (crLf ? 0 : 1);
-      EXPECT_GT(fileIndex, m_longStart + kTag.size());
-      EXPECT_LT(fileIndex, m_longStart + kTag.size() + row.longLine.size());
-      expected.insert(fileIndex, kTag);
     }
     EXPECT_TRUE(SameBytes(Shown(row.lineEnd), expected));
     EXPECT_TRUE(SameBytes(Saved(), m_header + expected));
   }
+}
+
+TEST_F(LongLinesTest, F2FromAnyPieceOfALongLineDeletesTheTagsOfTheWholeLine) {
+  const std::string line = Repeated("\xB8\xE8", 1, 3 * kLongest);
+  const std::string tagged = kTag + line.substr(0, 10) + kTag + line.substr(10) + kTag;
+  Open({"GBK Chinese", "lrc", "\r\n", tagged, 2});
+  // The caret in the last piece of the line.
+  view->Bytes().SetSel(m_longStart + tagged.size() - 4, m_longStart + tagged.size() - 4);
+  ASSERT_TRUE(CEditorBytes::ContinuesLine(view->textCursor().block()));
+  frame->Action(ID_TAG_DELETE)->trigger();
+  EXPECT_TRUE(SameBytes(view->GetWindowText(), "first\r\n" + line + "\r\nlast"));
 }
 
 // Each edit is made with the window's own keys and commands near a break the file does not hold;
