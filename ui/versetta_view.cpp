@@ -14,7 +14,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScopedValueRollback>
-#include <QScrollBar>
 #include <QSlider>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -584,15 +583,15 @@ void CVersettaView::ShowRowsAfterTagCaret() {
   QTextCursor caret(document());
   caret.setPosition(std::min(TagCaretPosition(), document()->characterCount() - 1));
   EnsureVisibleAt(caret);
-  // The scroll bar counts rows of the window and ends with the last row of the text, so near
-  // the end fewer rows can follow; a window too low for them keeps the caret on its top row.
-  QScrollBar* const bar = verticalScrollBar();
-  for (;;) {
-    const QRect rect = cursorRect(caret);
-    if (rect.top() + (kRowsAfterTagCaret + 1) * rect.height() <= viewport()->height()) break;
-    if (rect.top() < rect.height() || bar->value() >= bar->maximum()) break;
-    bar->setValue(bar->value() + 1);
-  }
+  // The rows after the caret come into view with the last of them, in one scroll: the scroll
+  // bar counts each paragraph Qt has not laid out yet as one row, so a step of it can jump far
+  // back, and stepping row by row below a long line took hundreds of steps. Near the end of the
+  // text fewer rows can follow.
+  QTextCursor below = caret;
+  below.movePosition(QTextCursor::Down, QTextCursor::MoveAnchor, kRowsAfterTagCaret);
+  EnsureVisibleAt(below);
+  // A window too low for them keeps the caret on its top row.
+  if (cursorRect(caret).top() < 0) EnsureVisibleAt(caret);
 }
 
 void CVersettaView::ResetTagCaret() {
