@@ -165,18 +165,37 @@ QString CEditorBytes::PlainText(int from, int to) const {
 
 int CEditorBytes::FirstBlockOfLine(int line) const {
   if (!CacheFits()) Rebuild();
-  const QTextDocument& document = *m_editor.document();
   if (line < 0) return -1;
   // Without breaks of its own every block is a line.
-  if (m_lineBreaks + 1 == static_cast<std::size_t>(document.blockCount())) {
-    return line < document.blockCount() ? line : -1;
+  if (m_lineBreaks + 1 == m_continues.size()) {
+    return static_cast<std::size_t>(line) < m_continues.size() ? line : -1;
   }
-  int count = 0;
-  for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
-    if (block != document.firstBlock() && !ContinuesLine(block)) ++count;
-    if (count == line) return block.blockNumber();
+  int count = -1;
+  for (std::size_t block = 0; block < m_continues.size(); ++block) {
+    if (m_continues[block] == 0 && ++count == line) return static_cast<int>(block);
   }
   return -1;
+}
+
+int CEditorBytes::LineOfBlock(int blockNumber) const {
+  if (!CacheFits()) Rebuild();
+  if (m_lineBreaks + 1 == m_continues.size()) return blockNumber;
+  const auto end = m_continues.begin() +
+                   std::min<long long>(blockNumber + 1, static_cast<long long>(m_continues.size()));
+  return static_cast<int>(std::count(m_continues.begin(), end, 0)) - 1;
+}
+
+std::size_t CEditorBytes::LineCount() const {
+  if (!CacheFits()) Rebuild();
+  return m_lineBreaks + 1;
+}
+
+std::string CEditorBytes::LineBytes(std::size_t line) const {
+  const int first = FirstBlockOfLine(static_cast<int>(line));
+  if (first < 0) return std::string();
+  const std::size_t begin = m_blockStart[static_cast<std::size_t>(first)];
+  const std::size_t end = m_text.find(kLineBreak, begin);
+  return m_text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
 }
 
 void CEditorBytes::SetText(const std::string& bytes) {
@@ -249,14 +268,18 @@ void CEditorBytes::Rebuild() const {
   const QTextDocument& document = *m_editor.document();
   m_blockStart.clear();
   m_blockStart.reserve(static_cast<std::size_t>(document.blockCount()));
+  m_continues.clear();
+  m_continues.reserve(static_cast<std::size_t>(document.blockCount()));
   m_text.clear();
   m_lineBreaks = 0;
   for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
-    if (block != document.firstBlock() && !ContinuesLine(block)) {
+    const bool continues = block != document.firstBlock() && ContinuesLine(block);
+    if (block != document.firstBlock() && !continues) {
       m_text += kLineBreak;
       ++m_lineBreaks;
     }
     m_blockStart.push_back(m_text.size());
+    m_continues.push_back(continues);
     m_text += BlockBytes(block.text());
   }
   m_built = true;
@@ -296,9 +319,12 @@ void CEditorBytes::OnContentsChange(int position, int /*charsRemoved*/, int char
       afterOld < m_blockStart.size() ? m_blockStart[afterOld] : m_text.size();
   std::vector<std::size_t> starts;
   starts.reserve(static_cast<std::size_t>(newBlocks));
+  std::vector<char> continues;
+  continues.reserve(static_cast<std::size_t>(newBlocks));
   std::string bytes;
   for (QTextBlock block = first;; block = block.next()) {
     starts.push_back(begin + bytes.size());
+    continues.push_back(block != document.firstBlock() && ContinuesLine(block));
     bytes += BlockBytes(block.text());
     const QTextBlock next = block.next();
     if (next.isValid() && !ContinuesLine(next)) bytes += kLineBreak;
@@ -316,6 +342,9 @@ void CEditorBytes::OnContentsChange(int position, int /*charsRemoved*/, int char
   for (it += static_cast<long long>(starts.size()); it != m_blockStart.end(); ++it) {
     *it = *it - oldEnd + newEnd;
   }
+  const auto kept = m_continues.erase(m_continues.begin() + firstNumber,
+                                      m_continues.begin() + static_cast<long long>(afterOld));
+  m_continues.insert(kept, continues.begin(), continues.end());
 }
 
 std::size_t CEditorBytes::BlockStartByte(int blockNumber) const {

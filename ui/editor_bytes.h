@@ -68,6 +68,11 @@ class CEditorBytes {
   QString PlainText(int from, int to) const;
   // The first block of text line `line` (counted in CR LF), or -1 past the last.
   int FirstBlockOfLine(int line) const;
+  // The text line (counted in CR LF) that block `blockNumber` is part of.
+  int LineOfBlock(int blockNumber) const;
+  // The number of text lines, and the bytes of one without its line break.
+  std::size_t LineCount() const;
+  std::string LineBytes(std::size_t line) const;
 
   // Replaces the widget's whole text by `bytes`, as setPlainText does.
   void SetText(const std::string& bytes);
@@ -121,6 +126,8 @@ class CEditorBytes {
   // the text.
   mutable std::string m_text;
   mutable std::vector<std::size_t> m_blockStart;
+  // Per block, whether it goes on with the line above (ContinuesLine).
+  mutable std::vector<char> m_continues;
   mutable std::size_t m_lineBreaks = 0;
   mutable bool m_built = false;
 };

@@ -452,15 +452,13 @@ void CMainFrame::CreateSyncPreview(QWidget* client) {
   m_wndSyncPreview = new CSyncPreview(client);
   CVersettaView* view = m_pView;
   QTextDocument* document = view->document();
-  // The same bytes as the view's text, one paragraph at a time.
-  m_wndSyncPreview->SetTextSource([view] { return std::string_view(view->GetWindowText()); },
-                                  [view, document](std::size_t line) {
-                                    return CEditorBytes::TextBytes(
-                                        document->findBlockByNumber(static_cast<int>(line)).text(),
-                                        view->Bytes().Encoding());
-                                  },
-                                  [view] { return view->Bytes().Encoding(); });
-  // The blocks from the change's start to its end are the lines that changed.
+  // The same bytes as the view's text, one line at a time (a long line is shown in several
+  // paragraphs).
+  m_wndSyncPreview->SetTextSource(
+      [view] { return std::string_view(view->GetWindowText()); },
+      [view](std::size_t line) { return view->Bytes().LineBytes(line); },
+      [view] { return view->Bytes().Encoding(); });
+  // The lines of the blocks from the change's start to its end are the lines that changed.
   connect(document, &QTextDocument::contentsChange, m_wndSyncPreview,
           [this, document](int position, int /*removed*/, int added) {
             const QTextBlock first = document->findBlock(position);
@@ -470,10 +468,12 @@ void CMainFrame::CreateSyncPreview(QWidget* client) {
               m_wndSyncPreview->MarkTextChanged();
               return;
             }
-            m_wndSyncPreview->LinesChanged(
-                static_cast<std::size_t>(first.blockNumber()),
-                static_cast<std::size_t>(last.blockNumber() - first.blockNumber() + 1),
-                static_cast<std::size_t>(document->blockCount()));
+            const CEditorBytes& bytes = m_pView->Bytes();
+            const int firstLine = bytes.LineOfBlock(first.blockNumber());
+            const int lastLine = bytes.LineOfBlock(last.blockNumber());
+            m_wndSyncPreview->LinesChanged(static_cast<std::size_t>(firstLine),
+                                           static_cast<std::size_t>(lastLine - firstLine + 1),
+                                           bytes.LineCount());
           });
   connect(view, &CVersettaView::positionShown, m_wndSyncPreview,
           [this](std::uint32_t positionMs) { m_wndSyncPreview->ShowAt(positionMs); });

@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "core/lyrics_timing_index.h"
 #include "tests/ui/app_fixture.h"
 #include "ui/command_ids.h"
 #include "ui/editor_bytes.h"
+#include "ui/sync_preview.h"
 
 namespace {
 
@@ -318,6 +320,53 @@ TEST_F(LongLinesTest, CopyAndPasteOfALongLineKeepItOneLine) {
   // One undo takes the whole paste back.
   view->undo();
   EXPECT_TRUE(SameBytes(view->GetWindowText(), m_body + "\r\n"));
+}
+
+TEST_F(LongLinesTest, ThePreviewFollowsEditsInAndBelowALongLine) {
+  auto* pane = frame->findChild<CSyncPreview*>();
+  ASSERT_NE(pane, nullptr);
+  ASSERT_FALSE(pane->isHidden());
+  const std::string line = "[00:02.00]" + Repeated("\xB8\xE8", 1, 3 * kLongest);
+  Open({"GBK Chinese", "lrc", "\r\n", line, 2});
+  const auto expectReadAfresh = [this, pane] {
+    const CLyricsTimingIndex fresh(view->GetWindowText(), view->Bytes().Encoding());
+    EXPECT_EQ(pane->Index().LineCount(), fresh.LineCount());
+    EXPECT_EQ(pane->Index().Entries(), fresh.Entries());
+  };
+  expectReadAfresh();
+  const int second = view->document()->findBlockByNumber(2).position();
+  const struct {
+    const char* name;
+    std::function<void()> edit;
+  } rows[] = {
+      {"F1 on the line below",
+       [&] {
+         view->moveCursor(QTextCursor::End);
+         PressF1();
+       }},
+      {"a tag typed inside the long line",
+       [&] {
+         PlaceCursor(*view, second + 5);
+         QTest::keyClicks(view, "[00:03.00]");
+       }},
+      {"the long line broken in two",
+       [&] {
+         PlaceCursor(*view, second + 20);
+         QTest::keyClick(view, Qt::Key_Return);
+         QTest::keyClicks(view, "[00:04.00]");
+       }},
+      {"the break joined again", [&] { QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier); }},
+      {"F1 on the first line",
+       [&] {
+         view->moveCursor(QTextCursor::Start);
+         PressF1();
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    row.edit();
+    expectReadAfresh();
+  }
 }
 
 TEST_F(LongLinesTest, TheSungLineMarkFindsLinesBelowALongOne) {
