@@ -2,6 +2,7 @@
 
 #include "app/command_bindings.h"
 #include "app/command_line_options.h"
+#include "app/legacy_settings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -108,8 +109,10 @@ bool CVersettaApp::WantsVersion(const QStringList& arguments) {
 }
 
 bool CVersettaApp::InitInstance(const QStringList& arguments) {
-  QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
+  QCoreApplication::setOrganizationName(QStringLiteral("Versetta"));
   QCoreApplication::setApplicationName(QStringLiteral("Versetta"));
+  // Before anything reads a setting, so that the recent files and the offset come along.
+  MoveLegacySettings();
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/versetta.svg")));
   // Lets the desktop match the window with the installed desktop entry (its icon and name).
   QGuiApplication::setDesktopFileName(QStringLiteral(VERSETTA_APP_ID));

@@ -248,9 +248,7 @@ TEST(ShellCommandTest, OpenedPathEntersTheRecentListInTheSettings) {
     ASSERT_TRUE(app.InitInstance({lyrics}));
   }
   QSettings settings;
-  EXPECT_NE(settings.fileName().indexOf(
-                QStringLiteral("Local AppWizard-Generated Applications/Versetta")),
-            -1)
+  EXPECT_NE(settings.fileName().indexOf(QStringLiteral("/Versetta/Versetta.conf")), -1)
       << settings.fileName().toStdString();
   EXPECT_EQ(settings.value(QStringLiteral("Recent File List/File1")).toString(), lyrics);
 

@@ -14,7 +14,7 @@ namespace {
 class RecentFileListTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Versetta"));
     QCoreApplication::setApplicationName(QStringLiteral("Versetta"));
     QSettings().remove(QStringLiteral("Recent File List"));
   }

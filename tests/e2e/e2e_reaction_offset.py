@@ -27,7 +27,7 @@ def main():
         lyrics = os.path.join(work, "song.lrc")
         with open(lyrics, "wb") as f:
             f.write(b"one\r\ntwo\r\n")
-        config = os.path.join(work, "config", "Local AppWizard-Generated Applications")
+        config = os.path.join(work, "config", "Versetta")
         os.makedirs(config)
         with open(os.path.join(config, "Versetta.conf"), "w") as f:
             f.write(f"[Tagging]\nReactionOffsetMs={OFFSET_MS}\n")

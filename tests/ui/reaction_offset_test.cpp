@@ -30,7 +30,7 @@ class ReactionOffsetTest : public AppFixture {
   void SetUp() override {}
   void Start(int storedOffsetMs) {
     // The names the program sets at start-up, so that this writes where it reads.
-    QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Versetta"));
     QCoreApplication::setApplicationName(QStringLiteral("Versetta"));
     QSettings().setValue(QStringLiteral("Tagging/ReactionOffsetMs"), storedOffsetMs);
     device = StartOnScriptedPlayer();
