@@ -188,7 +188,8 @@ std::size_t LineEndAfter(std::string_view text, std::size_t i) {
   return i + 1 < text.size() && text[i + 1] == '\n' ? i + 2 : i + 1;
 }
 
-ELineEnd LineEndAt(std::string_view text, std::size_t i) {
+// The kind of line end that starts at `i`, which must be a CR or an LF.
+ELineEnd LineEndKindAt(std::string_view text, std::size_t i) {
   if (text[i] == '\n') return ELineEnd::Lf;
   return LineEndAfter(text, i) == i + 2 ? ELineEnd::CrLf : ELineEnd::Cr;
 }
@@ -197,7 +198,7 @@ std::vector<ELineEnd> LineEndsOf(std::string_view text) {
   std::vector<ELineEnd> ends;
   for (std::size_t i = text.find_first_of("\r\n"); i != std::string_view::npos;
        i = text.find_first_of("\r\n", LineEndAfter(text, i))) {
-    ends.push_back(LineEndAt(text, i));
+    ends.push_back(LineEndKindAt(text, i));
   }
   return ends;
 }
@@ -219,7 +220,7 @@ void AppendWithLineEnds(std::string& out, std::string_view text,
        i = text.find_first_of("\r\n", start)) {
     out.append(text.substr(start, i - start));
     start = LineEndAfter(text, i);
-    const ELineEnd found = LineEndAt(text, i);
+    const ELineEnd found = LineEndKindAt(text, i);
     const ELineEnd end = inPlace ? perLine[line] : found == ELineEnd::CrLf ? style : found;
     out.append(end == ELineEnd::CrLf ? "\r\n" : end == ELineEnd::Lf ? "\n" : "\r");
     ++line;

@@ -26,7 +26,8 @@ QString DecodeRun(const char* data, std::size_t size) {
 // GB18030 numbers its four-byte codes in order; two stretches of them are characters: the BMP
 // characters without a two-byte code, and U+10000..U+10FFFF. The rest have the right shape but
 // stand for nothing.
-bool IsFourByteCharacter(unsigned char b0, unsigned char b1, unsigned char b2, unsigned char b3) {
+bool IsAssignedFourByteCode(unsigned char b0, unsigned char b1, unsigned char b2,
+                            unsigned char b3) {
   constexpr unsigned kBmpCodes = 39420;
   constexpr unsigned kFirstSupplementary = 189000;
   constexpr unsigned kSupplementaryCodes = 0x100000;
@@ -47,7 +48,7 @@ std::size_t ValidCharLength(std::string_view gbk, std::size_t i) {
   const auto third = static_cast<unsigned char>(gbk[i + 2]);
   const auto fourth = static_cast<unsigned char>(gbk[i + 3]);
   if (!InRange(third, 0x81, 0xFE) || !InRange(fourth, 0x30, 0x39)) return 0;
-  return IsFourByteCharacter(lead, second, third, fourth) ? 4 : 0;
+  return IsAssignedFourByteCode(lead, second, third, fourth) ? 4 : 0;
 }
 
 std::string EncodeRun(QStringView text) {

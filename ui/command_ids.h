@@ -1,14 +1,7 @@
 #pragma once
 
-// Command, control and resource ids. The program's own commands are 32771..32855; the
+// Command and control ids. The program's own commands are 32771..32855; the
 // framework's standard commands keep their customary values 57600..59393.
-
-// resources
-inline constexpr int IDR_MAINFRAME = 128;
-inline constexpr int IDR_PLAYBAR = 130;
-inline constexpr int IDD_ABOUTBOX = 100;
-inline constexpr int IDD_HEADER_BAR = 132;
-inline constexpr int IDD_FONT_SETTINGS = 133;
 
 // the program's own commands
 inline constexpr int ID_TAG_PRECISE = 32771;

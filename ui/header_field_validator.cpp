@@ -3,7 +3,7 @@
 namespace {
 
 // The characters that end a line: LF, VT, FF, CR, NEL, LS and PS.
-bool IsLineBreak(QChar c) {
+bool IsAnyLineBreak(QChar c) {
   const char16_t u = c.unicode();
   return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
@@ -14,7 +14,7 @@ CHeaderFieldValidator::CHeaderFieldValidator(QObject* parent) : QValidator(paren
 
 QValidator::State CHeaderFieldValidator::validate(QString& input, int& /*pos*/) const {
   for (const QChar c : input) {
-    if (c == u']' || IsLineBreak(c)) return Invalid;
+    if (c == u']' || IsAnyLineBreak(c)) return Invalid;
   }
   return Acceptable;
 }
@@ -26,7 +26,7 @@ QString CHeaderFieldValidator::Fit(const QString& text) {
       c = QChar(0xFF3B);
     } else if (c == u']') {
       c = QChar(0xFF3D);
-    } else if (IsLineBreak(c)) {
+    } else if (IsAnyLineBreak(c)) {
       c = u' ';
     }
   }
