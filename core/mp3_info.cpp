@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <istream>
 #include <limits>
 #include <string_view>
 #include <system_error>
-#include <vector>
 
 #include "core/mbcs.h"
 #include "core/mp3_sync_reader.h"

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QStringDecoder>
 #include <QVBoxLayout>
 

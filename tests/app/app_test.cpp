@@ -1,6 +1,5 @@
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>

@@ -124,8 +124,7 @@ TEST_F(LegacySettingsTest, WhatToMoveDependsOnBothStores) {
     Store expected;
   };
   const std::vector<Row> rows = {
-      {"only the old store", kOldSettings, {}, static_cast<int>(kOldSettings.size()),
-       kOldSettings},
+      {"only the old store", kOldSettings, {}, static_cast<int>(kOldSettings.size()), kOldSettings},
       {"the new store already holds settings",
        kOldSettings,
        {{QStringLiteral("Tagging/ReactionOffsetMs"), 40}},

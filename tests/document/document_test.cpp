@@ -1,13 +1,10 @@
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "document/lyrics_file_writer.h"

@@ -6,7 +6,6 @@
 
 #include <initializer_list>
 #include <random>
-#include <string>
 #include <vector>
 
 namespace {

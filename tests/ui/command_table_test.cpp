@@ -1,7 +1,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QKeySequence>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSlider>

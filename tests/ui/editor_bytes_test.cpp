@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
-#include <QTextBlock>
 #include <QTextCursor>
 
 #include <gtest/gtest.h>

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QSignalSpy>

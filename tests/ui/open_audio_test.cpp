@@ -11,7 +11,6 @@
 #include <taglib/textidentificationframe.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>

@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 

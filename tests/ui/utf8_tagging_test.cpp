@@ -1,13 +1,11 @@
 #include <QApplication>
 #include <QFile>
-#include <QLabel>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "tests/ui/app_fixture.h"

@@ -1,4 +1,3 @@
-#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QFontDatabase>
