@@ -44,7 +44,7 @@ class CGstMediaDevice : public MediaDevice {
   void Pause() override;
   void Close() override;
   Result SetRate(double rate) override;
-  double Rate() const { return m_dRate; }
+  double Rate() const override { return m_dRate; }
   bool UsesSilentSink() const override { return m_bSilentSink; }
   // A latency query of the pipeline: the least latency of the path to the sink.
   std::optional<std::uint32_t> OutputLatencyMs() override;

@@ -48,6 +48,8 @@ class MediaDevice {
   // Playback speed, pitch kept; 1.0 is normal. It holds for whatever plays next as well, also
   // after Close and for another medium.
   virtual Result SetRate(double rate) = 0;
+  // The speed SetRate set last.
+  virtual double Rate() const { return 1.0; }
 
   // True when the open medium plays into a sink that makes no sound (no sound server, or a
   // fake sink chosen on purpose), so that the window can tell the user why it is quiet.

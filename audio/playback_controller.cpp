@@ -2,6 +2,7 @@
 
 #include "audio/playback_host.h"
 
+#include "core/press_time.h"
 #include "text/file_name_codec.h"
 
 #include <algorithm>
@@ -91,6 +92,18 @@ void CPlaybackController::PrepareMedia(const QString& strPath) {
 
 std::uint32_t CPlaybackController::ReadPosition() {
   m_nPosition = QueryStatus(MediaDevice::StatusItem::Position);
+  return m_nPosition;
+}
+
+std::uint32_t CPlaybackController::ReadPositionAt(
+    std::optional<std::chrono::steady_clock::time_point> pressed) {
+  ReadPosition();
+  // Paused or stopped, the position stood still since the press.
+  if (pressed && m_nPlayState == Playing) {
+    const auto age = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - *pressed);
+    m_nPosition = PositionBefore(m_nPosition, age.count(), Rate());
+  }
   return m_nPosition;
 }
 

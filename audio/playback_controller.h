@@ -7,8 +7,10 @@
 #include <QTimer>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 
 class IPlaybackHost;
@@ -64,6 +66,9 @@ class CPlaybackController : public QObject {
 
   // For the tagging command: the device position, kept as the last known position.
   std::uint32_t ReadPosition();
+  // The same, for a key that went down at `pressed`: while playing, what has played since then
+  // is taken off, so that a press handled late still writes the moment it was made.
+  std::uint32_t ReadPositionAt(std::optional<std::chrono::steady_clock::time_point> pressed);
 
   void SetMediaPath(const QString& strPath) { m_strMediaPath = strPath; }
   // `strPath` was just chosen for playing: the device may read what it needs of it now, so

@@ -1,6 +1,7 @@
 #include "audio/reaction_calibration_session.h"
 
 #include "core/click_track.h"
+#include "core/press_time.h"
 #include "text/file_name_codec.h"
 
 #include <QFile>
@@ -57,9 +58,16 @@ MediaDevice::Result CReactionCalibrationSession::Start() {
   return {};
 }
 
-void CReactionCalibrationSession::Press() {
+void CReactionCalibrationSession::Press(
+    std::optional<std::chrono::steady_clock::time_point> pressed) {
   if (!m_bRunning) return;
-  m_vecPressesMs.push_back(m_device.Status(MediaDevice::StatusItem::Position));
+  std::uint32_t position = m_device.Status(MediaDevice::StatusItem::Position);
+  if (pressed) {
+    const auto age = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - *pressed);
+    position = PositionBefore(position, age.count(), m_device.Rate());
+  }
+  m_vecPressesMs.push_back(position);
 }
 
 void CReactionCalibrationSession::Stop() {

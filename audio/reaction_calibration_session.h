@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,8 +27,9 @@ class CReactionCalibrationSession : public QObject {
   // Writes the click track to a temporary folder and starts it. The device's own words on
   // failure.
   MediaDevice::Result Start();
-  // One press by the user; ignored unless the track is playing.
-  void Press();
+  // One press by the user, made at `pressed` where the key's time is known (else now), read
+  // from the device the way the tagging key reads it; ignored unless the track is playing.
+  void Press(std::optional<std::chrono::steady_clock::time_point> pressed = std::nullopt);
   // Closes the track before its end; the presses so far stand.
   void Stop();
   bool IsRunning() const { return m_bRunning; }

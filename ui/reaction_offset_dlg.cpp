@@ -16,6 +16,7 @@
 #include "core/click_track.h"
 #include "core/reaction_offset.h"
 #include "document/user_prompts.h"
+#include "ui/key_press_clock.h"
 
 namespace {
 
@@ -108,7 +109,9 @@ bool CReactionOffsetDlg::eventFilter(QObject* watched, QEvent* event) {
         (key->key() == Qt::Key_Space || key->key() == Qt::Key_F1)) {
       // One press, one measurement: the repeats of a held key are no presses, and the
       // shortcut check before each press must not count it twice.
-      if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) m_pSession->Press();
+      if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
+        m_pSession->Press(CKeyPressClock::PressTime(*key));
+      }
       event->accept();
       return true;
     }
@@ -123,9 +126,11 @@ void CReactionOffsetDlg::OnCalibrationFinished() {
   const std::size_t presses = m_pSession->PressesMs().size();
   if (!m_measurement) {
     m_pResult->setText(
-        QStringLiteral("有效的按键不足 %1 次（共按了 %2 次），无法得出结果。请再试一次。")
+        QStringLiteral(
+            "有效的按键不足 %1 次（共按了 %2 次，忽略 %3 次），无法得出结果。请再试一次。")
             .arg(kCalibrationMinPresses)
-            .arg(presses));
+            .arg(presses)
+            .arg(IgnoredReactionPresses(CClickTrack::ClickTimesMs(), m_pSession->PressesMs())));
     return;
   }
   m_pResult->setText(

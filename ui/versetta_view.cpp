@@ -47,6 +47,7 @@
 #include "ui/editor_bytes.h"
 #include "ui/font_settings_dlg.h"
 #include "ui/header_field_validator.h"
+#include "ui/key_press_clock.h"
 #include "ui/main_frame.h"
 #include "ui/paragraph_cuts.h"
 #include "ui/printer_settings.h"
@@ -80,7 +81,8 @@ CVersettaView::CVersettaView(CVersettaDoc* pDocument, const CViewServices& servi
       m_prompts(services.prompts),
       m_printer(services.printer),
       m_device(services.device),
-      m_pReactionOffset(new CReactionOffsetSetting(this)) {
+      m_pReactionOffset(new CReactionOffsetSetting(this)),
+      m_pKeyClock(new CKeyPressClock(this)) {
   setObjectName(QStringLiteral("CVersettaView"));
   // Made before the view's own handlers of text changes, so its byte offsets are up to date
   // when they run.
@@ -386,7 +388,10 @@ void CVersettaView::OnFileOpenAudio() {
   }
 }
 
-std::uint32_t CVersettaView::QueryPlaybackPosition() { return m_pPlayback->ReadPosition(); }
+std::uint32_t CVersettaView::QueryPlaybackPosition() {
+  // A busy window handles the key late: the position is the one at the key's own time.
+  return m_pPlayback->ReadPositionAt(m_pKeyClock->CommandPressTime());
+}
 
 void CVersettaView::OnTagAdd() {
   // The position is taken before anything else, so the tag holds the moment of the key press.

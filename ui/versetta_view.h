@@ -17,6 +17,7 @@
 #include "core/tag_press_history.h"
 
 class CEditorBytes;
+class CKeyPressClock;
 class CMainFrame;
 class CMediaLengthProbe;
 class CPlaybackController;
@@ -215,4 +216,5 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   CMediaLengthProbe* m_pLengthProbe = nullptr;
   MediaDevice& m_device;
   CReactionOffsetSetting* m_pReactionOffset;
+  CKeyPressClock* m_pKeyClock;
 };

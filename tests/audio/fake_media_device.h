@@ -57,8 +57,11 @@ class CFakeMediaDevice : public MediaDevice {
   bool UsesSilentSink() const override { return bSilentSink; }
   Result SetRate(double rate) override {
     vecCalls.push_back("Rate " + std::to_string(rate).substr(0, 4));
+    dRate = rate;
     return Result{};
   }
+  double Rate() const override { return dRate; }
+  double dRate = 1.0;
 
  private:
   static Result Answer(const std::optional<std::string>& failure) {

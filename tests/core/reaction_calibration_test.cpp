@@ -29,29 +29,46 @@ TEST(ReactionCalibrationTest, MeanAndSpreadOfTheDelays) {
   EXPECT_EQ(result->ignoredPresses, 0u);
 }
 
-TEST(ReactionCalibrationTest, PressesThatBelongToNoClickAreLeftOut) {
+TEST(ReactionCalibrationTest, EachPressAnswersTheLatestClickBeforeIt) {
+  // Clicks a second apart leave room between the windows of two clicks.
+  const std::vector<std::int64_t> sparse = {1000, 2000, 3000, 4000, 5000, 6000};
   struct Case {
     const char* what;
+    std::vector<std::int64_t> clicks;
     std::vector<std::int64_t> presses;
     std::size_t valid;
     std::size_t ignored;
     double mean;
   };
   const Case cases[] = {
-      // 301 ms after the fourth click is 299 ms before the fifth: it counts for the fifth.
-      {"between two clicks, nearer the later one",
-       {1120, 1720, 2320, 3101, 4120, 4720},
-       6,
+      // 400 ms after a click is 200 ms before the next one: still an answer to the first.
+      {"late presses keep their own click", kClicks, {1400, 2000, 2600, 3200, 3800}, 5, 0, 400.0},
+      {"early presses count as negative delays",
+       kClicks,
+       {950, 1550, 2150, 2750, 3350},
+       5,
        0,
-       (120 * 5 - 299) / 6.0},
-      {"far before the first click", {100, 1120, 1720, 2320, 2920, 3520}, 5, 1, 120.0},
-      {"a second press for one click", {1120, 1130, 1720, 2320, 2920, 3520}, 5, 1, 120.0},
-      {"early presses count as negative delays", {950, 1550, 2150, 2750, 3350}, 5, 0, -50.0},
-      {"far after the last click", {1120, 1720, 2320, 2920, 3520, 5600}, 5, 1, 120.0},
+       -50.0},
+      // Where the windows of two clicks meet, the later click has the press.
+      {"100 ms early and 500 ms late are the edges",
+       sparse,
+       {900, 2500, 2900, 4500, 5500},
+       5,
+       0,
+       (-100 + 500 - 100 + 500 + 500) / 5.0},
+      {"more than 500 ms late or 100 ms early answers none",
+       sparse,
+       {899, 1501, 2120, 2899, 3120, 4120, 5120, 6120, 6501},
+       5,
+       4,
+       120.0},
+      {"far before the first click", kClicks, {100, 1120, 1720, 2320, 2920, 3520}, 5, 1, 120.0},
+      {"a second press for one click", kClicks, {1120, 1130, 1720, 2320, 2920, 3520}, 5, 1, 120.0},
+      {"far after the last click", kClicks, {1120, 1720, 2320, 2920, 3520, 5800}, 5, 1, 120.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto result = MeasureReactionTimes(kClicks, c.presses);
+    const auto result = MeasureReactionTimes(c.clicks, c.presses);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->validPresses, c.valid);
     EXPECT_EQ(result->ignoredPresses, c.ignored);
