@@ -22,8 +22,7 @@ TEST(PressTimeTest, AgeOfAnEventOnTheMonotonicClock) {
       {"the press before the wrap, now after it", kWrap - 20, kWrap * 2 + 40, 60},
       {"a millisecond ahead: both clocks truncate", 5'000'001, 5'000'000, 0},
       {"far ahead is another clock", 5'000'500, 5'000'000, std::nullopt},
-      {"the oldest press a window may hold", 5'000'000, 5'000'000 + kMaxPressAgeMs,
-       kMaxPressAgeMs},
+      {"the oldest press a window may hold", 5'000'000, 5'000'000 + kMaxPressAgeMs, kMaxPressAgeMs},
       {"older is another clock", 5'000'000, 5'000'001 + kMaxPressAgeMs, std::nullopt},
       // Offscreen and injected events count from the program's start, not the machine's.
       {"milliseconds since the program started", 2'345, 86'400'000, std::nullopt},

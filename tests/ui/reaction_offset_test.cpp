@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "audio/gst_media_device.h"
 #include "audio/playback_controller.h"
@@ -15,6 +18,7 @@
 #include "tests/audio/event_loop_wait.h"
 #include "tests/audio/fake_media_device.h"
 #include "tests/ui/app_fixture.h"
+#include "tests/ui/stamped_key_press.h"
 #include "ui/command_ids.h"
 #include "ui/editor_bytes.h"
 #include "ui/reaction_offset_dlg.h"
@@ -89,72 +93,105 @@ TEST_F(ReactionOffsetTest, TheSettingChangesTheNoteAndIsStored) {
 }
 
 // The click track through the real GStreamer device into a fake sink that keeps real time.
-// Each press comes when the stream has reached its click plus the user's delay.
+// The presses come at known moments of the steady clock, the user's delay after each click as
+// the fake sink plays it, and each waits while the window is busy before it is handled.
 class CalibrationTest : public ::testing::Test {
  protected:
-  // Waits for the stream to reach `streamMs`, then presses.
-  void PressAt(std::int64_t streamMs, const std::function<void()>& press) {
+  using Clock = std::chrono::steady_clock;
+
+  // Learns where the stream's start lies on the steady clock, once the track plays.
+  void FindStreamStart() {
     ASSERT_TRUE(RunEventLoopUntil(
-        [&] { return device.Status(MediaDevice::StatusItem::Position) >= streamMs; }, 10000))
-        << "the stream did not reach " << streamMs << " ms";
-    press();
+        [&] { return device.Status(MediaDevice::StatusItem::Position) > 50; }, 10000));
+    const Clock::time_point now = Clock::now();
+    m_streamStart =
+        now - std::chrono::milliseconds(device.Status(MediaDevice::StatusItem::Position));
   }
 
+  // Waits, with the event loop running, for the moment the stream's `streamMs` plays, and a
+  // little longer while the window is busy; then the press stamped with that moment.
+  void PressAt(std::int64_t streamMs, const std::function<void(std::uint64_t)>& press) {
+    const Clock::time_point moment = m_streamStart + std::chrono::milliseconds(streamMs);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return Clock::now() >= moment - kLoopStep; }, 10000));
+    while (Clock::now() < moment) {
+    }
+    std::this_thread::sleep_for(kBusy);
+    press(StampOf(moment));
+  }
+
+  static constexpr auto kLoopStep = std::chrono::milliseconds(8);
+  static constexpr auto kBusy = std::chrono::milliseconds(90);
   CGstMediaDevice device;
   FakePrompts prompts;
+  Clock::time_point m_streamStart;
 };
 
 const std::int64_t kJitterMs[] = {20, -20, 10, -10, 0, 15, -15, 5};
 
 TEST_F(CalibrationTest, TheDialogMeasuresTheDelayOfThePressesAndOffersIt) {
-  CReactionOffsetDlg dialog(0, device, prompts);
-  bool stoppedFirst = false;
-  dialog.SetBeforeCalibration([&] { stoppedFirst = true; });
-  dialog.show();
-  QApplication::setActiveWindow(&dialog);
-  dialog.CalibrateButton()->setFocus();
-  EXPECT_FALSE(dialog.UseButton()->isEnabled());
-  QTest::mouseClick(dialog.CalibrateButton(), Qt::LeftButton);
-  ASSERT_TRUE(dialog.Session().IsRunning());
-  EXPECT_TRUE(stoppedFirst);
-  // The fake sink reports a latency too; what it is does not matter here, only that it shows.
-  EXPECT_FALSE(dialog.LatencyLabel()->text().isEmpty());
+  struct Case {
+    std::int64_t delayMs;
+    std::int32_t offered;
+  };
+  // A user 400 ms late is nearer the next click than their own, and still late for their own.
+  for (const Case c : {Case{120, 120}, Case{400, 400}}) {
+    SCOPED_TRACE(c.delayMs);
+    CReactionOffsetDlg dialog(0, device, prompts);
+    bool stoppedFirst = false;
+    dialog.SetBeforeCalibration([&] { stoppedFirst = true; });
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.CalibrateButton()->setFocus();
+    EXPECT_FALSE(dialog.UseButton()->isEnabled());
+    QTest::mouseClick(dialog.CalibrateButton(), Qt::LeftButton);
+    ASSERT_TRUE(dialog.Session().IsRunning());
+    EXPECT_TRUE(stoppedFirst);
+    // The fake sink reports a latency too; what it is does not matter here, only that it shows.
+    EXPECT_FALSE(dialog.LatencyLabel()->text().isEmpty());
+    FindStreamStart();
 
-  QWidget* focus = QApplication::focusWidget();
-  ASSERT_NE(focus, nullptr);
-  // A press long before the first click is meant for none.
-  PressAt(200, [&] { QTest::keyClick(focus, Qt::Key_Space); });
-  const std::vector<std::int64_t> clicks = CClickTrack::ClickTimesMs();
-  for (std::size_t i = 0; i < clicks.size(); ++i) {
-    // Space and F1 both count, as in tagging.
-    PressAt(clicks[i] + 120 + kJitterMs[i],
-            [&] { QTest::keyClick(focus, i % 2 == 0 ? Qt::Key_Space : Qt::Key_F1); });
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    // A press long before the first click is meant for none.
+    PressAt(200, [&](std::uint64_t stamp) {
+      PressStampedKey(focus, Qt::Key_Space, Qt::NoModifier, stamp);
+    });
+    const std::vector<std::int64_t> clicks = CClickTrack::ClickTimesMs();
+    for (std::size_t i = 0; i < clicks.size(); ++i) {
+      // Space and F1 both count, as in tagging.
+      PressAt(clicks[i] + c.delayMs + kJitterMs[i], [&](std::uint64_t stamp) {
+        PressStampedKey(focus, i % 2 == 0 ? Qt::Key_Space : Qt::Key_F1, Qt::NoModifier, stamp);
+      });
+    }
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !dialog.Session().IsRunning(); }, 10000));
+    // The presses never reached the focused button.
+    EXPECT_TRUE(dialog.CalibrateButton()->isEnabled());
+
+    const auto& measured = dialog.Measurement();
+    ASSERT_TRUE(measured);
+    EXPECT_EQ(measured->validPresses, 8u);
+    EXPECT_EQ(measured->ignoredPresses, 1u);
+    EXPECT_NEAR(measured->meanMs, static_cast<double>(c.delayMs) + 5.0 / 8, 15.0);
+    EXPECT_LT(measured->spreadMs, 30.0);
+    EXPECT_NE(dialog.ResultLabel()->text().indexOf(QStringLiteral("有效按键 8 次，忽略 1 次")), -1)
+        << dialog.ResultLabel()->text().toStdString();
+    ASSERT_TRUE(dialog.UseButton()->isEnabled());
+    QTest::mouseClick(dialog.UseButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.Offset(), c.offered);
+    EXPECT_EQ(dialog.OffsetBox()->value(), c.offered);
   }
-  ASSERT_TRUE(RunEventLoopUntil([&] { return !dialog.Session().IsRunning(); }, 10000));
-  // The presses never reached the focused button.
-  EXPECT_TRUE(dialog.CalibrateButton()->isEnabled());
-
-  const auto& measured = dialog.Measurement();
-  ASSERT_TRUE(measured);
-  EXPECT_EQ(measured->validPresses, 8u);
-  EXPECT_EQ(measured->ignoredPresses, 1u);
-  EXPECT_NEAR(measured->meanMs, 120.0 + 5.0 / 8, 10.0);
-  EXPECT_LT(measured->spreadMs, 30.0);
-  EXPECT_NE(dialog.ResultLabel()->text().indexOf(QStringLiteral("有效按键 8 次，忽略 1 次")), -1)
-      << dialog.ResultLabel()->text().toStdString();
-  ASSERT_TRUE(dialog.UseButton()->isEnabled());
-  QTest::mouseClick(dialog.UseButton(), Qt::LeftButton);
-  EXPECT_EQ(dialog.Offset(), 120);
-  EXPECT_EQ(dialog.OffsetBox()->value(), 120);
 }
 
 TEST_F(CalibrationTest, TooFewPressesGiveNoResult) {
   CReactionCalibrationSession session(device);
   ASSERT_TRUE(session.Start().Succeeded());
+  FindStreamStart();
   const std::vector<std::int64_t> clicks = CClickTrack::ClickTimesMs();
   // One long before the first click, meant for none, and four in time.
-  PressAt(200, [&] { session.Press(); });
-  for (std::size_t i = 0; i < 4; ++i) PressAt(clicks[i] + 120, [&] { session.Press(); });
+  PressAt(200, [&](std::uint64_t) { session.Press(); });
+  for (std::size_t i = 0; i < 4; ++i) {
+    PressAt(clicks[i] + 120, [&](std::uint64_t) { session.Press(); });
+  }
   session.Stop();
   EXPECT_FALSE(session.IsRunning());
   EXPECT_EQ(session.PressesMs().size(), 5u);

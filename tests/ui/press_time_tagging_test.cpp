@@ -1,0 +1,115 @@
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "audio/playback_controller.h"
+#include "core/time_tag.h"
+#include "tests/audio/event_loop_wait.h"
+#include "tests/audio/media_fixtures.h"
+#include "tests/ui/app_fixture.h"
+#include "tests/ui/stamped_key_press.h"
+#include "ui/command_ids.h"
+#include "ui/editor_bytes.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The editor playing a real file through GStreamer into a fake sink that keeps real time,
+// with key presses that wait while the window is busy before they are handled.
+class PressTimeTaggingTest : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    m_song = m_dir.filePath(QStringLiteral("song.wav")).toStdString();
+    std::string error;
+    ASSERT_TRUE(
+        RunGstPipeline("audiotestsrc num-buffers=400 samplesperbuffer=441 ! "
+                       "audio/x-raw,rate=44100,channels=1 ! wavenc ! filesink location=" +
+                           GstQuoted(m_song),
+                       &error))
+        << error;
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame);
+    view->setFocus();
+    view->SetMediaPath(QString::fromStdString(m_song));
+  }
+
+  CPlaybackController& Playback() { return view->Playback(); }
+  std::uint32_t Position() { return Playback().QueryStatus(MediaDevice::StatusItem::Position); }
+
+  QTemporaryDir m_dir;
+  std::string m_song;  // four seconds of tone
+};
+
+TEST_F(PressTimeTaggingTest, ATagHoldsTheMomentOfThePressThoughItIsHandledLate) {
+  constexpr auto kBusy = std::chrono::milliseconds(120);
+  struct Case {
+    const char* what;
+    Qt::KeyboardModifiers modifiers;
+    int rateIndex;
+    bool paused;
+    bool foreignClock;  // the stamp is on a clock other than the steady one
+    // How much later than the press the tag may be: the busy time, where the press cannot be
+    // placed on the steady clock.
+    std::int64_t lateMs;
+  };
+  const Case cases[] = {
+      {"F1", Qt::NoModifier, CPlaybackController::kNormalRateIndex, false, false, 0},
+      {"Shift+F1 retimes from the press too", Qt::ShiftModifier,
+       CPlaybackController::kNormalRateIndex, false, false, 0},
+      {"at twice the speed twice as much has played since", Qt::NoModifier, 5, false, false, 0},
+      {"at half the speed", Qt::NoModifier, 0, false, false, 0},
+      {"paused, nothing has played since", Qt::NoModifier, CPlaybackController::kNormalRateIndex,
+       true, false, 0},
+      {"a stamp of another clock keeps the reading at the handling", Qt::NoModifier,
+       CPlaybackController::kNormalRateIndex, false, true, kBusy.count()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc->SetLyrics("one\r\ntwo");
+    doc->UpdateAllViews();
+    Playback().SetRateIndex(c.rateIndex);
+    frame->Action(ID_PLAY_PLAY)->trigger();
+    ASSERT_EQ(Playback().GetPlayState(), CPlaybackController::Playing);
+    ASSERT_TRUE(RunEventLoopUntil([this] { return Position() > 400; }, 5000));
+    if (c.paused) frame->Action(ID_PLAY_PAUSE)->trigger();
+
+    const Clock::time_point pressed = Clock::now();
+    const std::uint32_t atPress = Position();
+    // The window is busy while the key waits to be handled.
+    std::this_thread::sleep_for(kBusy);
+    const std::uint64_t stamp = c.foreignClock ? 2345 : StampOf(pressed);
+    PressStampedKey(view, Qt::Key_F1, c.modifiers, stamp);
+
+    const std::int64_t late = static_cast<std::int64_t>(view->m_nPosition) - atPress;
+    const double rate = CPlaybackController::kRates[static_cast<std::size_t>(c.rateIndex)];
+    EXPECT_NEAR(static_cast<double>(late), static_cast<double>(c.lateMs) * rate, 5.0)
+        << "pressed at " << atPress << " ms, tagged " << view->m_nPosition << " ms";
+    // The tag is the press's, also in the text.
+    EXPECT_EQ(view->GetWindowText().substr(0, 10), FormatTimeTag(view->m_nPosition));
+    frame->Action(ID_PLAY_STOP)->trigger();
+  }
+}
+
+// The press that starts a command elsewhere (the menu, a button) has no key time to give.
+TEST_F(PressTimeTaggingTest, ACommandFromTheMenuReadsThePositionWhenItRuns) {
+  doc->SetLyrics("one\r\ntwo");
+  doc->UpdateAllViews();
+  frame->Action(ID_PLAY_PLAY)->trigger();
+  ASSERT_TRUE(RunEventLoopUntil([this] { return Position() > 400; }, 5000));
+  // A key handled long ago must not lend its time to the command.
+  PressStampedKey(view, Qt::Key_Right, Qt::NoModifier, StampOf(Clock::now()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  const std::uint32_t before = Position();
+  frame->Action(ID_TAG_ADD)->trigger();
+  EXPECT_GE(view->m_nPosition + 2, before);
+}
+
+}  // namespace
