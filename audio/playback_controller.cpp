@@ -97,14 +97,12 @@ std::uint32_t CPlaybackController::ReadPosition() {
 
 std::uint32_t CPlaybackController::ReadPositionAt(
     std::optional<std::chrono::steady_clock::time_point> pressed) {
-  ReadPosition();
+  const std::uint32_t now = ReadPosition();
   // Paused or stopped, the position stood still since the press.
-  if (pressed && m_nPlayState == Playing) {
-    const auto age = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - *pressed);
-    m_nPosition = PositionBefore(m_nPosition, age.count(), Rate());
-  }
-  return m_nPosition;
+  if (!pressed || m_nPlayState != Playing) return now;
+  const auto age = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - *pressed);
+  return PositionBefore(now, age.count(), Rate());
 }
 
 bool CPlaybackController::OpenAndPlay(const QString& strPath, std::uint32_t from) {

@@ -17,7 +17,7 @@ inline constexpr std::int64_t kPressClockSkewMs = 5;
 
 // How long ago, in milliseconds, an event stamped `eventMs` was made when the monotonic clock
 // reads `nowMs`; compared in 32 bits, as the server sends them. None where the two cannot be
-// the same clock.
+// the same clock, or where the event carries no time (0).
 std::optional<std::int64_t> PressAgeMs(std::uint64_t eventMs, std::int64_t nowMs);
 
 // The playback position `ageMs` before `positionMs` was read, at `rate` times real time;

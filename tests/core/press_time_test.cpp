@@ -26,6 +26,7 @@ TEST(PressTimeTest, AgeOfAnEventOnTheMonotonicClock) {
       {"older is another clock", 5'000'000, 5'000'001 + kMaxPressAgeMs, std::nullopt},
       // Offscreen and injected events count from the program's start, not the machine's.
       {"milliseconds since the program started", 2'345, 86'400'000, std::nullopt},
+      {"no time at all", 0, kWrap * 5 + 4'000, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
