@@ -6,13 +6,14 @@
 // A key event carries the moment the key went down, in milliseconds of a clock the window
 // system chooses: on X11 the server's time, which Xorg and Xvfb take from the system's
 // monotonic clock and send as 32 bits that wrap about every 49 days. Where that clock is the
-// monotonic one, the press can be placed on the clock playback is measured against.
+// monotonic one (std::chrono::steady_clock here), the press can be placed on the clock that
+// playback is measured against.
 
 // An event older than this, or stamped further ahead of now than kPressClockSkewMs, is taken
 // for one whose clock is another: no window holds its presses that long.
 inline constexpr std::int64_t kMaxPressAgeMs = 10000;
-// The server reads its clock a little before the program does, but both truncate to whole
-// milliseconds, so a fresh event may look up to a millisecond ahead.
+// The server reads its clock before the program does, but each truncates to whole milliseconds
+// on its own, so a fresh event may look a little ahead of now.
 inline constexpr std::int64_t kPressClockSkewMs = 5;
 
 // How long ago, in milliseconds, an event stamped `eventMs` was made when the monotonic clock

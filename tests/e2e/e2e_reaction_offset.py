@@ -24,8 +24,7 @@ TAPPER_DELAY_MS = 400
 CLICKS_MS = [1200 + 600 * i for i in range(8)]
 # The track plays once it is opened, a moment after the key that starts it; the tapper times
 # its presses from that key, so the offset measured against the clicks as played comes out less
-# by as long as the opening took.
-OPENING_MS = 120
+# by as long as the opening took, which is what the tolerance allows for.
 
 
 def settings_path(work):
@@ -56,7 +55,7 @@ def tag_with_stored_offset(program, work, tolerance_ms):
     print(f"F1 at {pressed:.0f} ms wrote {tags[0]} ms with an offset of {OFFSET_MS} ms")
 
 
-def calibrate(program, work):
+def calibrate(program, work, opening_ms):
     os.remove(settings_path(work))
     env = e2e_tagging.editor_env(work)
     editor = e2e_tagging.Editor(program, [], env)
@@ -107,9 +106,9 @@ def calibrate(program, work):
     if stored is None:
         raise AssertionError("calibration: no offset was stored")
     offset = int(stored.group(1))
-    if not TAPPER_DELAY_MS - OPENING_MS <= offset <= TAPPER_DELAY_MS + 15:
+    if not TAPPER_DELAY_MS - opening_ms <= offset <= TAPPER_DELAY_MS + 15:
         raise AssertionError(f"calibration offered {offset} ms for a tapper {TAPPER_DELAY_MS} ms "
-                             f"late, expected up to {OPENING_MS} ms less")
+                             f"late, expected up to {opening_ms} ms less")
     print(f"calibration offered {offset} ms for a tapper {TAPPER_DELAY_MS} ms after each click")
 
 
@@ -121,7 +120,7 @@ def main():
         return 1
     with tempfile.TemporaryDirectory() as work:
         tag_with_stored_offset(program, work, tolerance_ms)
-        calibrate(program, work)
+        calibrate(program, work, tolerance_ms)
     return 0
 
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "audio/playback_controller.h"
 #include "core/time_tag.h"
@@ -43,6 +44,14 @@ class PressTimeTaggingTest : public AppFixture {
 
   CPlaybackController& Playback() { return view->Playback(); }
   std::uint32_t Position() { return Playback().QueryStatus(MediaDevice::StatusItem::Position); }
+  // The position at a moment of the steady clock, from a read that nothing held up.
+  std::pair<Clock::time_point, std::uint32_t> PositionNow() {
+    for (;;) {
+      const Clock::time_point before = Clock::now();
+      const std::uint32_t position = Position();
+      if (Clock::now() - before < std::chrono::milliseconds(1)) return {before, position};
+    }
+  }
 
   QTemporaryDir m_dir;
   std::string m_song;  // four seconds of tone
@@ -81,8 +90,7 @@ TEST_F(PressTimeTaggingTest, ATagHoldsTheMomentOfThePressThoughItIsHandledLate) 
     ASSERT_TRUE(RunEventLoopUntil([this] { return Position() > 400; }, 5000));
     if (c.paused) frame->Action(ID_PLAY_PAUSE)->trigger();
 
-    const Clock::time_point pressed = Clock::now();
-    const std::uint32_t atPress = Position();
+    const auto [pressed, atPress] = PositionNow();
     // The window is busy while the key waits to be handled.
     std::this_thread::sleep_for(kBusy);
     const std::uint64_t stamp = c.foreignClock ? 2345 : StampOf(pressed);

@@ -103,9 +103,15 @@ class CalibrationTest : public ::testing::Test {
   void FindStreamStart() {
     ASSERT_TRUE(RunEventLoopUntil(
         [&] { return device.Status(MediaDevice::StatusItem::Position) > 50; }, 10000));
-    const Clock::time_point now = Clock::now();
-    m_streamStart =
-        now - std::chrono::milliseconds(device.Status(MediaDevice::StatusItem::Position));
+    // From a read that nothing held up.
+    for (;;) {
+      const Clock::time_point before = Clock::now();
+      const std::uint32_t position = device.Status(MediaDevice::StatusItem::Position);
+      if (Clock::now() - before < std::chrono::milliseconds(1)) {
+        m_streamStart = before - std::chrono::milliseconds(position);
+        return;
+      }
+    }
   }
 
   // Waits, with the event loop running, for the moment the stream's `streamMs` plays, and a
