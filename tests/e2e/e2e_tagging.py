@@ -7,7 +7,6 @@ saves and quits, then checks the saved lyrics file. Needs an X display; CTest ru
 import os
 import re
 import shutil
-import signal
 import statistics
 import subprocess
 import sys
@@ -122,52 +121,56 @@ def scenario(program, work, name, body, presses, gap, check_layout):
 
 
 def late_presses(program, work):
-    """F1 pressed while the window cannot handle it: the editor is stopped before the press and
-    goes on 150 ms later. The tag is the moment of the press, as for a press handled at once.
-    The presses come through XTEST, whose moments are known to a fraction of a millisecond, and
-    all at one phase of the tags' hundredths, so that the rounding down to them is the same for
-    every press."""
+    """F1 pressed while the window is busy: just before every other press the whole text of a
+    long song is selected, deleted and brought back with Ctrl+Z, which keeps the window at work
+    for a good while, so that F1 waits. The tag is the moment of the press, as for a press
+    handled at once. The presses come through XTEST, whose moments are known to a fraction of a
+    millisecond, and all at one phase of the tags' hundredths, so that the rounding down to them
+    is the same for every press."""
     import xtest_keys
 
     wav = os.path.join(work, "tone.wav")
     make_wav(wav, 12)
     lyrics = os.path.join(work, "late.lrc")
     with open(lyrics, "wb") as f:
-        f.write(b"".join(b"line %d\r\n" % i for i in range(8)))
+        f.write(b"".join(b"line %d of a long song, la la la la la la la la\r\n" % i
+                         for i in range(50_000)))
     editor = Editor(program, ["-m", wav, "-l", lyrics], editor_env(work))
     keyboard = xtest_keys.Keyboard()
     try:
         started = keyboard.tap("F4")
-        presses, stopped = [], []
-        for i in range(8):
-            moment = started + 1.0 + 0.7 * i
-            busy = i % 2 == 1
-            xtest_keys.wait_until(moment - 0.05)
-            if busy:
-                editor.process.send_signal(signal.SIGSTOP)
+        presses, busy = [], []
+        for i in range(6):
+            moment = started + 1.0 + 1.4 * i
+            busy.append(i % 2 == 1)
+            xtest_keys.wait_until(moment - 0.06)
+            if busy[-1]:
+                keyboard.down("Control_L")
+                keyboard.tap("a")
+                keyboard.up("Control_L")
+                keyboard.tap("Delete")
+                keyboard.down("Control_L")
+                keyboard.tap("z")
+                keyboard.up("Control_L")
             xtest_keys.wait_until(moment)
             presses.append((keyboard.tap("F1") - started) * 1000)
-            stopped.append(busy)
-            if busy:
-                time.sleep(0.15)
-                editor.process.send_signal(signal.SIGCONT)
     finally:
-        editor.process.send_signal(signal.SIGCONT)
         keyboard.close()
-    time.sleep(0.3)
+    time.sleep(2.0)
     saved = save_quit_and_read(editor, lyrics, "late.lrc")
-    tags = [tag_ms(m) for m in TAG.finditer(saved)]
+    # Where each tag went does not matter here, only when: the presses are far apart.
+    tags = sorted(tag_ms(m) for m in TAG.finditer(saved))
     if len(tags) != len(presses):
-        raise AssertionError(f"late.lrc: {len(tags)} tags in {saved!r}, expected {len(presses)}")
+        raise AssertionError(f"late.lrc: {len(tags)} tags, expected {len(presses)}")
     leads = [tag - press for tag, press in zip(tags, presses)]
-    at_once = statistics.median(lead for lead, busy in zip(leads, stopped) if not busy)
-    late = [lead - at_once for lead, busy in zip(leads, stopped) if busy]
-    # One hundredth is the tags' step; while the whole program stood still, the sound's thread
-    # did too, and its position may trail by a few tens of milliseconds for a moment after.
-    if abs(statistics.median(late)) > 10 or max(abs(x) for x in late) > 40:
-        raise AssertionError(f"late.lrc: presses handled late are {late} ms from those handled "
-                             f"at once (tags {tags} ms for presses {presses})")
-    print(f"late.lrc: presses handled 150 ms late are tagged {late} ms from those handled at once")
+    at_once = statistics.median(lead for lead, late in zip(leads, busy) if not late)
+    late = [lead - at_once for lead, late in zip(leads, busy) if late]
+    # One hundredth is the tags' step.
+    if max(abs(x) for x in late) > 12:
+        raise AssertionError(f"late.lrc: presses the busy window handled late are {late} ms from "
+                             f"those handled at once (tags {tags} ms for presses {presses})")
+    print(f"late.lrc: presses the busy window handled late are tagged {late} ms from those "
+          "handled at once")
 
 
 def main():
