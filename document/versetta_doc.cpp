@@ -164,7 +164,9 @@ const QString kCaption = QStringLiteral("Versetta");
 // would take minutes to lay it out.
 constexpr qint64 kLargestLyricsFile = 8 * 1024 * 1024;
 
-const QString kOpenFilter = QStringLiteral("歌词文件(*.lrc *.kok)");
+// Many lyrics start out as plain text files.
+const QString kOpenFilter =
+    QStringLiteral("歌词文件 (*.lrc *.kok);;文本文件 (*.txt);;所有文件 (*)");
 const QString kLrcFilter = QStringLiteral("普通歌词文件(*.lrc)");
 const QString kKokFilter = QStringLiteral("精确歌词文件(*.kok)");
 
@@ -466,11 +468,14 @@ bool CVersettaDoc::DoFileSaveAs() {
     const QFileInfo info(m_strFilePath);
     folder = info.path();
     name = info.fileName();
-    // Only a lyrics extension gives way to the mode's: in "01. Title" the dot is part of the
-    // name.
-    if (name.endsWith(QLatin1String(".lrc"), Qt::CaseInsensitive) ||
-        name.endsWith(QLatin1String(".kok"), Qt::CaseInsensitive)) {
-      name.chop(4);
+    // Only a lyrics or plain-text extension gives way to the mode's: in "01. Title" the dot
+    // is part of the name.
+    for (const QLatin1String extension :
+         {QLatin1String(".lrc"), QLatin1String(".kok"), QLatin1String(".txt")}) {
+      if (name.endsWith(extension, Qt::CaseInsensitive)) {
+        name.chop(extension.size());
+        break;
+      }
     }
   }
   const QString extension = m_bPrecise ? QStringLiteral("kok") : QStringLiteral("lrc");

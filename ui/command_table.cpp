@@ -27,7 +27,7 @@ std::vector<CommandInfo> BuildRows() {
        "以歌词/时间对照模式显示编辑", "歌词/时间对照模式"},
       {ID_PLAY_SLIDER, "ID_PLAY_SLIDER", "", "", "播放进度", "播放进度"},
       {ID_PLAY_CLOCK, "ID_PLAY_CLOCK", "", "", "当前时间/总时间", "当前时间/总时间"},
-      {ID_FILE_OPEN_AUDIO, "ID_FILE_OPEN_AUDIO", "打开音频文件(&A)...\tCtrl+U", "Ctrl+U",
+      {ID_FILE_OPEN_AUDIO, "ID_FILE_OPEN_AUDIO", "打开音频文件(&U)...\tCtrl+U", "Ctrl+U",
        "打开音频文件", "打开音频文件"},
       // +500 ms moves every tag later, -500 ms earlier; the texts say so.
       {ID_TAG_SHIFT_PLUS, "ID_TAG_SHIFT_PLUS", "所有时间标签推迟0.5秒", "",

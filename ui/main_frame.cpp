@@ -158,9 +158,13 @@ void CMainFrame::OnCreate() {
   Action(ID_VIEW_TOOLBAR)->setChecked(true);
   Action(ID_VIEW_STATUS_BAR)->setChecked(true);
 
-  setWindowTitle(ComposeTitle(m_pDocument->GetTitle()));
-  connect(m_pDocument, &CVersettaDoc::titleChanged, this,
-          [this](const QString& title) { setWindowTitle(ComposeTitle(title)); });
+  // Qt shows "*" in place of "[*]" while the window is marked modified, and nothing otherwise.
+  setWindowTitle(QStringLiteral("[*]") + ComposeTitle(m_pDocument->GetTitle()));
+  connect(m_pDocument, &CVersettaDoc::titleChanged, this, [this](const QString& title) {
+    setWindowTitle(QStringLiteral("[*]") + ComposeTitle(title));
+  });
+  setWindowModified(m_pDocument->IsModified());
+  connect(m_pDocument, &CVersettaDoc::modifiedChanged, this, &QWidget::setWindowModified);
   // Typing in a header field is an edit of the document as much as typing in the lyrics;
   // the program's own filling of the fields is not.
   connect(m_wndHeaderBar, &CHeaderBar::fieldEdited, m_pDocument,

@@ -23,6 +23,7 @@
 #include "document/versetta_doc.h"
 #include "tests/audio/fake_media_device.h"
 #include "tests/ui/fake_prompts.h"
+#include "tests/ui/shown_title.h"
 #include "text/file_name_codec.h"
 #include "ui/about_dlg.h"
 #include "ui/command_ids.h"
@@ -151,7 +152,7 @@ TEST(ShellCommandTest, LyricsOnTheCommandLineAreRead) {
     EXPECT_EQ(CVersettaApp::Instance(), &app);
     CMainFrame* frame = app.GetMainWnd();
     EXPECT_TRUE(frame->isVisible());
-    EXPECT_EQ(frame->windowTitle().toStdString(), row.title);
+    EXPECT_EQ(ShownTitle(*frame).toStdString(), row.title);
     EXPECT_EQ(frame->GetActiveView()->GetWindowText(), row.text);
     EXPECT_EQ(frame->GetActiveView()->MediaPath().toStdString(), row.media.toStdString());
     EXPECT_FALSE(app.GetDocument()->IsModified());
@@ -219,7 +220,7 @@ TEST(ShellCommandTest, FileNamesThatAreNotUtf8AreOpened) {
   EXPECT_EQ(view->GetWindowText(), lyrics);
   // The user learns that Save will ask for a name.
   EXPECT_EQ(prompts.errors.size(), 1);
-  EXPECT_EQ(app.GetMainWnd()->windowTitle(),
+  EXPECT_EQ(ShownTitle(*app.GetMainWnd()),
             DecodeFileName("\xB8\xE8\xB4\xCA\xFF.lrc") + " - Mirelo歌词编辑器");
   EXPECT_FALSE(app.GetRecentFileList().Entries().contains(DecodeFileName(lyricsName)));
 

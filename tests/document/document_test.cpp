@@ -9,6 +9,7 @@
 
 #include "document/lyrics_file_writer.h"
 #include "tests/ui/app_fixture.h"
+#include "tests/ui/shown_title.h"
 #include "text/gbk_codec.h"
 #include "ui/command_ids.h"
 #include "ui/header_bar.h"
@@ -78,7 +79,7 @@ class FilledDocumentTest : public AppFixture {
     EXPECT_TRUE(doc->GetFilePath().isEmpty());
     EXPECT_TRUE(doc->GetPathName().isEmpty());
     EXPECT_FALSE(doc->IsModified());
-    EXPECT_EQ(frame->windowTitle().toStdString(), "无标题 - Mirelo歌词编辑器");
+    EXPECT_EQ(ShownTitle(*frame).toStdString(), "无标题 - Mirelo歌词编辑器");
     // What New does not reset carries over into the next document; a save took the header
     // bar's artist first.
     EXPECT_EQ(doc->GetHeaderArtist(), saved ? QStringToGbk(QStringLiteral("周杰伦")) : "artist");
@@ -90,7 +91,7 @@ class FilledDocumentTest : public AppFixture {
   void ExpectKept() {
     EXPECT_EQ(view->GetWindowText(), "[00:01.00]\xB8\xE8\xB4\xCA");
     EXPECT_FALSE(doc->GetFilePath().isEmpty());
-    EXPECT_EQ(frame->windowTitle().toStdString(), "old.kok - Mirelo歌词编辑器");
+    EXPECT_EQ(ShownTitle(*frame).toStdString(), "*old.kok - Mirelo歌词编辑器");
     EXPECT_TRUE(doc->IsModified());
   }
 };

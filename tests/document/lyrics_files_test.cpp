@@ -15,6 +15,7 @@
 #include "document/lyrics_file_writer.h"
 #include "tests/document/file_size_limit.h"
 #include "tests/ui/app_fixture.h"
+#include "tests/ui/shown_title.h"
 #include "text/gbk_codec.h"
 #include "ui/command_ids.h"
 #include "ui/header_bar.h"
@@ -182,7 +183,7 @@ TEST_F(LyricsFilesTest, ReadingSetsFieldsModeTitleAndKeepsTheFlag) {
     EXPECT_EQ(HeaderText(IDC_ALBUM).toStdString(), "");
     EXPECT_EQ(doc->GetHeaderAlbum(), "");
     EXPECT_EQ(doc->GetFilePath(), path);
-    EXPECT_EQ(frame->windowTitle(), QString::fromLatin1(row.name) + " - Mirelo歌词编辑器");
+    EXPECT_EQ(ShownTitle(*frame), "*" + QString::fromLatin1(row.name) + " - Mirelo歌词编辑器");
     EXPECT_EQ(app->GetRecentFileList().Entries().value(0), path);
   }
 }
@@ -336,12 +337,14 @@ TEST_F(LyricsFilesTest, OpenCommandUsesTheDialog) {
   Trigger(ID_FILE_OPEN);
   EXPECT_EQ(view->GetWindowText(), "[00:01.00]one");
   EXPECT_TRUE(doc->IsPrecise());
-  EXPECT_EQ(prompts.dialogs.last().toStdString(), "open|歌词文件(*.lrc *.kok)|");
+  EXPECT_EQ(prompts.dialogs.last().toStdString(),
+            "open|歌词文件 (*.lrc *.kok);;文本文件 (*.txt);;所有文件 (*)|");
 
   // A cancelled dialog leaves everything as it was, the path too; the dialog starts in the
   // folder of the current file.
   Trigger(ID_FILE_OPEN);
-  EXPECT_EQ(prompts.dialogs.last(), "open|歌词文件(*.lrc *.kok)|" + QFileInfo(first).path());
+  EXPECT_EQ(prompts.dialogs.last(), "open|歌词文件 (*.lrc *.kok);;文本文件 (*.txt);;所有文件 (*)|" +
+                                        QFileInfo(first).path());
   EXPECT_EQ(doc->GetFilePath(), first);
   EXPECT_EQ(view->GetWindowText(), "[00:01.00]one");
 
@@ -390,7 +393,7 @@ TEST_F(LyricsFilesTest, SaveAsAsksWithTheModesFilterAndName) {
     EXPECT_EQ(ReadBytes(chosen),
               "[ar: \xD6\xDC\xBD\xDC\xC2\xD7 ]\r\n[ti:]\r\n[al:]\r\n[by:]\r\n\r\n" + kNiHao);
     EXPECT_EQ(doc->GetFilePath(), chosen);
-    EXPECT_EQ(frame->windowTitle(), QFileInfo(chosen).fileName() + " - Mirelo歌词编辑器");
+    EXPECT_EQ(ShownTitle(*frame), QFileInfo(chosen).fileName() + " - Mirelo歌词编辑器");
     EXPECT_FALSE(doc->IsModified());
   }
 }
@@ -417,6 +420,11 @@ TEST_F(LyricsFilesTest, SaveAsKeepsEveryDotOfTheName) {
        "05. Title.lrc"},
       {"an upper-case extension", "06. A.B.KOK", false, ID_FILE_SAVE, "06. A.B.lrc", "",
        "06. A.B.lrc"},
+      // Lyrics often start as text files: the text extension gives way as well.
+      {"a text file saved as precise lyrics", "08. Song.txt", true, ID_FILE_SAVE_AS, "08. Song.kok",
+       "", "08. Song.kok"},
+      {"a text file saved per line", "09 Song.TXT", false, ID_FILE_SAVE, "09 Song.lrc", "",
+       "09 Song.lrc"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -44,7 +44,7 @@ TEST_F(CommandTableTest, MenuTreeHasEveryItemWithItsTextInOrder) {
       {"文件(&F)",
        {{ID_FILE_NEW, "新建(&N)\tCtrl+N"},
         {ID_FILE_OPEN, "打开歌词文件(&O)...\tCtrl+O"},
-        {ID_FILE_OPEN_AUDIO, "打开音频文件(&A)...\tCtrl+U"},
+        {ID_FILE_OPEN_AUDIO, "打开音频文件(&U)...\tCtrl+U"},
         {ID_FILE_SAVE, "保存(&S)\tCtrl+S"},
         {ID_FILE_SAVE_AS, "另存为(&A)..."},
         {ID_FILE_ENCODING, "文件编码(&E)"},
@@ -141,6 +141,37 @@ TEST_F(CommandTableTest, MenuTreeHasEveryItemWithItsTextInOrder) {
       EXPECT_EQ(items[i]->menu() != nullptr, id == ID_FILE_ENCODING);
     }
   }
+}
+
+// With a menu open, a letter that two items share only moves the highlight between them.
+void ExpectUniqueAccessKeys(const QString& where, const QList<QAction*>& items) {
+  std::map<QKeySequence, QStringList> byKey;
+  for (QAction* item : items) {
+    if (item->isSeparator()) continue;
+    const QKeySequence key = QKeySequence::mnemonic(item->text());
+    if (!key.isEmpty()) byKey[key] << item->text();
+    if (item->menu() != nullptr) {
+      ExpectUniqueAccessKeys(where + u'/' + item->text(), item->menu()->actions());
+    }
+  }
+  for (const auto& [key, texts] : byKey) {
+    EXPECT_EQ(texts.size(), 1) << where.toStdString() << ": " << key.toString().toStdString()
+                               << " in " << texts.join(QStringLiteral(", ")).toStdString();
+  }
+}
+
+TEST_F(CommandTableTest, EveryMenuGivesEachAccessKeyToOneItem) {
+  // The recent files take their numbers, visible or not.
+  for (int id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_FILE4; ++id) {
+    app->GetRecentFileList().Add(QStringLiteral("/lyrics/%1.lrc").arg(id));
+  }
+  const QList<QAction*> titles = frame->menuBar()->actions();
+  ASSERT_FALSE(titles.isEmpty());
+  ExpectUniqueAccessKeys(QStringLiteral("menu bar"), titles);
+  EXPECT_EQ(QKeySequence::mnemonic(frame->Action(ID_FILE_OPEN_AUDIO)->text()),
+            QKeySequence(Qt::ALT | Qt::Key_U));
+  EXPECT_EQ(QKeySequence::mnemonic(frame->Action(ID_FILE_SAVE_AS)->text()),
+            QKeySequence(Qt::ALT | Qt::Key_A));
 }
 
 TEST_F(CommandTableTest, EveryKeyReachesOneCommandAnywhereInTheWindow) {

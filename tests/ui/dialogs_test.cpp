@@ -1,7 +1,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -228,6 +230,48 @@ TEST_F(MessageBoxTest, NamesShowAsPlainTextInTheMiddleOfTheWindow) {
         << "box centre off by " << offset.x() << ", " << offset.y();
   }
   EXPECT_TRUE(frame->isVisible());
+}
+
+// The real open dialog of Ctrl+O, over the real window: its kinds of file, and the file of
+// each kind that it lists.
+TEST_F(MessageBoxTest, OpenDialogOffersLyricsTextAndEveryFile) {
+  for (const char* name : {"a.lrc", "b.kok", "c.txt", "d.doc"}) {
+    QFile file(dir.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  doc->SetFilePath(dir.filePath(QStringLiteral("a.lrc")));
+  QStringList filters;
+  std::vector<QStringList> listed;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    poll.stop();
+    filters = dialog->nameFilters();
+    auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    for (const QString& filter : filters) {
+      dialog->selectNameFilter(filter);
+      QStringList names;
+      // The model fills the folder in the background.
+      QTest::qWait(200);
+      if (list != nullptr && list->model() != nullptr) {
+        const QModelIndex root = list->rootIndex();
+        for (int row = 0; row < list->model()->rowCount(root); ++row) {
+          names << list->model()->index(row, 0, root).data().toString();
+        }
+      }
+      names.sort();
+      listed.push_back(names);
+    }
+    dialog->reject();
+  });
+  poll.start();
+  frame->Action(ID_FILE_OPEN)->trigger();
+  EXPECT_EQ(filters, QStringList({"歌词文件 (*.lrc *.kok)", "文本文件 (*.txt)", "所有文件 (*)"}));
+  const std::vector<QStringList> expected = {
+      {"a.lrc", "b.kok"}, {"c.txt"}, {"a.lrc", "b.kok", "c.txt", "d.doc"}};
+  EXPECT_EQ(listed, expected);
 }
 
 }  // namespace

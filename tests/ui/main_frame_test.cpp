@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "tests/ui/app_fixture.h"
+#include "tests/ui/shown_title.h"
 #include "ui/command_ids.h"
 #include "ui/command_table.h"
 #include "ui/header_bar.h"
@@ -39,13 +41,51 @@ namespace {
 using MainFrameTest = AppFixture;
 
 TEST_F(MainFrameTest, TitleIsTheDocumentTitleThenTheProgramName) {
-  EXPECT_EQ(frame->windowTitle().toStdString(), "无标题 - Mirelo歌词编辑器");
+  EXPECT_EQ(ShownTitle(*frame).toStdString(), "无标题 - Mirelo歌词编辑器");
   doc->SetPathName(QDir::temp().filePath(QStringLiteral("歌词/晴天.lrc")));
-  EXPECT_EQ(frame->windowTitle().toStdString(), "晴天.lrc - Mirelo歌词编辑器");
+  EXPECT_EQ(ShownTitle(*frame).toStdString(), "晴天.lrc - Mirelo歌词编辑器");
   doc->SetTitle(QString());
-  EXPECT_EQ(frame->windowTitle().toStdString(), "无标题 - Mirelo歌词编辑器");
+  EXPECT_EQ(ShownTitle(*frame).toStdString(), "无标题 - Mirelo歌词编辑器");
   EXPECT_EQ(CMainFrame::ComposeTitle(QStringLiteral("a.kok")).toStdString(),
             "a.kok - Mirelo歌词编辑器");
+}
+
+TEST_F(MainFrameTest, TitleMarksUnsavedChangesUntilTheSave) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("晴天.lrc"));
+  prompts.saveAnswers = {path};
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    const char* title;
+  };
+  const std::vector<Step> steps = {
+      {"typing in the lyrics", [this] { QTest::keyClicks(view, QStringLiteral("la")); },
+       "*无标题 - Mirelo歌词编辑器"},
+      {"the first save names the file", [this] { frame->Action(ID_FILE_SAVE)->trigger(); },
+       "晴天.lrc - Mirelo歌词编辑器"},
+      {"typing in a header field",
+       [this] {
+         QTest::keyClicks(frame->m_wndHeaderBar->GetDlgItem(IDC_TITLE), QStringLiteral("t"));
+       },
+       "*晴天.lrc - Mirelo歌词编辑器"},
+      {"a save to the same file", [this] { frame->Action(ID_FILE_SAVE)->trigger(); },
+       "晴天.lrc - Mirelo歌词编辑器"},
+      {"shifting every tag", [this] { frame->Action(ID_TAG_SHIFT_PLUS)->trigger(); },
+       "*晴天.lrc - Mirelo歌词编辑器"},
+      {"New without saving",
+       [this] {
+         prompts.answers = {IUserPrompts::Answer::No};
+         frame->Action(ID_FILE_NEW)->trigger();
+       },
+       "无标题 - Mirelo歌词编辑器"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(ShownTitle(*frame).toStdString(), step.title);
+  }
+  EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
 }
 
 TEST_F(MainFrameTest, SliderAndClockStartDisabledAtZero) {
