@@ -4,16 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 // gtest_discover_tests runs the binary at build time, outside the CTest environment, so the
-// platform has to be chosen here before the QApplication exists.
+// platform has to be chosen here before the QApplication exists. CTest gives each test its
+// own platform; a binary started by hand without one runs offscreen.
 int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+  bool listing = false;
+  for (int i = 1; i < argc; ++i)
+    listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
+  // Listing runs no test, and must work whatever platform the shell exports, display or not.
+  if (listing || std::getenv("QT_QPA_PLATFORM") == nullptr) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
-  if (std::getenv("VERSETTA_AUDIO_SINK") == nullptr) {
-    setenv("VERSETTA_AUDIO_SINK", "fakesink sync=true", 1);
-  }
+  // Tests never play into the user's sound device; a test that wants another sink sets it.
+  setenv("VERSETTA_AUDIO_SINK", "fakesink sync=true", 1);
   QTemporaryDir runtimeDir;
   setenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()).constData(), 1);
   // Settings go to a private folder so that tests never touch the user's recent files.

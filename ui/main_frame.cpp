@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QSlider>
 #include <QStatusBar>
@@ -155,8 +156,6 @@ void CMainFrame::OnCreate() {
     // Keys act anywhere in the window, also while a header field has the focus.
     if (!action->shortcuts().isEmpty()) addAction(action);
   }
-  Action(ID_VIEW_TOOLBAR)->setChecked(true);
-  Action(ID_VIEW_STATUS_BAR)->setChecked(true);
 
   // Qt shows "*" in place of "[*]" while the window is marked modified, and nothing otherwise.
   setWindowTitle(QStringLiteral("[*]") + ComposeTitle(m_pDocument->GetTitle()));
@@ -172,7 +171,46 @@ void CMainFrame::OnCreate() {
   connect(m_wndHeaderBar, &CHeaderBar::inputRefused, this,
           [this] { SetMessageText(QStringLiteral("这一栏不能输入“]”或换行。")); });
 
-  resize(760, 560);
+  RestoreWindowLayout();
+}
+
+namespace {
+
+const char* const kGeometryKey = "MainWindow/Geometry";
+const char* const kStateKey = "MainWindow/State";
+const char* const kStatusBarKey = "MainWindow/StatusBar";
+// What the window opened at before it followed the screen; on a small screen it stays.
+constexpr QSize kSmallestFirstSize(760, 560);
+
+}  // namespace
+
+QSize CMainFrame::FirstStartSize(const QSize& available) {
+  // Two thirds of the screen leave room for what the user has beside the editor.
+  return QSize(
+      std::min(available.width(), std::max(available.width() * 2 / 3, kSmallestFirstSize.width())),
+      std::min(available.height(),
+               std::max(available.height() * 2 / 3, kSmallestFirstSize.height())));
+}
+
+void CMainFrame::RestoreWindowLayout() {
+  const QSettings settings;
+  if (!restoreGeometry(settings.value(QString::fromLatin1(kGeometryKey)).toByteArray())) {
+    const QRect available = screen()->availableGeometry();
+    resize(FirstStartSize(available.size()));
+    move(available.center() - QPoint(width() / 2, height() / 2));
+  }
+  // The toolbars' places and whether they show; the View menu's marks follow.
+  restoreState(settings.value(QString::fromLatin1(kStateKey)).toByteArray());
+  m_wndStatusBar->setHidden(!settings.value(QString::fromLatin1(kStatusBarKey), true).toBool());
+  Action(ID_VIEW_TOOLBAR)->setChecked(!m_wndToolBar->isHidden());
+  Action(ID_VIEW_STATUS_BAR)->setChecked(!m_wndStatusBar->isHidden());
+}
+
+void CMainFrame::SaveWindowLayout() const {
+  QSettings settings;
+  settings.setValue(QString::fromLatin1(kGeometryKey), saveGeometry());
+  settings.setValue(QString::fromLatin1(kStateKey), saveState());
+  settings.setValue(QString::fromLatin1(kStatusBarKey), !m_wndStatusBar->isHidden());
 }
 
 void CMainFrame::CreateToolBar() {
@@ -378,6 +416,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  SaveWindowLayout();
   event->accept();
 }
 

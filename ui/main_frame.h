@@ -43,6 +43,8 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
 
   // "<title> - Mirelo歌词编辑器"; a document without a title is called untitled.
   static QString ComposeTitle(const QString& docTitle);
+  // The window's size at the first start on a screen with `available` room.
+  static QSize FirstStartSize(const QSize& available);
 
   CVersettaView* GetActiveView() const { return m_pView; }
   CVersettaDoc* GetActiveDocument() const;
@@ -117,6 +119,10 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   void CreateSyncPreview(QWidget* client);
   void WatchForPrompt(QWidget* widget, int id);
   void OnMenuClosed();
+  // Size, place, toolbars and status bar as the last run left them; the first start fits
+  // the screen.
+  void RestoreWindowLayout();
+  void SaveWindowLayout() const;
 
   CVersettaDoc* m_pDocument = nullptr;
   IUserPrompts& m_prompts;

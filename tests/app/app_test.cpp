@@ -15,8 +15,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/versetta_app.h"
@@ -194,9 +197,27 @@ int FileCount(const QByteArray& folder) {
   return count;
 }
 
+// Removes a folder by the bytes of its name, with every file in it. Qt lists no name that is
+// not UTF-8, so QTemporaryDir would leave such files, and their folder, behind.
+class FolderRemovedByBytes {
+ public:
+  explicit FolderRemovedByBytes(QByteArray folder) : m_folder(std::move(folder)) {}
+  FolderRemovedByBytes(const FolderRemovedByBytes&) = delete;
+  FolderRemovedByBytes& operator=(const FolderRemovedByBytes&) = delete;
+  ~FolderRemovedByBytes() {
+    std::error_code error;
+    std::filesystem::remove_all(std::filesystem::path(m_folder.toStdString()), error);
+  }
+
+ private:
+  QByteArray m_folder;
+};
+
 TEST(ShellCommandTest, FileNamesThatAreNotUtf8AreOpened) {
   QTemporaryDir dir;
   const QByteArray folder = QFile::encodeName(dir.path());
+  // Gone also when an assertion below ends the test early.
+  const FolderRemovedByBytes removal(folder);
   // 歌词 in GBK and a byte 0xFF: neither is UTF-8.
   const QByteArray lyricsName = folder + "/\xB8\xE8\xB4\xCA\xFF.lrc";
   const QByteArray songName = folder + "/\xFF song.mp3";

@@ -24,4 +24,5 @@ target_link_libraries(gst_playback_tests PRIVATE versetta_qt_test_main)
 # These follow the wall clock, so they run alone rather than beside a busy parallel suite.
 gtest_discover_tests(gst_playback_tests
   DISCOVERY_TIMEOUT 120
-  PROPERTIES ENVIRONMENT "${VERSETTA_LSAN_ENV}" TIMEOUT 300 RUN_SERIAL TRUE)
+  PROPERTIES ENVIRONMENT "${VERSETTA_LSAN_ENV}"
+             ENVIRONMENT_MODIFICATION "${VERSETTA_PLATFORM_ENV}" TIMEOUT 300 RUN_SERIAL TRUE)

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStatusBar>
@@ -48,6 +49,58 @@ TEST_F(MainFrameTest, TitleIsTheDocumentTitleThenTheProgramName) {
   EXPECT_EQ(ShownTitle(*frame).toStdString(), "无标题 - Mirelo歌词编辑器");
   EXPECT_EQ(CMainFrame::ComposeTitle(QStringLiteral("a.kok")).toStdString(),
             "a.kok - Mirelo歌词编辑器");
+}
+
+TEST(FirstStartSizeTest, TwoThirdsOfTheScreenButNeverSmallerThanBefore) {
+  struct Row {
+    QSize available;
+    QSize expected;
+  };
+  for (const Row& row :
+       {Row{{1920, 1080}, {1280, 720}}, Row{{2560, 1410}, {1706, 940}},
+        Row{{1280, 800}, {853, 560}}, Row{{800, 600}, {760, 560}}, Row{{640, 480}, {640, 480}}}) {
+    EXPECT_EQ(CMainFrame::FirstStartSize(row.available), row.expected)
+        << row.available.width() << "x" << row.available.height();
+  }
+}
+
+TEST_F(MainFrameTest, SizeToolbarsAndStatusBarAreKeptForTheNextStart) {
+  const QRect available = frame->screen()->availableGeometry();
+  EXPECT_EQ(frame->size(), CMainFrame::FirstStartSize(available.size()));
+  EXPECT_TRUE(available.contains(frame->geometry()));
+
+  frame->resize(frame->width() - 60, frame->height() - 40);
+  const QSize chosen = frame->size();
+  frame->addToolBar(Qt::LeftToolBarArea, frame->m_wndPlayBar);
+  frame->Action(ID_VIEW_TOOLBAR)->trigger();
+  frame->Action(ID_VIEW_STATUS_BAR)->trigger();
+  ASSERT_TRUE(frame->close());
+
+  app.reset();
+  StartProgram();
+  EXPECT_EQ(frame->size(), chosen);
+  EXPECT_EQ(frame->toolBarArea(frame->m_wndPlayBar), Qt::LeftToolBarArea);
+  EXPECT_TRUE(frame->m_wndToolBar->isHidden());
+  EXPECT_FALSE(frame->Action(ID_VIEW_TOOLBAR)->isChecked());
+  EXPECT_TRUE(frame->m_wndStatusBar->isHidden());
+  EXPECT_FALSE(frame->Action(ID_VIEW_STATUS_BAR)->isChecked());
+
+  // The marks still say what a toggle does next.
+  frame->Action(ID_VIEW_TOOLBAR)->trigger();
+  EXPECT_FALSE(frame->m_wndToolBar->isHidden());
+  EXPECT_TRUE(frame->Action(ID_VIEW_TOOLBAR)->isChecked());
+}
+
+// A window closed with a question answered Cancel stays, and keeps nothing.
+TEST_F(MainFrameTest, ACancelledCloseKeepsNoLayout) {
+  frame->resize(frame->width() - 50, frame->height() - 50);
+  doc->SetModifiedFlag(true);
+  prompts.answers = {IUserPrompts::Answer::Cancel};
+  EXPECT_FALSE(frame->close());
+  doc->SetModifiedFlag(false);
+  app.reset();
+  StartProgram();
+  EXPECT_EQ(frame->size(), CMainFrame::FirstStartSize(frame->screen()->availableGeometry().size()));
 }
 
 TEST_F(MainFrameTest, TitleMarksUnsavedChangesUntilTheSave) {
@@ -443,24 +496,26 @@ TEST_F(FocusedFieldTest, CtrlPPrintsTheLyricsThroughThePrintDialog) {
   EXPECT_EQ(shown.toStdString(), "QPrintDialog");
 }
 
-TEST_F(FocusedFieldTest, SharedMnemonicMovesTheHighlightAndRunsNothing) {
+// Open Audio and Save As once shared A, so that A only moved the highlight between them.
+TEST_F(FocusedFieldTest, EachAccessKeyOfTheFileMenuRunsItsOwnItem) {
   QMenu* fileMenu = frame->Menus().at(0);
   QSignalSpy audio(frame->Action(ID_FILE_OPEN_AUDIO), &QAction::triggered);
   QSignalSpy saveAs(frame->Action(ID_FILE_SAVE_AS), &QAction::triggered);
-  fileMenu->popup(frame->mapToGlobal(QPoint(0, 0)));
-  QTest::keyClick(fileMenu, Qt::Key_A);
-  const QAction* first = fileMenu->activeAction();
-  QTest::keyClick(fileMenu, Qt::Key_A);
-  const QAction* second = fileMenu->activeAction();
-  ASSERT_NE(first, nullptr);
-  ASSERT_NE(second, nullptr);
-  EXPECT_NE(first, second);
-  for (const QAction* active : {first, second}) {
-    const int id = active->data().toInt();
-    EXPECT_TRUE(id == ID_FILE_OPEN_AUDIO || id == ID_FILE_SAVE_AS) << id;
+  struct Row {
+    Qt::Key key;
+    int audio;
+    int saveAs;
+  };
+  for (const Row& row : {Row{Qt::Key_U, 1, 0}, Row{Qt::Key_A, 1, 1}}) {
+    SCOPED_TRACE(QKeySequence(row.key).toString().toStdString());
+    fileMenu->popup(frame->mapToGlobal(QPoint(0, 0)));
+    QTest::keyClick(fileMenu, row.key);
+    // The dialogs the items open are cancelled.
+    EXPECT_EQ(audio.count(), row.audio);
+    EXPECT_EQ(saveAs.count(), row.saveAs);
+    EXPECT_FALSE(fileMenu->isVisible());
   }
-  EXPECT_EQ(audio.count() + saveAs.count(), 0);
-  fileMenu->hide();
+  EXPECT_EQ(prompts.fileDialogs, 2);
 }
 
 TEST_F(FocusedFieldTest, MenuOpenedFromTheKeyboardShowsTheFirstItemsPrompt) {
