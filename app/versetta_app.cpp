@@ -7,10 +7,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QTimer>
 #include <QTranslator>
@@ -128,11 +130,13 @@ bool CVersettaApp::InitInstance(const QStringList& arguments) {
   }
 
   m_recentFileList.ReadList();
+  m_lyricsAudioPairs.ReadList();
   m_pDocument = std::make_unique<CVersettaDoc>(*m_pPrompts, *m_pWriter);
   m_pDocument->SetRecentFileList(&m_recentFileList);
   m_pMainWnd = std::make_unique<CMainFrame>(m_pDocument.get(),
                                             CViewServices{*m_pDevice, *m_pPrompts, *m_pPrinter});
   BindCommands(*this, *m_pMainWnd);
+  ConnectLyricsAudioPairs();
   if (!ProcessShellCommand(arguments)) return false;
   m_pMainWnd->show();
   WaitUntilExposed(*m_pMainWnd);
@@ -152,7 +156,47 @@ void CVersettaApp::ApplyCommandLineOptions(const QStringList& arguments) {
   if (!options.m_strMediaPath.isEmpty() && view != nullptr) {
     view->SelectMedia(options.m_strMediaPath);
   }
-  if (!options.m_strLyricsPath.isEmpty()) m_pDocument->ReadLyricsFile(options.m_strLyricsPath);
+  m_bCommandLineMedia = !options.m_strMediaPath.isEmpty();
+  if (!options.m_strLyricsPath.isEmpty() && m_pDocument->ReadLyricsFile(options.m_strLyricsPath)) {
+    RememberAudio();
+  }
+  m_bCommandLineMedia = false;
+}
+
+void CVersettaApp::ConnectLyricsAudioPairs() {
+  connect(m_pDocument.get(), &CVersettaDoc::lyricsLoaded, this, &CVersettaApp::OpenRememberedAudio);
+  // A song chosen for a lyrics file, or a lyrics file first saved with a song open.
+  connect(m_pMainWnd->GetActiveView(), &CVersettaView::mediaSelected, this,
+          &CVersettaApp::RememberAudio);
+  connect(m_pDocument.get(), &CVersettaDoc::saved, this, &CVersettaApp::RememberAudioFor);
+}
+
+void CVersettaApp::RememberAudio() { RememberAudioFor(m_pDocument->GetPathName()); }
+
+void CVersettaApp::RememberAudioFor(const QString& lyricsPath) {
+  m_lyricsAudioPairs.Remember(lyricsPath, m_pMainWnd->GetActiveView()->MediaPath());
+}
+
+void CVersettaApp::OpenRememberedAudio() {
+  if (m_bCommandLineMedia) return;
+  const QString audio = m_lyricsAudioPairs.AudioFor(m_pDocument->GetPathName());
+  CVersettaView* view = m_pMainWnd->GetActiveView();
+  if (audio.isEmpty() || audio == view->MediaPath()) return;
+  const QString name = QFileInfo(audio).fileName();
+  // Told once the event loop runs again: a recent-file item's menu puts the idle text back
+  // when it has closed, which comes after this.
+  const auto tell = [frame = QPointer<CMainFrame>(m_pMainWnd.get())](const QString& text) {
+    QTimer::singleShot(0, frame, [frame, text] {
+      if (frame != nullptr) frame->SetMessageText(text);
+    });
+  };
+  if (!QFileInfo::exists(audio)) {
+    tell(QStringLiteral("上次与这份歌词一起使用的音频文件“%1”已不存在。").arg(name));
+    return;
+  }
+  // Through the same door as Ctrl+U and -m, so that the file is looked at in the same way.
+  view->SelectMedia(audio);
+  tell(QStringLiteral("已打开上次与这份歌词一起使用的音频文件“%1”。").arg(name));
 }
 
 bool CVersettaApp::NewDocument() {

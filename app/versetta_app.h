@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "audio/media_device.h"
+#include "document/lyrics_audio_pairs.h"
 #include "document/recent_file_list.h"
 
 class CLyricsFileWriter;
@@ -62,9 +63,20 @@ class CVersettaApp : public QObject {
   CMainFrame* GetMainWnd() const { return m_pMainWnd.get(); }
   CVersettaDoc* GetDocument() const { return m_pDocument.get(); }
   CRecentFileList& GetRecentFileList() { return m_recentFileList; }
+  CLyricsAudioPairs& GetLyricsAudioPairs() { return m_lyricsAudioPairs; }
 
  private:
+  // Opens the audio file last used with the lyrics file just read, when there is one.
+  void OpenRememberedAudio();
+  // Remembers the audio file chosen for the lyrics file that is open, once both are known.
+  void RememberAudio();
+  void RememberAudioFor(const QString& lyricsPath);
+  void ConnectLyricsAudioPairs();
+
   CRecentFileList m_recentFileList;
+  CLyricsAudioPairs m_lyricsAudioPairs;
+  // While the command line names the audio file, that one wins over a remembered one.
+  bool m_bCommandLineMedia = false;
   std::unique_ptr<QTranslator> m_pTranslator;
   // The real services, for those the caller did not give.
   std::unique_ptr<IUserPrompts> m_pOwnPrompts;

@@ -418,6 +418,8 @@ bool CVersettaDoc::DoFileSave() {
     return false;
   }
   SetModifiedFlag(false);
+  // Save As names the document after this; the file is named here already.
+  emit saved(QFileInfo(m_strFilePath).absoluteFilePath());
   return true;
 }
 

@@ -109,6 +109,8 @@ class CVersettaDoc : public QObject {
   void encodingChanged(ETextEncoding encoding);
   // A lyrics file's text took the place of what the editor held.
   void lyricsLoaded();
+  // Save or Save As wrote the file at `path`, made absolute as GetPathName is.
+  void saved(const QString& path);
 
  private:
   void PushHeaderField(HeaderField field, const std::string& value);

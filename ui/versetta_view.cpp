@@ -302,6 +302,7 @@ void CVersettaView::SelectMedia(const QString& path) {
   SetMediaPath(path);
   CMainFrame* frame = Frame();
   if (frame != nullptr) frame->SetMediaNote(path);
+  emit mediaSelected(path);
   if (m_pPlayback->GetPlayState() != CPlaybackController::Stopped) return;
   // An earlier file's length must not stand for this one's while it is measured.
   if (frame != nullptr) frame->ShowIdleClock();

@@ -133,6 +133,8 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
 
  signals:
   void editStateChanged();
+  // SelectMedia chose `path` as the audio file playback opens next.
+  void mediaSelected(const QString& path);
   // Playback showed this position, at each poll and while the slider is dragged.
   void positionShown(std::uint32_t positionMs);
 

@@ -1,7 +1,9 @@
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -149,6 +151,8 @@ TEST(ShellCommandTest, LyricsOnTheCommandLineAreRead) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    // Each row starts as if for the first time: no song is remembered for the lyrics.
+    QSettings().remove(QStringLiteral("Lyrics Audio Files"));
     FakePrompts prompts;
     CVersettaApp app(CAppServices{.prompts = &prompts});
     ASSERT_TRUE(app.InitInstance(row.arguments));
@@ -303,6 +307,107 @@ TEST(AppCommandTest, AboutAndExit) {
   frame->Action(ID_APP_EXIT)->trigger();
   EXPECT_FALSE(frame->isVisible());
   EXPECT_EQ(prompts.questions.size(), 2);
+}
+
+// Which song went with which lyrics file, across starts of the program.
+class LyricsAudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override { QSettings().remove(QStringLiteral("Lyrics Audio Files")); }
+
+  QString Make(const char* name, const QByteArray& bytes) {
+    const QString path = m_dir.filePath(QString::fromUtf8(name));
+    WriteFile(path, bytes);
+    return path;
+  }
+
+  // A new start of the program with `arguments`; the one before has ended.
+  void Start(const QStringList& arguments) {
+    m_app.reset();
+    m_app = std::make_unique<CVersettaApp>(CAppServices{
+        .prompts = &m_prompts, .writer = nullptr, .device = std::make_unique<CFakeMediaDevice>()});
+    ASSERT_TRUE(m_app->InitInstance(arguments));
+    // The status bar is told once the event loop runs.
+    QCoreApplication::processEvents();
+  }
+
+  QString Media() const { return m_app->GetMainWnd()->GetActiveView()->MediaPath(); }
+  QString Message() const { return m_app->GetMainWnd()->GetMessageText(); }
+  void Trigger(int id) { m_app->GetMainWnd()->Action(id)->trigger(); }
+
+  void TearDown() override { m_app.reset(); }
+
+  QTemporaryDir m_dir;
+  FakePrompts m_prompts;
+  std::unique_ptr<CVersettaApp> m_app;
+};
+
+TEST_F(LyricsAudioTest, ReopeningALyricsFileOpensItsSongAgain) {
+  const QByteArray wav("RIFF\x24\0\0\0WAVEfmt ", 16);
+  const QString lyricsA = Make("晴天.lrc", "[00:01.00]a\r\n");
+  const QString lyricsB = Make("b.kok", "[00:01.00]b");
+  const QString songA = Make("晴天.wav", wav);
+  const QString songB = Make("b.wav", wav);
+
+  Start({lyricsA});
+  EXPECT_EQ(Media(), QString());
+  m_prompts.openAnswers = {songA};
+  Trigger(ID_FILE_OPEN_AUDIO);
+  ASSERT_EQ(Media(), songA);
+
+  // The next start finds the song of the lyrics, and says so.
+  Start({lyricsA});
+  EXPECT_EQ(Media(), songA);
+  EXPECT_EQ(Message().toStdString(), "已打开上次与这份歌词一起使用的音频文件“晴天.wav”。");
+
+  // Lyrics without a song of their own leave the song that is open.
+  m_prompts.openAnswers = {lyricsB};
+  Trigger(ID_FILE_OPEN);
+  EXPECT_EQ(Media(), songA);
+  EXPECT_EQ(m_app->GetLyricsAudioPairs().AudioFor(lyricsB), QString());
+  m_prompts.openAnswers = {songB};
+  Trigger(ID_FILE_OPEN_AUDIO);
+
+  // Back to the first lyrics through the recent files, and to their song.
+  ASSERT_EQ(m_app->GetRecentFileList().Entries().value(1), lyricsA);
+  m_app->GetMainWnd()->Action(ID_FILE_MRU_FILE2)->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Media(), songA);
+  EXPECT_NE(Message().indexOf(QStringLiteral("晴天.wav")), -1) << Message().toStdString();
+  m_prompts.openAnswers = {lyricsB};
+  Trigger(ID_FILE_OPEN);
+  EXPECT_EQ(Media(), songB);
+
+  // A song named on the command line wins, and goes with the lyrics from now on.
+  Start({"-m", songB, "-l", lyricsA});
+  EXPECT_EQ(Media(), songB);
+  EXPECT_EQ(m_app->GetLyricsAudioPairs().AudioFor(lyricsA), songB);
+
+  // A song that is gone is not opened; the status bar says why.
+  ASSERT_TRUE(QFile::remove(songB));
+  Start({lyricsA});
+  EXPECT_EQ(Media(), QString());
+  EXPECT_EQ(Message().toStdString(), "上次与这份歌词一起使用的音频文件“b.wav”已不存在。");
+  EXPECT_TRUE(m_prompts.errors.isEmpty()) << m_prompts.errors.join(u'\n').toStdString();
+}
+
+TEST_F(LyricsAudioTest, ANewLyricsFileSavedWithASongOpenKeepsThatSong) {
+  const QString song = Make("song.wav", QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16));
+  const QString saved = m_dir.filePath(QStringLiteral("new.lrc"));
+  Start({});
+  m_prompts.openAnswers = {song};
+  Trigger(ID_FILE_OPEN_AUDIO);
+  // No lyrics file yet: nothing to pair the song with.
+  EXPECT_TRUE(m_app->GetLyricsAudioPairs().LyricsFiles().isEmpty());
+  m_prompts.saveAnswers = {saved};
+  Trigger(ID_FILE_SAVE_AS);
+  ASSERT_TRUE(QFileInfo::exists(saved));
+  EXPECT_EQ(m_app->GetLyricsAudioPairs().AudioFor(saved), song);
+
+  Start({});
+  EXPECT_EQ(Media(), QString());
+  m_prompts.openAnswers = {saved};
+  Trigger(ID_FILE_OPEN);
+  EXPECT_EQ(Media(), song);
 }
 
 }  // namespace
