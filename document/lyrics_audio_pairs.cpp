@@ -30,8 +30,9 @@ void CLyricsAudioPairs::Remember(const QString& lyricsPath, const QString& audio
 }
 
 QString CLyricsAudioPairs::AudioFor(const QString& lyricsPath) const {
-  const auto it = std::find_if(m_pairs.begin(), m_pairs.end(),
-                               [&lyricsPath](const Pair& pair) { return pair.lyrics == lyricsPath; });
+  const auto it = std::find_if(m_pairs.begin(), m_pairs.end(), [&lyricsPath](const Pair& pair) {
+    return pair.lyrics == lyricsPath;
+  });
   return it != m_pairs.end() ? it->audio : QString();
 }
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -160,9 +161,19 @@ QWidget* CVersettaDoc::DialogParent() const {
 namespace {
 
 const QString kCaption = QStringLiteral("Versetta");
-// Lyrics files are a few kilobytes; anything this large is no lyrics file, and the editor
-// would take minutes to lay it out.
-constexpr qint64 kLargestLyricsFile = 8 * 1024 * 1024;
+// Lyrics files are a few kilobytes; a text this long is no lyrics file, and the editor would
+// take minutes to lay it out. The limit counts the text the editor would hold, in UTF-16 units
+// as Qt does, so a UTF-16 file may take twice the bytes of an ASCII one.
+constexpr qsizetype kMostLyricsCharacters = 8 * 1024 * 1024;
+// No encoding takes more than four bytes for one of those units (GB18030 and UTF-8 take four
+// for two), so a larger file is refused before it is read.
+constexpr qint64 kLargestLyricsFile = 4 * qint64{kMostLyricsCharacters};
+
+QString TooManyCharacters(qsizetype count) {
+  return QStringLiteral("文件有 %1 个字符，超过了 %2 个字符的上限，不像是歌词文件。")
+      .arg(QLocale(QLocale::English).toString(count),
+           QLocale(QLocale::English).toString(kMostLyricsCharacters));
+}
 
 // Many lyrics start out as plain text files.
 const QString kOpenFilter =
@@ -246,16 +257,30 @@ bool CVersettaDoc::ReadLyricsFile(QString path) {
   const TextEncodingKind kind = gbkKind ? TextEncodingKind::Gbk : TextEncodingKind::Utf8;
   bool invalidBytes = false;
   std::string working;
+  qsizetype characters = 0;
+  if (gbkKind) {
+    characters = GbkUtf16Length(std::string_view(bytes.constData(), bytes.size()));
+  } else if (encoding == ETextEncoding::Utf8 || encoding == ETextEncoding::Utf8Bom) {
+    characters = CTextEncoding::Decode(bytes, encoding, &invalidBytes).size();
+  } else {
+    // UTF-16 text is edited as UTF-8 and written back as UTF-16.
+    const QString text = CTextEncoding::Decode(bytes, encoding, &invalidBytes);
+    characters = text.size();
+    if (characters <= kMostLyricsCharacters) {
+      working = CTextEncoding::Encode(text, ETextEncoding::Utf8, encoding).toStdString();
+    }
+  }
+  if (characters > kMostLyricsCharacters) {
+    m_prompts.ShowError(DialogParent(), kCaption,
+                        QStringLiteral("无法读取歌词文件“%1”：\n%2")
+                            .arg(ShownPath(path), TooManyCharacters(characters)));
+    return false;
+  }
   if (gbkKind || encoding == ETextEncoding::Utf8 || encoding == ETextEncoding::Utf8Bom) {
     // The bytes stay as they are: the editor reads them in the file's own encoding.
     const QByteArrayView bom = CTextEncoding::ByteOrderMark(encoding);
     working.assign(bytes.constData() + bom.size(),
                    static_cast<std::size_t>(bytes.size() - bom.size()));
-    if (!gbkKind) CTextEncoding::Decode(bytes, encoding, &invalidBytes);
-  } else {
-    // UTF-16 text is edited as UTF-8 and written back as UTF-16.
-    const QString text = CTextEncoding::Decode(bytes, encoding, &invalidBytes);
-    working = CTextEncoding::Encode(text, ETextEncoding::Utf8, encoding).toStdString();
   }
   const LyricsFileContent content = ParseLyricsFile(working, kind);
   // CR and LF are the same bytes in GBK and UTF-8.

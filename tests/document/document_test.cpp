@@ -31,6 +31,58 @@ TEST(FreshDocumentTest, StartsEmpty) {
   EXPECT_TRUE(doc.GetPathName().isEmpty());
 }
 
+// The limit is on the text, not the bytes: 8 Mi characters as Qt counts them, whatever the
+// encoding takes for each.
+TEST(LargeFileTest, TheLimitCountsCharactersNotBytes) {
+  constexpr int kLimit = 8 * 1024 * 1024;
+  const auto utf16 = [](int units) {
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.reserve(2 + 2 * units);
+    for (int i = 0; i < units; ++i) bytes.append("a\0", 2);
+    return bytes;
+  };
+  struct Row {
+    const char* name;
+    QByteArray bytes;
+    std::size_t bodyBytes;  // 0 when refused
+  };
+  const std::vector<Row> rows = {
+      {"UTF-16 of 16 MB", utf16(kLimit), kLimit},
+      {"UTF-16 one character more", utf16(kLimit + 1), 0},
+      {"GBK Chinese of 16 MB", QByteArray(kLimit, '\0').replace(QByteArray(2, '\0'), "\xC4\xE3"),
+       kLimit},
+      {"ASCII one character more", QByteArray(kLimit + 1, 'a'), 0},
+  };
+  const QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("long.lrc"));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      ASSERT_EQ(file.write(row.bytes), row.bytes.size());
+    }
+    FakePrompts prompts;
+    CLyricsFileWriter writer;
+    CVersettaDoc doc(prompts, writer);
+    doc.SetLyrics("kept");
+    const bool read = doc.ReadLyricsFile(path);
+    EXPECT_EQ(read, row.bodyBytes != 0);
+    if (read) {
+      EXPECT_EQ(doc.GetLyrics().size(), row.bodyBytes);
+      EXPECT_EQ(doc.GetFilePath(), path);
+      EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+    } else {
+      // Refused with the reason, and the document as it was.
+      EXPECT_EQ(doc.GetLyrics(), "kept");
+      EXPECT_TRUE(doc.GetFilePath().isEmpty());
+      ASSERT_EQ(prompts.errors.size(), 1);
+      EXPECT_NE(prompts.errors.front().indexOf(QStringLiteral("8,388,609 个字符")), -1)
+          << prompts.errors.front().toStdString();
+    }
+  }
+}
+
 TEST(FreshDocumentTest, ModifiedSignalOnlyOnChange) {
   FakePrompts prompts;
   CLyricsFileWriter writer;

@@ -47,7 +47,8 @@ TEST_F(LyricsAudioPairsTest, TheNewestPairOfEachLyricsFileIsKeptNewestFirst) {
   };
   const std::vector<Row> rows = {
       {"one pair", {{"/a.lrc", "/a.mp3"}}, {"/a.lrc=/a.mp3"}},
-      {"newest first", {{"/a.lrc", "/a.mp3"}, {"/b.kok", "/b.wav"}},
+      {"newest first",
+       {{"/a.lrc", "/a.mp3"}, {"/b.kok", "/b.wav"}},
        {"/b.kok=/b.wav", "/a.lrc=/a.mp3"}},
       {"another song for the same lyrics replaces the first",
        {{"/a.lrc", "/a.mp3"}, {"/b.kok", "/b.wav"}, {"/a.lrc", "/live.mp3"}},
@@ -68,7 +69,8 @@ TEST_F(LyricsAudioPairsTest, TheNewestPairOfEachLyricsFileIsKeptNewestFirst) {
     CLyricsAudioPairs reread;
     reread.ReadList();
     QStringList shown;
-    for (const QString& lyrics : reread.LyricsFiles()) shown << lyrics + u'=' + reread.AudioFor(lyrics);
+    for (const QString& lyrics : reread.LyricsFiles())
+      shown << lyrics + u'=' + reread.AudioFor(lyrics);
     EXPECT_EQ(shown, row.expected);
   }
 }
@@ -98,8 +100,11 @@ TEST_F(LyricsAudioPairsTest, ReadingSkipsBrokenAndRepeatedEntries) {
   {
     QSettings settings;
     settings.beginWriteArray(kSection);
-    const std::vector<std::pair<const char*, const char*>> entries = {
-        {"/a.lrc", "/a.mp3"}, {"", "/x.mp3"}, {"/b.lrc", ""}, {"/a.lrc", "/old.mp3"}, {"/c.kok", "/c.wav"}};
+    const std::vector<std::pair<const char*, const char*>> entries = {{"/a.lrc", "/a.mp3"},
+                                                                      {"", "/x.mp3"},
+                                                                      {"/b.lrc", ""},
+                                                                      {"/a.lrc", "/old.mp3"},
+                                                                      {"/c.kok", "/c.wav"}};
     for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
       settings.setArrayIndex(i);
       settings.setValue(QStringLiteral("Lyrics"), QString::fromLatin1(entries[i].first));
