@@ -56,12 +56,12 @@ def wait_until(condition, timeout=5.0):
 class Editor:
     """One run of the program in the X server of this script."""
 
-    def __init__(self, program, args, work):
+    def __init__(self, program, args, work, config="config"):
         self.log = os.path.join(work, "messages.log")
         if os.path.exists(self.log):
             os.remove(self.log)
         self.env = dict(os.environ, VERSETTA_AUDIO_SINK="fakesink sync=true",
-                        XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_RUNTIME_DIR=work,
+                        XDG_CONFIG_HOME=os.path.join(work, config), XDG_RUNTIME_DIR=work,
                         VERSETTA_MESSAGE_LOG=self.log)
         self.env.pop("QT_QPA_PLATFORM", None)
         self.process = subprocess.Popen([program, *args], env=self.env, stdout=subprocess.PIPE,
@@ -86,6 +86,26 @@ class Editor:
         except FileNotFoundError:
             return None
         return lines[-1] if lines else None
+
+    def messages(self):
+        try:
+            with open(self.log, "rb") as f:
+                return f.read().decode("utf-8").split("\n")[:-1]
+        except FileNotFoundError:
+            return []
+
+    def expect_logged(self, expected, after):
+        if not wait_until(lambda: expected in self.messages()):
+            raise AssertionError(f"after {after} the status bar never showed {expected!r}; "
+                                 f"it showed {self.messages()[-5:]!r}")
+
+    def title(self):
+        return xdotool(self.env, "getwindowname", self.window).strip()
+
+    def expect_title(self, expected, after):
+        if not wait_until(lambda: self.title() == expected):
+            raise AssertionError(f"after {after} the title is {self.title()!r}, "
+                                 f"expected {expected!r}")
 
     def expect_message(self, expected, after):
         if not wait_until(lambda: self.message() == expected):
@@ -274,6 +294,101 @@ def focus_after_a_menu(program, work):
     print("focus after a menu: Esc gave the editor its focus and caret back")
 
 
+def file_menu_access_keys(program, work):
+    """U opens the audio dialog and A the Save As dialog; once they shared A, which only moved
+    the highlight."""
+    lyrics = os.path.join(work, "keys.lrc")
+    song = os.path.join(work, "keys.wav")
+    with open(lyrics, "wb") as f:
+        f.write(b"one\r\n")
+    with open(song, "wb") as f:
+        f.write(b"RIFF\x24\0\0\0WAVEfmt ")
+    editor = Editor(program, ["-l", lyrics], work)
+    editor.focus()
+    editor.key("alt+f")
+    time.sleep(0.3)
+    editor.key("u")
+    dialog = find_window(editor.env, "^(打开|Open)$", timeout=10)
+    if dialog is None:
+        editor.process.kill()
+        raise AssertionError("File > U did not open a file dialog")
+    editor.focus(dialog)
+    # The file name field has the focus: the path typed there is the audio file chosen.
+    xdotool(editor.env, "type", "--delay", "20", song)
+    editor.key("Return")
+    editor.expect_logged("音频：keys.wav", "File > U and a song's path")
+    editor.focus()
+    editor.key("alt+f")
+    time.sleep(0.3)
+    editor.key("a")
+    dialog = find_window(editor.env, "^(另存为|Save As)$", timeout=10)
+    if dialog is None:
+        editor.process.kill()
+        raise AssertionError("File > A did not open the Save As dialog")
+    editor.focus(dialog)
+    editor.key("Escape")
+    wait_until(lambda: not visible_windows(editor.env, "^(另存为|Save As)$"))
+    editor.quit()
+    print("File menu: U chose the audio file and A opened Save As")
+
+
+def unsaved_mark_in_the_title(program, work):
+    lyrics = os.path.join(work, "mark.lrc")
+    with open(lyrics, "wb") as f:
+        f.write(b"one\r\n")
+    editor = Editor(program, ["-l", lyrics], work)
+    editor.focus()
+    editor.expect_title("mark.lrc - Mirelo歌词编辑器", "start-up")
+    editor.key("End")
+    xdotool(editor.env, "type", "--delay", "50", "x")
+    editor.expect_title("*mark.lrc - Mirelo歌词编辑器", "typing")
+    editor.key("ctrl+s")
+    editor.expect_title("mark.lrc - Mirelo歌词编辑器", "Ctrl+S")
+    editor.quit()
+    print("title: * while there are unsaved changes, none after the save")
+
+
+def window_kept_across_starts(program, work):
+    """The first start fits the screen; the next one opens where the last one closed."""
+    config = "config-geometry"
+    editor = Editor(program, [], work, config)
+    editor.focus()
+    _, _, width, height = geometry(editor.env, editor.window)
+    # Two thirds of the 1280 x 800 screen, never lower than 560.
+    if abs(width - 853) > 2 or abs(height - 560) > 2:
+        editor.process.kill()
+        raise AssertionError(f"the first start opened at {width}x{height}, expected 853x560")
+    xdotool(editor.env, "windowsize", "--sync", editor.window, "700", "450")
+    xdotool(editor.env, "windowmove", "--sync", editor.window, "120", "90")
+    time.sleep(0.5)
+    before = geometry(editor.env, editor.window)
+    editor.quit()
+    editor = Editor(program, [], work, config)
+    after = geometry(editor.env, editor.window)
+    editor.quit()
+    if after != before:
+        raise AssertionError(f"the window closed at {before} and opened again at {after}")
+    print(f"window: first start {width}x{height}, kept at {after} across starts")
+
+
+def audio_remembered_per_lyrics_file(program, work):
+    config = "config-audio"
+    lyrics = os.path.join(work, "paired.lrc")
+    song = os.path.join(work, "paired.wav")
+    with open(lyrics, "wb") as f:
+        f.write(b"one\r\n")
+    with open(song, "wb") as f:
+        f.write(b"RIFF\x24\0\0\0WAVEfmt ")
+    editor = Editor(program, ["-m", song, "-l", lyrics], work, config)
+    editor.quit()
+    editor = Editor(program, [lyrics], work, config)
+    editor.expect_logged("已打开上次与这份歌词一起使用的音频文件“paired.wav”。",
+                         "opening the lyrics again")
+    editor.expect_logged("音频：paired.wav", "opening the lyrics again")
+    editor.quit()
+    print("audio: the lyrics file's song opened with it at the next start")
+
+
 def startup_box_in_the_middle(program, work):
     missing = os.path.join(work, "no such folder", "a.lrc")
     editor = Editor(program, ["-l", missing], work)
@@ -309,6 +424,10 @@ def main():
         menu_prompts(program, work)
         ctrl_u_in_a_header_field(program, work)
         focus_after_a_menu(program, work)
+        file_menu_access_keys(program, work)
+        unsaved_mark_in_the_title(program, work)
+        window_kept_across_starts(program, work)
+        audio_remembered_per_lyrics_file(program, work)
         startup_box_in_the_middle(program, work)
     return 0
 
