@@ -18,6 +18,8 @@
 #include <QTranslator>
 #include <QWindow>
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "audio/gst_media_device.h"
@@ -190,7 +192,8 @@ void CVersettaApp::OpenRememberedAudio() {
       if (frame != nullptr) frame->SetMessageText(text);
     });
   };
-  if (!QFileInfo::exists(audio)) {
+  // By the name's own bytes, which Qt cannot reach for a name that is not UTF-8.
+  if (::access(EncodeFileName(audio).constData(), F_OK) != 0) {
     tell(QStringLiteral("上次与这份歌词一起使用的音频文件“%1”已不存在。").arg(name));
     return;
   }

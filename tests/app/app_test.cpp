@@ -390,6 +390,21 @@ TEST_F(LyricsAudioTest, ReopeningALyricsFileOpensItsSongAgain) {
   EXPECT_TRUE(m_prompts.errors.isEmpty()) << m_prompts.errors.join(u'\n').toStdString();
 }
 
+TEST_F(LyricsAudioTest, NamesThatAreNotUtf8AreFoundAgain) {
+  const QByteArray folder = QFile::encodeName(m_dir.path());
+  const FolderRemovedByBytes removal(folder);
+  // 歌词 in GBK, and a byte 0xFF: neither is UTF-8.
+  const QByteArray lyrics = folder + "/\xB8\xE8\xB4\xCA.lrc";
+  const QByteArray song = folder + "/\xFF.wav";
+  WriteByName(lyrics, "[00:01.00]a\r\n");
+  WriteByName(song, std::string("RIFF\x24\0\0\0WAVEfmt ", 16));
+  Start({"-m", DecodeFileName(song), "-l", DecodeFileName(lyrics)});
+  Start({DecodeFileName(lyrics)});
+  EXPECT_EQ(Media(), DecodeFileName(song));
+  EXPECT_EQ(Message(), QStringLiteral("已打开上次与这份歌词一起使用的音频文件“%1”。")
+                           .arg(DecodeFileName("\xFF.wav")));
+}
+
 TEST_F(LyricsAudioTest, ANewLyricsFileSavedWithASongOpenKeepsThatSong) {
   const QString song = Make("song.wav", QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16));
   const QString saved = m_dir.filePath(QStringLiteral("new.lrc"));
