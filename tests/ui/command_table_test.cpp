@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSlider>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "tests/ui/app_fixture.h"
 #include "ui/command_ids.h"
 #include "ui/command_table.h"
+#include "ui/header_bar.h"
 #include "ui/slider_tool_bar.h"
 
 namespace {
@@ -172,6 +175,20 @@ TEST_F(CommandTableTest, EveryMenuGivesEachAccessKeyToOneItem) {
             QKeySequence(Qt::ALT | Qt::Key_U));
   EXPECT_EQ(QKeySequence::mnemonic(frame->Action(ID_FILE_SAVE_AS)->text()),
             QKeySequence(Qt::ALT | Qt::Key_A));
+}
+
+// The right-click menus of the lyrics and of a header field are Qt's own, in the program's
+// language; they are menus of the window too.
+TEST_F(CommandTableTest, TheEditorsContextMenusGiveEachAccessKeyToOneItem) {
+  view->insertPlainText(QStringLiteral("la"));
+  view->selectAll();
+  const std::unique_ptr<QMenu> lyrics(view->createStandardContextMenu());
+  ASSERT_GT(lyrics->actions().size(), 3);
+  ExpectUniqueAccessKeys(QStringLiteral("lyrics"), lyrics->actions());
+  const std::unique_ptr<QMenu> field(
+      frame->m_wndHeaderBar->GetDlgItem(IDC_ARTIST)->createStandardContextMenu());
+  ASSERT_GT(field->actions().size(), 3);
+  ExpectUniqueAccessKeys(QStringLiteral("header field"), field->actions());
 }
 
 TEST_F(CommandTableTest, EveryKeyReachesOneCommandAnywhereInTheWindow) {
