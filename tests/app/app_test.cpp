@@ -92,7 +92,7 @@ TEST(ShellCommandTest, ADashNameIsAnUnknownOptionUnlessAfterTheEndOfOptions) {
     const bool started = app.InitInstance({QStringLiteral("--"), QStringLiteral("-dash.lrc")});
     QDir::setCurrent(before);
     ASSERT_TRUE(started);
-    EXPECT_EQ(app.GetMainWnd()->windowTitle().toStdString(), "-dash.lrc - Mirelo歌词编辑器");
+    EXPECT_EQ(ShownTitle(*app.GetMainWnd()).toStdString(), "-dash.lrc - Mirelo歌词编辑器");
     EXPECT_EQ(app.GetMainWnd()->GetActiveView()->GetWindowText(), "[00:01.00]dash\r\n");
     EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
   }
