@@ -71,8 +71,10 @@ zcat "$out/root/usr/share/doc/versetta/changelog.gz" > "$out/changelog"
 changelog_version=$(dpkg-parsechangelog -l "$out/changelog" -S Version)
 [ "$changelog_version" = "$version" ] || fail "the change log's newest entry is $changelog_version"
 
-# lintian refuses nothing as root, but says so on every run.
-if ! lintian --fail-on error --display-info "$deb" > "$out/lintian.log" 2>&1; then
+# lintian refuses nothing as root, but says so on every run. It leaves a cache file
+# (mldbm-elf-*) in the temporary folder, so it is given the scratch folder as its own.
+mkdir "$out/tmp"
+if ! TMPDIR="$out/tmp" lintian --fail-on error --display-info "$deb" > "$out/lintian.log" 2>&1; then
   cat "$out/lintian.log" >&2
   fail "lintian found errors"
 fi
