@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -248,16 +249,20 @@ TEST_F(MainFrameTest, TimesFasterThanTheScreenArePaintedWithTheNextRefreshTheLas
   frame->ShowPosition(1000, 60000, true);
   QTest::qWait(kRefreshApartMs);
   EventCounter clock(frame->m_wndClock);
+  QElapsedTimer loop;
+  loop.start();
   for (const std::uint32_t pos : {1010, 1020, 1030, 1040, 1050}) {
     frame->ShowPosition(pos, 60000, true);
     QApplication::processEvents();
   }
+  // A loaded machine may take several refreshes over the loop; each of those may show a picture.
+  const int refreshesCrossed = static_cast<int>(loop.elapsed() / 16);
   // The text is the newest at once; the picture follows within a refresh or two, also when no
   // newer time comes after it, as when playback pauses.
   EXPECT_EQ(frame->m_wndClock->text().toStdString(), "0:01.05/1:00.00");
   QTest::qWait(100);
   EXPECT_GE(clock.m_nPaints, 1);
-  EXPECT_LE(clock.m_nPaints, 2);
+  EXPECT_LE(clock.m_nPaints, 2 + refreshesCrossed);
   EXPECT_EQ(clock.m_strPainted.toStdString(), "0:01.05/1:00.00");
 }
 
