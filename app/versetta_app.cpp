@@ -59,7 +59,8 @@ CVersettaApp::CVersettaApp(CAppServices services)
     : m_pDevice(std::move(services.device)),
       m_pPrompts(services.prompts),
       m_pWriter(services.writer),
-      m_pPrinter(std::make_unique<CPrinterSettings>()) {
+      m_pPrinter(std::make_unique<CPrinterSettings>()),
+      m_pProbe(std::make_unique<CAudioFileProbe>(services.probeProgram, services.probeTimeoutMs)) {
   g_pApp = this;
   if (m_pDevice == nullptr) m_pDevice = std::make_unique<CGstMediaDevice>();
   if (m_pPrompts == nullptr) {
@@ -136,7 +137,7 @@ bool CVersettaApp::InitInstance(const QStringList& arguments) {
   m_pDocument = std::make_unique<CVersettaDoc>(*m_pPrompts, *m_pWriter);
   m_pDocument->SetRecentFileList(&m_recentFileList);
   m_pMainWnd = std::make_unique<CMainFrame>(m_pDocument.get(),
-                                            CViewServices{*m_pDevice, *m_pPrompts, *m_pPrinter});
+                                            CViewServices{*m_pDevice, *m_pPrompts, *m_pPrinter, *m_pProbe});
   BindCommands(*this, *m_pMainWnd);
   ConnectLyricsAudioPairs();
   if (!ProcessShellCommand(arguments)) return false;

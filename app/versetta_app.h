@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "audio/audio_file_probe.h"
 #include "audio/media_device.h"
 #include "document/lyrics_audio_pairs.h"
 #include "document/recent_file_list.h"
@@ -17,11 +18,15 @@ class IUserPrompts;
 class QTranslator;
 
 // The services the program runs on. Each one left empty is the real one: GStreamer, the
-// dialogs and message boxes, and the file writer. Tests fill in their own.
+// dialogs and message boxes, the file writer and the probe. Tests fill in their own.
 struct CAppServices {
   IUserPrompts* prompts = nullptr;
   CLyricsFileWriter* writer = nullptr;
   std::unique_ptr<MediaDevice> device = nullptr;
+  // The probe program every audio file passes before the window opens it; empty is the one
+  // installed beside the program.
+  QString probeProgram = {};
+  int probeTimeoutMs = CAudioFileProbe::kDefaultTimeoutMs;
 };
 
 // The application: sets up the settings, creates the one document, main window and view,
@@ -85,6 +90,8 @@ class CVersettaApp : public QObject {
   IUserPrompts* m_pPrompts = nullptr;
   CLyricsFileWriter* m_pWriter = nullptr;
   std::unique_ptr<CPrinterSettings> m_pPrinter;
+  // Goes after the window, which may still wait for it.
+  std::unique_ptr<CAudioFileProbe> m_pProbe;
   std::unique_ptr<CVersettaDoc> m_pDocument;
   std::unique_ptr<CMainFrame> m_pMainWnd;
 };

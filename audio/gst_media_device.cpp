@@ -1,5 +1,6 @@
 #include "audio/gst_media_device.h"
 
+#include "audio/gst_element_filter.h"
 #include "audio/media_file_error.h"
 
 #include <gst/gst.h>
@@ -20,10 +21,6 @@ constexpr guint kPlayFlagVideo = 1u << 0;
 constexpr guint kPlayFlagAudio = 1u << 1;
 constexpr guint kPlayFlagText = 1u << 2;
 constexpr guint kPlayFlagVis = 1u << 3;
-
-// decodebin's GstAutoplugSelectResult, which is not in any header either.
-constexpr gint kAutoplugTry = 0;
-constexpr gint kAutoplugSkip = 2;
 
 constexpr const char* kDefaultSink = "autoaudiosink";
 
@@ -58,67 +55,6 @@ std::uint32_t NsToMs(gint64 ns) {
   }
   return static_cast<std::uint32_t>(
       std::min<gint64>(ns / static_cast<gint64>(GST_MSECOND), UINT32_MAX));
-}
-
-// Playlist and adaptive-stream demuxers fetch the files and URLs their playlist names, network
-// demuxers open sockets, and a source for any URI but a local file reads from elsewhere.
-bool ReachesBeyondTheFile(GstElementFactory* factory) {
-  const gchar* klass = gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS);
-  const std::string kind = klass != nullptr ? klass : "";
-  const auto has = [&kind](const char* word) { return kind.find(word) != std::string::npos; };
-  if (has("Adaptive") || (has("Network") && (has("Demuxer") || has("Source")))) {
-    return true;
-  }
-  if (gst_element_factory_get_uri_type(factory) != GST_URI_SRC) {
-    return false;
-  }
-  const gchar* const* protocols = gst_element_factory_get_uri_protocols(factory);
-  for (; protocols != nullptr && *protocols != nullptr; ++protocols) {
-    if (g_ascii_strcasecmp(*protocols, "file") == 0) {
-      return false;
-    }
-  }
-  return true;
-}
-
-gint SkipWhatReachesBeyondTheFile(GstElement* /*bin*/, GstPad* /*pad*/, GstCaps* /*caps*/,
-                                  GstElementFactory* factory, gpointer refused) {
-  if (!ReachesBeyondTheFile(factory)) {
-    return kAutoplugTry;
-  }
-  static_cast<std::atomic<bool>*>(refused)->store(true);
-  return kAutoplugSkip;
-}
-
-GstPadProbeReturn DropEverything(GstPad* /*pad*/, GstPadProbeInfo* /*info*/, gpointer /*data*/) {
-  return GST_PAD_PROBE_DROP;
-}
-
-// Every element that joins the pipeline, however deep. The bins that pick decoders are told to
-// skip what reaches beyond the file; should such an element get in all the same, it is given
-// nothing to read and the open fails.
-void WatchNewElement(GstElement* /*playbin*/, GstElement* element, gpointer refused) {
-  GstElementFactory* factory = gst_element_get_factory(element);
-  if (factory != nullptr && ReachesBeyondTheFile(factory)) {
-    static_cast<std::atomic<bool>*>(refused)->store(true);
-    GstIterator* pads = gst_element_iterate_sink_pads(element);
-    GValue item = G_VALUE_INIT;
-    while (gst_iterator_next(pads, &item) == GST_ITERATOR_OK) {
-      gst_pad_add_probe(GST_PAD(g_value_get_object(&item)), GST_PAD_PROBE_TYPE_DATA_DOWNSTREAM,
-                        DropEverything, nullptr, nullptr);
-      g_value_reset(&item);
-    }
-    g_value_unset(&item);
-    gst_iterator_free(pads);
-    GError* error = g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_WRONG_TYPE,
-                                        "refused: reads beyond the local file");
-    gst_element_post_message(element, gst_message_new_error(GST_OBJECT(element), error, nullptr));
-    g_error_free(error);
-    return;
-  }
-  if (g_signal_lookup("autoplug-select", G_OBJECT_TYPE(element)) != 0) {
-    g_signal_connect(element, "autoplug-select", G_CALLBACK(SkipWhatReachesBeyondTheFile), refused);
-  }
 }
 
 // What the user is told, from GStreamer's error domain and code.
@@ -252,6 +188,9 @@ std::uint32_t CGstMediaDevice::MeasureLengthByParsing(const std::string& path,
     }
     return 0;
   }
+  // parsebin plugs playlist demuxers as readily as playbin does.
+  CGstElementFilter filter;
+  filter.Guard(pipeline);
   g_object_set(source, "location", path.c_str(), nullptr);
   g_object_set(sink, "sync", FALSE, nullptr);
   gst_bin_add_many(GST_BIN(pipeline), source, parser, sink, nullptr);
@@ -334,7 +273,7 @@ MediaDevice::Result CGstMediaDevice::FailOpen(const CMediaFileError& error) {
 
 CMediaFileError CGstMediaDevice::ErrorOfFile(const GError* error) const {
   using Kind = CMediaFileError::Kind;
-  if (m_bRefusedBeyondFile) {
+  if (m_filter.Refused()) {
     // Whatever GStreamer made of it afterwards (a playlist with its demuxer kept out reads
     // as a missing plugin), the file points elsewhere.
     return CMediaFileError(Kind::NotAudio, m_strPath,
@@ -394,7 +333,7 @@ CMediaFileError CGstMediaDevice::ErrorAfterFailedChange() {
 MediaDevice::Result CGstMediaDevice::Open(const std::string& path) {
   Close();
   m_strPath = path;
-  m_bRefusedBeyondFile = false;
+  m_filter.Reset();
   m_vecMissingPlugins.clear();
   // Before anything opens it: a FIFO would block the open until some writer came along.
   if (const std::optional<CMediaFileError> refusal = CMediaFileError::CheckRegularFile(path)) {
@@ -420,8 +359,7 @@ MediaDevice::Result CGstMediaDevice::Open(const std::string& path) {
   }
   gst_object_ref_sink(m_pPipeline);
   m_pBus = gst_element_get_bus(m_pPipeline);
-  g_signal_connect(m_pPipeline, "element-setup", G_CALLBACK(WatchNewElement),
-                   &m_bRefusedBeyondFile);
+  m_filter.Guard(m_pPipeline);
 
   GstElement* audioSink = gst_parse_bin_from_description(
       (m_strAudioSink.empty() ? AudioSinkDescription() : m_strAudioSink).c_str(), TRUE, &error);
@@ -497,7 +435,7 @@ MediaDevice::Result CGstMediaDevice::Open(const std::string& path) {
   g_object_get(m_pPipeline, "n-audio", &audioStreams, nullptr);
   if (audioStreams == 0) {
     // A stream whose decoder is missing is left out rather than failing the open.
-    const bool noSound = !m_bRefusedBeyondFile && m_vecMissingPlugins.empty();
+    const bool noSound = !m_filter.Refused() && m_vecMissingPlugins.empty();
     return FailOpen(noSound ? CMediaFileError(CMediaFileError::Kind::NoAudioStream, path)
                             : ErrorOfFile(nullptr));
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/gst_element_filter.h"
 #include "audio/media_device.h"
 #include "audio/media_length_cache.h"
 
@@ -81,8 +82,8 @@ class CGstMediaDevice : public MediaDevice {
   std::string m_strAudioSink;
   CMediaLengthCache m_lengths;
   std::string m_strPath;  // the file opened last, for the error texts
-  // Set from GStreamer's threads when an element that would reach beyond the file was kept out.
-  std::atomic<bool> m_bRefusedBeyondFile{false};
+  // Keeps out of the pipeline whatever would read beyond the file.
+  CGstElementFilter m_filter;
   std::vector<std::string> m_vecMissingPlugins;  // as GStreamer describes them
   GstElement* m_pPipeline = nullptr;
   GstBus* m_pBus = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -23,13 +24,13 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include <memory>
 
 #include "audio/audio_file_types.h"
 #include "audio/audio_tag_reader.h"
 #include "audio/media_file_error.h"
-#include "audio/media_length_probe.h"
 #include "audio/playback_controller.h"
 #include "core/line_time.h"
 #include "core/tag_caret.h"
@@ -80,6 +81,7 @@ CVersettaView::CVersettaView(CVersettaDoc* pDocument, const CViewServices& servi
       m_pDocument(pDocument),
       m_prompts(services.prompts),
       m_printer(services.printer),
+      m_probe(services.probe),
       m_device(services.device),
       m_pReactionOffset(new CReactionOffsetSetting(this)),
       m_pKeyClock(new CKeyPressClock(this)) {
@@ -97,15 +99,7 @@ CVersettaView::CVersettaView(CVersettaDoc* pDocument, const CViewServices& servi
   connect(qApp, &QApplication::focusChanged, this, &CVersettaView::OnFocusChanged);
   IPlaybackHost& host = *this;
   m_pPlayback = std::make_unique<CPlaybackController>(services.device, host);
-  m_pLengthProbe = new CMediaLengthProbe(this);
-  connect(m_pLengthProbe, &CMediaLengthProbe::measured, this,
-          [this](const QString& path, std::uint32_t length) {
-            // Playing or paused, the clock belongs to the file that plays.
-            if (path == MediaPath() && length != 0 &&
-                m_pPlayback->GetPlayState() == CPlaybackController::Stopped) {
-              ShowPosition(0, length, true);
-            }
-          });
+  connect(&m_probe, &CAudioFileProbe::examined, this, &CVersettaView::OnMediaExamined);
   m_bClipboardHasText = ClipboardHasText();
   connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
     m_bClipboardHasText = ClipboardHasText();
@@ -298,20 +292,85 @@ void CVersettaView::SetMediaPath(const QString& path) {
   m_pPlayback->PrepareMedia(path);
 }
 
-void CVersettaView::SelectMedia(const QString& path) {
+void CVersettaView::SelectMedia(const QString& path) { ChooseMedia(path, false); }
+
+void CVersettaView::ChooseMedia(const QString& path, bool fillHeader) {
+  m_bFillHeaderWhenExamined = fillHeader;
+  m_playWhenExamined = nullptr;
+  if (path.isEmpty()) {
+    m_probe.Cancel();
+    AcceptMedia(path, 0);
+    return;
+  }
+  // GStreamer and TagLib crash on some hostile files; such a file must crash the probe, not
+  // the window with the user's unsaved text.
+  if (CMainFrame* frame = Frame()) {
+    frame->SetMessageText(tr("正在检查音频文件“%1”……").arg(QFileInfo(path).fileName()));
+  }
+  m_probe.Examine(path);
+}
+
+void CVersettaView::OnMediaExamined(const CAudioFileProbe::SOutcome& outcome) {
+  const std::function<void()> play = std::exchange(m_playWhenExamined, nullptr);
+  const bool fillHeader = std::exchange(m_bFillHeaderWhenExamined, false);
+  const QString name = QFileInfo(outcome.strPath).fileName();
+  CMainFrame* frame = Frame();
+  if (!outcome.report) {
+    if (frame != nullptr) frame->SetMessageText(tr("没有打开音频文件“%1”。").arg(name));
+    ReportError(tr("没有打开音频文件“%1”。\n\n%2\n\n正在编辑的歌词不受影响。")
+                    .arg(QDir::toNativeSeparators(outcome.strPath), outcome.strRefusal));
+    return;
+  }
+  if (frame != nullptr) frame->SetMessageText(tr("音频文件“%1”已检查。").arg(name));
+  m_strExaminedPath = outcome.strPath;
+  m_examinedStamp = outcome.stamp;
+  AcceptMedia(outcome.strPath, outcome.report->nLengthMs);
+  // A file that cannot be read fills nothing in; playback says why when it tries.
+  if (fillHeader && outcome.report->tagFailure == CAudioTagReader::EFailure::None) {
+    FillHeaderFromTags(outcome.report->tags);
+  }
+  if (play) play();
+}
+
+void CVersettaView::AcceptMedia(const QString& path, std::uint32_t lengthMs) {
   SetMediaPath(path);
   CMainFrame* frame = Frame();
   if (frame != nullptr) frame->SetMediaNote(path);
   emit mediaSelected(path);
+  // Playing or paused, the clock belongs to the file that plays.
   if (m_pPlayback->GetPlayState() != CPlaybackController::Stopped) return;
-  // An earlier file's length must not stand for this one's while it is measured.
+  // An earlier file's length must not stand for this one's.
   if (frame != nullptr) frame->ShowIdleClock();
-  if (!path.isEmpty()) m_pLengthProbe->Measure(path);
+  if (lengthMs != 0) ShowPosition(0, lengthMs, true);
+}
+
+bool CVersettaView::DeferPlayUntilExamined(std::function<void()> play) {
+  if (m_pPlayback->GetPlayState() != CPlaybackController::Stopped) return false;
+  if (m_probe.IsBusy()) {
+    m_playWhenExamined = std::move(play);
+    return true;
+  }
+  const QString path = MediaPath();
+  if (path.isEmpty() || path != m_strExaminedPath ||
+      CAudioFileProbe::StampOf(path) == m_examinedStamp) {
+    return false;
+  }
+  // Changed on disk since the probe read it: what plays must be what was examined.
+  m_bFillHeaderWhenExamined = false;
+  m_playWhenExamined = std::move(play);
+  if (CMainFrame* frame = Frame()) {
+    frame->SetMessageText(tr("正在检查音频文件“%1”……").arg(QFileInfo(path).fileName()));
+  }
+  m_probe.Examine(path);
+  return true;
 }
 
 const QString& CVersettaView::MediaPath() const { return m_pPlayback->MediaPath(); }
 
-void CVersettaView::OnPlayPlay() { m_pPlayback->OnPlayPlay(); }
+void CVersettaView::OnPlayPlay() {
+  if (DeferPlayUntilExamined([this] { m_pPlayback->OnPlayPlay(); })) return;
+  m_pPlayback->OnPlayPlay();
+}
 
 void CVersettaView::OnPlayPause() { m_pPlayback->OnPlayPause(); }
 
@@ -367,25 +426,20 @@ void CVersettaView::OnFileOpenAudio() {
   }
   // A cancelled dialog leaves no file chosen: the next F4 plays nothing rather than a file
   // the user just turned away from.
-  SelectMedia(chosen);
-  if (chosen.isEmpty()) return;
+  ChooseMedia(chosen, true);
+}
 
-  // Reading the tags of a long MP3 walks its frames, which takes a moment.
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const CAudioTagReader::SResult read = CAudioTagReader::Read(chosen);
-  QApplication::restoreOverrideCursor();
-  // A file that cannot be read changes nothing here; playback says why when it tries.
-  if (read.failure != CAudioTagReader::EFailure::None) return;
+void CVersettaView::FillHeaderFromTags(const CAudioTagReader::STags& tags) {
   // What the user typed into the header bar counts as filled.
   m_pDocument->PullHeaderFields();
   if (m_pDocument->GetHeaderArtist().empty()) {
-    m_pDocument->SetHeaderArtist(HeaderTextFromTag(read.tags.artist));
+    m_pDocument->SetHeaderArtist(HeaderTextFromTag(tags.artist));
   }
   if (m_pDocument->GetHeaderTitle().empty()) {
-    m_pDocument->SetHeaderTitle(HeaderTextFromTag(read.tags.title));
+    m_pDocument->SetHeaderTitle(HeaderTextFromTag(tags.title));
   }
   if (m_pDocument->GetHeaderAlbum().empty()) {
-    m_pDocument->SetHeaderAlbum(HeaderTextFromTag(read.tags.album));
+    m_pDocument->SetHeaderAlbum(HeaderTextFromTag(tags.album));
   }
 }
 
@@ -552,6 +606,7 @@ void CVersettaView::OnTagNudgeLaterFine() { NudgeTag(10); }
 void CVersettaView::OnTagNudgeEarlierFine() { NudgeTag(-10); }
 
 void CVersettaView::OnPlayFromLine() {
+  if (DeferPlayUntilExamined([this] { OnPlayFromLine(); })) return;
   const std::size_t caret = m_pBytes->IndexFromPosition(TagCaretPosition());
   const std::int64_t lineTime =
       LineTimeAtOrAbove(GetWindowText(), caret, m_pDocument->GetEncodingKind()).value_or(0);

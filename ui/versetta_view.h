@@ -8,10 +8,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "audio/audio_file_probe.h"
 #include "audio/playback_host.h"
 #include "core/lyrics_timing_index.h"
 #include "core/tag_press_history.h"
@@ -19,7 +21,6 @@
 class CEditorBytes;
 class CKeyPressClock;
 class CMainFrame;
-class CMediaLengthProbe;
 class CPlaybackController;
 class CPrinterSettings;
 class CReactionOffsetSetting;
@@ -57,11 +58,16 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
 
   // Playback.
   CPlaybackController& Playback() { return *m_pPlayback; }
-  // The audio file the next start from Stopped plays; the one playing, if any, goes on.
+  // The audio file the next start from Stopped plays; the one playing, if any, goes on. For a
+  // file the probe has passed already: every choice of the user goes through SelectMedia.
   void SetMediaPath(const QString& path);
-  // Chooses the file as SetMediaPath does, names it in the status bar and, while nothing
-  // plays, shows its length on the clock as soon as it is known.
+  // Has the probe examine the file first; once it comes back, chooses the file as SetMediaPath
+  // does, names it in the status bar and, while nothing plays, shows its length on the clock.
+  // A file the probe did not survive is refused with a message and the earlier choice stands.
+  // An empty path clears the choice at once.
   void SelectMedia(const QString& path);
+  // True while a chosen audio file is being examined, before it becomes the one that plays.
+  bool IsExaminingMedia() const { return m_probe.IsBusy(); }
   const QString& MediaPath() const;
   void StopIfActive();
   void OnPlayPlay();
@@ -157,6 +163,15 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   void StartTaggingPass() override;
   void ShowStatusMessage(const QString& text) override;
   void ResetTagCaret();
+  // SelectMedia; with `fillHeader`, the empty header fields take the file's tags as well.
+  void ChooseMedia(const QString& path, bool fillHeader);
+  void OnMediaExamined(const CAudioFileProbe::SOutcome& outcome);
+  // The examined file becomes the one that plays; `lengthMs` shows on the clock if known.
+  void AcceptMedia(const QString& path, std::uint32_t lengthMs);
+  void FillHeaderFromTags(const CAudioTagReader::STags& tags);
+  // Before a start from Stopped opens the chosen file: when the file is still being examined,
+  // or has changed since it was, `play` waits for the (new) examination and true is returned.
+  bool DeferPlayUntilExamined(std::function<void()> play);
   // What a tag press needs to be taken back: the text and the carets before it.
   struct PendingPress {
     std::size_t insertion = 0;
@@ -215,7 +230,13 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   IUserPrompts& m_prompts;
   CPrinterSettings& m_printer;
   std::unique_ptr<CPlaybackController> m_pPlayback;
-  CMediaLengthProbe* m_pLengthProbe = nullptr;
+  CAudioFileProbe& m_probe;
+  // What waits for the examination under way.
+  bool m_bFillHeaderWhenExamined = false;
+  std::function<void()> m_playWhenExamined;
+  // The file the probe passed last, as it was then.
+  QString m_strExaminedPath;
+  CAudioFileProbe::SStamp m_examinedStamp;
   MediaDevice& m_device;
   CReactionOffsetSetting* m_pReactionOffset;
   CKeyPressClock* m_pKeyClock;

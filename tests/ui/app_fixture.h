@@ -8,6 +8,7 @@
 
 #include "app/versetta_app.h"
 #include "document/versetta_doc.h"
+#include "tests/audio/event_loop_wait.h"
 #include "tests/audio/fake_media_device.h"
 #include "tests/ui/fake_prompts.h"
 #include "tests/ui/scripted_writer.h"
@@ -36,6 +37,12 @@ class AppFixture : public ::testing::Test {
     CFakeMediaDevice* player = owned.get();
     StartProgram(std::move(owned));
     return player;
+  }
+
+  // Every audio file the user chooses is examined by the probe process before the window takes
+  // it; true once that is over.
+  bool WaitForExamination(int timeoutMs = 30000) {
+    return RunEventLoopUntil([this] { return !view->IsExaminingMedia(); }, timeoutMs);
   }
 
   void TearDown() override { app.reset(); }

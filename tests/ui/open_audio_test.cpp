@@ -107,6 +107,7 @@ class OpenAudioTest : public AppFixture {
   void Choose(const QString& path) {
     prompts.openAnswers = {path};
     frame->Action(ID_FILE_OPEN_AUDIO)->trigger();
+    ASSERT_TRUE(WaitForExamination());
   }
   QTemporaryDir m_dir;
 };
@@ -250,6 +251,7 @@ TEST_F(OpenAudioTest, ChosenFileIsNamedAndItsLengthShowsBeforeItPlays) {
       Choose(row.path);
     } else {
       app->ApplyCommandLineOptions({QStringLiteral("-m"), row.path});
+      ASSERT_TRUE(WaitForExamination());
     }
     EXPECT_TRUE(note->isVisibleTo(frame));
     EXPECT_EQ(note->text(), QStringLiteral("音频：") + QFileInfo(row.path).fileName());
@@ -314,6 +316,7 @@ TEST_F(OpenAudioTest, WhatIsNoRegularFileIsRefusedBeforeAnythingOpensIt) {
       EXPECT_EQ(view->MediaPath(), earlier) << "the earlier choice stands";
     } else {
       app->ApplyCommandLineOptions({QStringLiteral("-m"), row.path});
+      ASSERT_TRUE(WaitForExamination());
       frame->Action(ID_PLAY_PLAY)->trigger();
       EXPECT_EQ(view->Playback().GetPlayState(), CPlaybackController::Stopped);
     }
@@ -332,7 +335,7 @@ class OpenAudioPlayerTest : public OpenAudioTest {
   const CFakeMediaDevice* m_pPlayer = nullptr;
 };
 
-TEST_F(OpenAudioPlayerTest, AChosenFileGoesToThePlayerAtOnceToBeReadAhead) {
+TEST_F(OpenAudioPlayerTest, AnExaminedFileGoesToThePlayerAtOnceToBeReadAhead) {
   const QString chosen = m_dir.filePath(QStringLiteral("晴 天.mp3"));
   const QString named = m_dir.filePath(QStringLiteral("七里香.mp3"));
   const auto prepared = [](const QString& path) {
@@ -344,6 +347,7 @@ TEST_F(OpenAudioPlayerTest, AChosenFileGoesToThePlayerAtOnceToBeReadAhead) {
   Choose(QString());
   EXPECT_EQ(m_pPlayer->vecCalls, std::vector<std::string>{prepared(chosen)});
   app->ApplyCommandLineOptions({QStringLiteral("-m"), named});
+  ASSERT_TRUE(WaitForExamination());
   EXPECT_EQ(m_pPlayer->vecCalls, (std::vector<std::string>{prepared(chosen), prepared(named)}));
 }
 

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+#include "audio/media_probe_report.h"
+
+class QProcess;
+class QTimer;
+
+// Runs the probe program on an audio file before the window's own process touches it, so a
+// file that crashes GStreamer or TagLib, or makes them hang or eat memory, takes only the
+// probe down. The probe runs as a process of its own under a time limit (it is killed when the
+// limit passes) and an address-space limit, and hands back its report on its standard output.
+// One file at a time: a new request drops the one still under way.
+class CAudioFileProbe : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr int kDefaultTimeoutMs = 30000;
+  static constexpr unsigned long long kMemoryLimitBytes = 2ull << 30;
+
+  // Size and time of the last change: a file changed after the probe looked at it must be
+  // looked at again before it is opened.
+  struct SStamp {
+    qint64 nSize = -1;
+    QDateTime modified;
+    bool operator==(const SStamp&) const = default;
+  };
+
+  struct SOutcome {
+    QString strPath;
+    // The report when the probe came back with one; nothing when it crashed, ran out of time
+    // or could not be started.
+    std::optional<CMediaProbeReport> report;
+    // Why there is no report, in words for the user.
+    QString strRefusal;
+    // The file as it was when the probe started on it.
+    SStamp stamp;
+  };
+
+  // `program` is the probe's executable; an empty one is the probe installed beside the
+  // running program.
+  explicit CAudioFileProbe(QString program = QString(), int nTimeoutMs = kDefaultTimeoutMs,
+                           QObject* parent = nullptr);
+  ~CAudioFileProbe() override;
+
+  // Starts the probe on `path` and returns at once; examined() follows.
+  void Examine(const QString& path);
+  // Drops the request under way, if any: no examined() comes for it.
+  void Cancel();
+  bool IsBusy() const { return m_pProcess != nullptr; }
+  const QString& PathUnderWay() const { return m_strPath; }
+
+  static SStamp StampOf(const QString& path);
+  static QString ProgramBesideExecutable();
+
+ signals:
+  void examined(const CAudioFileProbe::SOutcome& outcome);
+
+ private:
+  void Finish(QString refusal);
+
+  QString m_strProgram;
+  int m_nTimeoutMs;
+  QProcess* m_pProcess = nullptr;
+  QTimer* m_pTimer = nullptr;
+  QString m_strPath;
+  SStamp m_stamp;
+  bool m_bTimedOut = false;
+};
