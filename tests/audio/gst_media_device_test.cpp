@@ -1,5 +1,7 @@
 #include "audio/gst_media_device.h"
 
+#include "audio/audio_file_probe.h"
+
 #include "audio/playback_controller.h"
 #include "tests/audio/event_loop_wait.h"
 #include "tests/audio/fake_playback_host.h"
@@ -26,6 +28,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -444,10 +447,18 @@ class LocalListener {
   LocalListener& operator=(const LocalListener&) = delete;
 
   int Port() const { return m_port; }
-  // The kernel completes a connection whether or not it is ever accepted.
-  bool WasCalled() const {
+  // The kernel completes a connection whether or not it is ever accepted. The calls seen are
+  // hung up, so that the next question is about new calls only.
+  bool WasCalled() {
+    bool called = false;
     pollfd waiting{m_fd, POLLIN, 0};
-    return poll(&waiting, 1, 0) > 0;
+    while (poll(&waiting, 1, 0) > 0) {
+      called = true;
+      const int call = accept(m_fd, nullptr, nullptr);
+      if (call < 0) break;
+      close(call);
+    }
+    return called;
   }
 
  private:
@@ -511,20 +522,81 @@ TEST(GstMediaDevice, APlaylistSavedAsAnMp3IsRefusedAndNothingItNamesIsFetched) {
       {"HLS naming a URL", "hls-url.mp3", hls(url + "/segment.ts")},
       {"DASH naming a URL", "dash-url.mp3", dash},
   };
+  // Every kind of pipeline the program builds on a file it is given.
+  struct Pipeline {
+    const char* name;
+    std::function<void(const std::string& path)> run;
+  };
+  const std::vector<Pipeline> pipelines = {
+      {"playback",
+       [](const std::string& path) {
+         CGstMediaDevice device;
+         const MediaDevice::Result opened = device.Open(path);
+         EXPECT_FALSE(opened.Succeeded());
+         EXPECT_EQ(SplitErrorText(opened.strError).first, Quoted(path) + "不是音频文件。");
+       }},
+      {"length read by parsing",
+       [](const std::string& path) {
+         const std::atomic<bool> stop{false};
+         EXPECT_EQ(CGstMediaDevice::MeasureLengthByParsing(
+                       path, std::chrono::steady_clock::now() + std::chrono::seconds(10), stop),
+                   0u);
+       }},
+      {"length read ahead, then the open",
+       [](const std::string& path) {
+         CGstMediaDevice device;
+         device.Prepare(path);
+         EXPECT_FALSE(device.Open(path).Succeeded());
+       }},
+      {"the probe process",
+       [](const std::string& path) {
+         CAudioFileProbe probe(QString::fromUtf8(VERSETTA_PROBE_PROGRAM));
+         std::optional<CAudioFileProbe::SOutcome> outcome;
+         QObject::connect(&probe, &CAudioFileProbe::examined,
+                          [&](const CAudioFileProbe::SOutcome& got) { outcome = got; });
+         probe.Examine(QString::fromStdString(path));
+         ASSERT_TRUE(RunEventLoopUntil([&] { return outcome.has_value(); }, 30000));
+         ASSERT_TRUE(outcome->report.has_value()) << outcome->strRefusal.toStdString();
+         EXPECT_FALSE(outcome->report->strOpenError.empty());
+       }},
+  };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
     const std::string path = Media().Path(row.file);
     std::ofstream(path, std::ios::binary) << row.content;
-    const OpenWatch segmentWatch(segment);
-    ASSERT_TRUE(segmentWatch.Watching());
-    CGstMediaDevice device;
-    const MediaDevice::Result opened = device.Open(path);
-    EXPECT_FALSE(opened.Succeeded());
-    EXPECT_EQ(SplitErrorText(opened.strError).first, Quoted(path) + "不是音频文件。");
-    device.Close();
-    EXPECT_FALSE(segmentWatch.WasOpened());
-    EXPECT_FALSE(listener.WasCalled());
+    for (const Pipeline& pipeline : pipelines) {
+      SCOPED_TRACE(std::string(row.name) + ", " + pipeline.name);
+      const OpenWatch segmentWatch(segment);
+      ASSERT_TRUE(segmentWatch.Watching());
+      pipeline.run(path);
+      EXPECT_FALSE(segmentWatch.WasOpened());
+      EXPECT_FALSE(listener.WasCalled());
+    }
   }
+}
+
+// The check above would see a request: parsebin left to itself fetches the segment.
+TEST(GstMediaDevice, AnUnguardedParserFetchesWhatAPlaylistNames) {
+  LocalListener listener;
+  ASSERT_NE(listener.Port(), 0);
+  const std::string path = Media().Path("hls-unguarded.mp3");
+  std::ofstream(path, std::ios::binary)
+      << "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:0\n"
+         "#EXTINF:2.0,\nhttp://127.0.0.1:"
+      << listener.Port() << "/segment.ts\n#EXT-X-ENDLIST\n";
+  gst_init(nullptr, nullptr);
+  GstElement* pipeline = gst_parse_launch(
+      ("filesrc location=" + GstQuoted(path) + " ! parsebin ! fakesink").c_str(), nullptr);
+  ASSERT_NE(pipeline, nullptr);
+  gst_element_set_state(pipeline, GST_STATE_PAUSED);
+  const bool called = [&] {
+    for (int i = 0; i < 200 && !listener.WasCalled(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return listener.WasCalled();
+  }();
+  gst_element_set_state(pipeline, GST_STATE_NULL);
+  gst_object_unref(pipeline);
+  EXPECT_TRUE(called);
 }
 
 TEST(GstMediaDevice, RequestsWithNothingOpenFailQuietly) {

@@ -21,6 +21,9 @@ add_executable(gst_playback_tests
   ${CMAKE_CURRENT_LIST_DIR}/watched_fifo.h
 )
 target_link_libraries(gst_playback_tests PRIVATE versetta_qt_test_main)
+target_compile_definitions(gst_playback_tests PRIVATE
+                           VERSETTA_PROBE_PROGRAM="$<TARGET_FILE:versetta-probe>")
+add_dependencies(gst_playback_tests versetta-probe)
 # These follow the wall clock, so they run alone rather than beside a busy parallel suite.
 gtest_discover_tests(gst_playback_tests
   DISCOVERY_TIMEOUT 120
