@@ -588,12 +588,11 @@ TEST(GstMediaDevice, AnUnguardedParserFetchesWhatAPlaylistNames) {
       ("filesrc location=" + GstQuoted(path) + " ! parsebin ! fakesink").c_str(), nullptr);
   ASSERT_NE(pipeline, nullptr);
   gst_element_set_state(pipeline, GST_STATE_PAUSED);
-  const bool called = [&] {
-    for (int i = 0; i < 200 && !listener.WasCalled(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return listener.WasCalled();
-  }();
+  bool called = false;
+  for (int i = 0; i < 200 && !called; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    called = listener.WasCalled();
+  }
   gst_element_set_state(pipeline, GST_STATE_NULL);
   gst_object_unref(pipeline);
   EXPECT_TRUE(called);
