@@ -29,3 +29,19 @@ gtest_discover_tests(gst_playback_tests
   DISCOVERY_TIMEOUT 120
   PROPERTIES ENVIRONMENT "${VERSETTA_LSAN_ENV}"
              ENVIRONMENT_MODIFICATION "${VERSETTA_PLATFORM_ENV}" TIMEOUT 300 RUN_SERIAL TRUE)
+
+# The probe process every audio file passes first, on hostile files made at test time and with
+# stand-ins for the probe that hang or crash.
+add_executable(audio_file_probe_tests
+  ${CMAKE_CURRENT_LIST_DIR}/audio_file_probe_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/media_probe_report_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hostile_media.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hostile_media.h
+  ${CMAKE_CURRENT_LIST_DIR}/media_fixtures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/media_fixtures.h
+)
+target_link_libraries(audio_file_probe_tests PRIVATE versetta_qt_test_main)
+target_compile_definitions(audio_file_probe_tests PRIVATE
+                           VERSETTA_PROBE_PROGRAM="$<TARGET_FILE:versetta-probe>")
+add_dependencies(audio_file_probe_tests versetta-probe)
+versetta_add_test(audio_file_probe_tests)
