@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,17 @@ class AppFixture : public ::testing::Test {
 
   // Starts the whole program; with `device`, over that player instead of GStreamer.
   void StartProgram(std::unique_ptr<MediaDevice> device = nullptr) {
-    app = std::make_unique<CVersettaApp>(
-        CAppServices{.prompts = &prompts, .writer = &writer, .device = std::move(device)});
-    ASSERT_TRUE(app->InitInstance({}));
+    StartProgramWith(CAppServices{.device = std::move(device)});
+  }
+
+  // Starts the whole program on `services` (the dialogs and the writer are the fixture's) with
+  // the command line `arguments`; whatever ran before goes first.
+  void StartProgramWith(CAppServices services, const QStringList& arguments = {}) {
+    app.reset();
+    services.prompts = &prompts;
+    services.writer = &writer;
+    app = std::make_unique<CVersettaApp>(std::move(services));
+    ASSERT_TRUE(app->InitInstance(arguments));
     frame = app->GetMainWnd();
     doc = app->GetDocument();
     view = frame->GetActiveView();
