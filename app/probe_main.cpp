@@ -8,10 +8,12 @@
 
 int main(int argc, char** argv) {
   if (argc != 3 || std::strcmp(argv[1], "--") != 0) {
-    std::fputs("usage: versetta-probe -- FILE\n", stderr);
+    std::fputs("usage: versetta-probe -- PERCENT-ENCODED-FILE\n", stderr);
     return 2;
   }
-  const QByteArray reply = CMediaProbe::Examine(argv[2]).Serialize();
+  // The file name comes percent-encoded, so that any bytes it holds arrive as they are.
+  const QByteArray path = QByteArray::fromPercentEncoding(argv[2]);
+  const QByteArray reply = CMediaProbe::Examine(path.toStdString()).Serialize();
   const bool written = std::fwrite(reply.constData(), 1, static_cast<std::size_t>(reply.size()),
                                    stdout) == static_cast<std::size_t>(reply.size());
   return written && std::fflush(stdout) == 0 ? 0 : 1;

@@ -2,11 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <utility>
 
@@ -43,9 +43,15 @@ QString CAudioFileProbe::ProgramBesideExecutable() {
 }
 
 CAudioFileProbe::SStamp CAudioFileProbe::StampOf(const QString& path) {
-  const QFileInfo info(path);
-  if (!info.exists()) return {};
-  return SStamp{info.size(), info.lastModified()};
+  struct stat status {};
+  if (::stat(EncodeFileName(path).constData(), &status) != 0) return {};
+  return SStamp{static_cast<long long>(status.st_size),
+                static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL +
+                    status.st_mtim.tv_nsec};
+}
+
+QByteArray CAudioFileProbe::ArgumentOf(const QString& path) {
+  return EncodeFileName(path).toPercentEncoding("/");
 }
 
 void CAudioFileProbe::Examine(const QString& path) {
@@ -56,7 +62,7 @@ void CAudioFileProbe::Examine(const QString& path) {
   m_pProcess = new QProcess(this);
   m_pProcess->setProgram(m_strProgram);
   // "--" first: a file named like an option is still a file.
-  m_pProcess->setArguments({QStringLiteral("--"), path});
+  m_pProcess->setArguments({QStringLiteral("--"), QString::fromLatin1(ArgumentOf(path))});
   m_pProcess->setChildProcessModifier(LimitChild);
   // GStreamer's and the probe's own complaints go where the program's go.
   m_pProcess->setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -27,8 +26,8 @@ class CAudioFileProbe : public QObject {
   // Size and time of the last change: a file changed after the probe looked at it must be
   // looked at again before it is opened.
   struct SStamp {
-    qint64 nSize = -1;
-    QDateTime modified;
+    long long nSize = -1;
+    long long nModifiedNs = 0;
     bool operator==(const SStamp&) const = default;
   };
 
@@ -57,6 +56,9 @@ class CAudioFileProbe : public QObject {
   const QString& PathUnderWay() const { return m_strPath; }
 
   static SStamp StampOf(const QString& path);
+  // The path as the probe's argument: the file name's own bytes, percent-encoded but for the
+  // slashes, so that a name that is no UTF-8 reaches the probe as it is.
+  static QByteArray ArgumentOf(const QString& path);
   static QString ProgramBesideExecutable();
 
  signals:

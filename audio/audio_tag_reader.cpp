@@ -13,15 +13,16 @@
 #include <taglib/wavpackfile.h>
 #include <taglib/xiphcomment.h>
 
-#include <QFile>
 #include <QStringDecoder>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "core/mp3_info.h"
+#include "text/file_name_codec.h"
 
 namespace {
 
@@ -70,7 +71,8 @@ void FillEmpty(QString& field, const QString& text) {
 
 CAudioTagReader::SResult CAudioTagReader::Read(const QString& path) {
   SResult result;
-  const QByteArray nativePath = QFile::encodeName(path);
+  // By the name's own bytes: Qt's file classes cannot reach a name that is no UTF-8.
+  const QByteArray nativePath = EncodeFileName(path);
   std::error_code error;
   const std::filesystem::file_status status =
       std::filesystem::status(nativePath.toStdString(), error);
@@ -86,12 +88,10 @@ CAudioTagReader::SResult CAudioTagReader::Read(const QString& path) {
     result.failure = EFailure::NotRegularFile;
     return result;
   }
-  QFile probe(path);
-  if (!probe.open(QIODevice::ReadOnly)) {
+  if (!std::ifstream(nativePath.toStdString(), std::ios::binary).is_open()) {
     result.failure = EFailure::Unreadable;
     return result;
   }
-  probe.close();
 
   STags& tags = result.tags;
   const TagLib::FileRef file(nativePath.constData(), false);

@@ -26,6 +26,7 @@
 
 #include "app/versetta_app.h"
 #include "document/versetta_doc.h"
+#include "tests/audio/event_loop_wait.h"
 #include "tests/audio/fake_media_device.h"
 #include "tests/ui/fake_prompts.h"
 #include "tests/ui/shown_title.h"
@@ -158,6 +159,9 @@ TEST(ShellCommandTest, LyricsOnTheCommandLineAreRead) {
     ASSERT_TRUE(app.InitInstance(row.arguments));
     EXPECT_EQ(CVersettaApp::Instance(), &app);
     CMainFrame* frame = app.GetMainWnd();
+    // The audio file becomes the media once the probe has examined it.
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !frame->GetActiveView()->IsExaminingMedia(); },
+                                  30000));
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(ShownTitle(*frame).toStdString(), row.title);
     EXPECT_EQ(frame->GetActiveView()->GetWindowText(), row.text);
@@ -249,7 +253,8 @@ TEST(ShellCommandTest, FileNamesThatAreNotUtf8AreOpened) {
             DecodeFileName("\xB8\xE8\xB4\xCA\xFF.lrc") + " - Mirelo歌词编辑器");
   EXPECT_FALSE(app.GetRecentFileList().Entries().contains(DecodeFileName(lyricsName)));
 
-  // Playback opens the song by its own bytes.
+  // Playback opens the song by its own bytes, once the probe has examined it by them.
+  ASSERT_TRUE(RunEventLoopUntil([&] { return !view->IsExaminingMedia(); }, 30000));
   view->OnPlayPlay();
   EXPECT_NE(
       std::find(fake->vecCalls.begin(), fake->vecCalls.end(), "Open " + songName.toStdString()),

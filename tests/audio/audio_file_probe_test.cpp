@@ -7,6 +7,8 @@
 #include <signal.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "tests/audio/event_loop_wait.h"
 #include "tests/audio/hostile_media.h"
 #include "tests/audio/media_fixtures.h"
+#include "text/file_name_codec.h"
 
 namespace {
 
@@ -109,6 +112,19 @@ TEST_F(AudioFileProbeTest, AFileItSurvivesComesBackWithWhatPlaybackAndTheTagsSay
     EXPECT_EQ(report.tags.title, row.title);
     EXPECT_EQ(outcome->stamp, CAudioFileProbe::StampOf(Path(row.file)));
   }
+
+  // A name that is no UTF-8 reaches the probe by its own bytes.
+  const QByteArray rawName = QFile::encodeName(m_dir.path()) + "/\xB8\xE8\xFF.ogg";
+  ASSERT_EQ(::rename(NativePath("红豆.ogg").c_str(), rawName.constData()), 0);
+  // QTemporaryDir cannot reach it by that name to remove it.
+  const std::unique_ptr<const char, void (*)(const char*)> removeRaw(
+      rawName.constData(), [](const char* name) { std::remove(name); });
+  const std::optional<Outcome> outcome = Examine(DecodeFileName(rawName));
+  ASSERT_TRUE(outcome.has_value());
+  ASSERT_TRUE(outcome->report.has_value()) << outcome->strRefusal.toStdString();
+  EXPECT_EQ(outcome->report->strOpenError, "");
+  EXPECT_EQ(outcome->report->tags.title, QStringLiteral("红豆"));
+  EXPECT_NE(outcome->stamp, CAudioFileProbe::SStamp{});
 }
 
 // Stand-ins for the probe that misbehave; each refusal says what happened.
