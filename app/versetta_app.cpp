@@ -136,8 +136,8 @@ bool CVersettaApp::InitInstance(const QStringList& arguments) {
   m_lyricsAudioPairs.ReadList();
   m_pDocument = std::make_unique<CVersettaDoc>(*m_pPrompts, *m_pWriter);
   m_pDocument->SetRecentFileList(&m_recentFileList);
-  m_pMainWnd = std::make_unique<CMainFrame>(m_pDocument.get(),
-                                            CViewServices{*m_pDevice, *m_pPrompts, *m_pPrinter, *m_pProbe});
+  m_pMainWnd = std::make_unique<CMainFrame>(
+      m_pDocument.get(), CViewServices{*m_pDevice, *m_pPrompts, *m_pPrinter, *m_pProbe});
   BindCommands(*this, *m_pMainWnd);
   ConnectLyricsAudioPairs();
   if (!ProcessShellCommand(arguments)) return false;

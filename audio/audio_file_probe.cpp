@@ -45,9 +45,9 @@ QString CAudioFileProbe::ProgramBesideExecutable() {
 CAudioFileProbe::SStamp CAudioFileProbe::StampOf(const QString& path) {
   struct stat status {};
   if (::stat(EncodeFileName(path).constData(), &status) != 0) return {};
-  return SStamp{static_cast<long long>(status.st_size),
-                static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL +
-                    status.st_mtim.tv_nsec};
+  return SStamp{
+      static_cast<long long>(status.st_size),
+      static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec};
 }
 
 QByteArray CAudioFileProbe::ArgumentOf(const QString& path) {

@@ -160,8 +160,8 @@ TEST(ShellCommandTest, LyricsOnTheCommandLineAreRead) {
     EXPECT_EQ(CVersettaApp::Instance(), &app);
     CMainFrame* frame = app.GetMainWnd();
     // The audio file becomes the media once the probe has examined it.
-    ASSERT_TRUE(RunEventLoopUntil([&] { return !frame->GetActiveView()->IsExaminingMedia(); },
-                                  30000));
+    ASSERT_TRUE(
+        RunEventLoopUntil([&] { return !frame->GetActiveView()->IsExaminingMedia(); }, 30000));
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(ShownTitle(*frame).toStdString(), row.title);
     EXPECT_EQ(frame->GetActiveView()->GetWindowText(), row.text);

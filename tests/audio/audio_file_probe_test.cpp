@@ -37,10 +37,9 @@ class AudioFileProbeTest : public ::testing::Test {
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
   }
-  static std::optional<Outcome> Examine(const QString& path,
-                                        const QString& program = QString::fromUtf8(
-                                            VERSETTA_PROBE_PROGRAM),
-                                        int timeoutMs = CAudioFileProbe::kDefaultTimeoutMs) {
+  static std::optional<Outcome> Examine(
+      const QString& path, const QString& program = QString::fromUtf8(VERSETTA_PROBE_PROGRAM),
+      int timeoutMs = CAudioFileProbe::kDefaultTimeoutMs) {
     CAudioFileProbe probe(program, timeoutMs);
     std::optional<Outcome> outcome;
     QObject::connect(&probe, &CAudioFileProbe::examined,
@@ -78,11 +77,12 @@ TEST_F(AudioFileProbeTest, AFileThatCrashesTheProbeIsRefused) {
 
 TEST_F(AudioFileProbeTest, AFileItSurvivesComesBackWithWhatPlaybackAndTheTagsSay) {
   std::string error;
-  ASSERT_TRUE(RunGstPipeline("audiotestsrc num-buffers=50 ! audioconvert ! "
-                             "taginject tags=\"artist=\\\"王菲\\\",title=\\\"红豆\\\"\" ! "
-                             "vorbisenc ! oggmux ! filesink location=" +
-                                 GstQuoted(NativePath("红豆.ogg")),
-                             &error))
+  ASSERT_TRUE(
+      RunGstPipeline("audiotestsrc num-buffers=50 ! audioconvert ! "
+                     "taginject tags=\"artist=\\\"王菲\\\",title=\\\"红豆\\\"\" ! "
+                     "vorbisenc ! oggmux ! filesink location=" +
+                         GstQuoted(NativePath("红豆.ogg")),
+                     &error))
       << error;
   ASSERT_TRUE(WriteFileBytes(NativePath("text.mp3"), "just some words\n"));
   struct Row {

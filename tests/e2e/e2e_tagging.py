@@ -45,6 +45,22 @@ class Editor:
         subprocess.run(["xdotool", "windowfocus", "--sync", self.window], env=env, check=True,
                        timeout=10)
         time.sleep(0.5)
+        if "-m" in args:
+            self.wait_for_examination()
+
+    def wait_for_examination(self, seconds=30):
+        """The audio file of -m is examined by the probe before F4 can play it."""
+        log = self.env.get("VERSETTA_MESSAGE_LOG")
+        deadline = time.monotonic() + seconds
+        while log and time.monotonic() < deadline:
+            try:
+                with open(log, "rb") as f:
+                    text = f.read().decode("utf-8", "replace")
+            except FileNotFoundError:
+                text = ""
+            if "已检查。" in text or "没有打开音频文件" in text:
+                return
+            time.sleep(0.05)
 
     def key(self, name):
         """Presses a key; gives the moment it was sent."""
@@ -72,7 +88,8 @@ HEADER = b"[ar:]\r\n[ti:]\r\n[al:]\r\n[by:]\r\n\r\n"
 def editor_env(work):
     """The editor's environment: silent real-time playback, settings and runtime in `work`."""
     env = dict(os.environ, VERSETTA_AUDIO_SINK="fakesink sync=true",
-               XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_RUNTIME_DIR=work)
+               XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_RUNTIME_DIR=work,
+               VERSETTA_MESSAGE_LOG=os.path.join(work, "messages.log"))
     env.pop("QT_QPA_PLATFORM", None)
     return env
 

@@ -27,13 +27,15 @@ const QString kCrashed = QStringLiteral("检查这个文件时，解读它的程
 class ExaminedAudioTest : public AppFixture {
  protected:
   QString Path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
-  std::string NativePath(const char* name) const { return EncodeFileName(Path(name)).toStdString(); }
+  std::string NativePath(const char* name) const {
+    return EncodeFileName(Path(name)).toStdString();
+  }
   void MakeTone(const char* name, int buffers = 20) {
     std::string error;
-    ASSERT_TRUE(RunGstPipeline("audiotestsrc num-buffers=" + std::to_string(buffers) +
-                                   " ! audioconvert ! wavenc ! filesink location=" +
-                                   GstQuoted(NativePath(name)),
-                               &error))
+    ASSERT_TRUE(RunGstPipeline(
+        "audiotestsrc num-buffers=" + std::to_string(buffers) +
+            " ! audioconvert ! wavenc ! filesink location=" + GstQuoted(NativePath(name)),
+        &error))
         << error;
   }
   void Choose(const QString& path) {
