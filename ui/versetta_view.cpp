@@ -302,6 +302,10 @@ void CVersettaView::ChooseMedia(const QString& path, bool fillHeader) {
     AcceptMedia(path, 0);
     return;
   }
+  ExamineMedia(path);
+}
+
+void CVersettaView::ExamineMedia(const QString& path) {
   // GStreamer and TagLib crash on some hostile files; such a file must crash the probe, not
   // the window with the user's unsaved text.
   if (CMainFrame* frame = Frame()) {
@@ -358,10 +362,7 @@ bool CVersettaView::DeferPlayUntilExamined(std::function<void()> play) {
   // Changed on disk since the probe read it: what plays must be what was examined.
   m_bFillHeaderWhenExamined = false;
   m_playWhenExamined = std::move(play);
-  if (CMainFrame* frame = Frame()) {
-    frame->SetMessageText(tr("正在检查音频文件“%1”……").arg(QFileInfo(path).fileName()));
-  }
-  m_probe.Examine(path);
+  ExamineMedia(path);
   return true;
 }
 

@@ -165,6 +165,8 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   void ResetTagCaret();
   // SelectMedia; with `fillHeader`, the empty header fields take the file's tags as well.
   void ChooseMedia(const QString& path, bool fillHeader);
+  // Starts the probe on `path` and says so in the status bar.
+  void ExamineMedia(const QString& path);
   void OnMediaExamined(const CAudioFileProbe::SOutcome& outcome);
   // The examined file becomes the one that plays; `lengthMs` shows on the clock if known.
   void AcceptMedia(const QString& path, std::uint32_t lengthMs);
