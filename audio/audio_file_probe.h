@@ -21,6 +21,8 @@ class CAudioFileProbe : public QObject {
 
  public:
   static constexpr int kDefaultTimeoutMs = 30000;
+  // Far above what a file that plays needs (a MIDI file with its sound font: some 200 MB),
+  // far below what a runaway allocation would take from the machine.
   static constexpr unsigned long long kMemoryLimitBytes = 2ull << 30;
 
   // Size and time of the last change: a file changed after the probe looked at it must be
