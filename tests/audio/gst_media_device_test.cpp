@@ -1,6 +1,7 @@
 #include "audio/gst_media_device.h"
 
 #include "audio/audio_file_probe.h"
+#include "audio/gst_element_filter.h"
 
 #include "audio/playback_controller.h"
 #include "tests/audio/event_loop_wait.h"
@@ -572,6 +573,38 @@ TEST(GstMediaDevice, APlaylistSavedAsAnMp3IsRefusedAndNothingItNamesIsFetched) {
       EXPECT_FALSE(listener.WasCalled());
     }
   }
+}
+
+// The last line of the filter: an element that reaches beyond the file and gets into a guarded
+// pipeline by a way that asks nobody (here added by hand) reads nothing and fails the pipeline.
+TEST(GstElementFilter, ANetworkSourceAddedByHandNeverConnects) {
+  LocalListener listener;
+  ASSERT_NE(listener.Port(), 0);
+  gst_init(nullptr, nullptr);
+  GstElement* pipeline = gst_pipeline_new(nullptr);
+  CGstElementFilter filter;
+  filter.Guard(pipeline);
+  GstElement* source = gst_element_factory_make("souphttpsrc", nullptr);
+  GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+  ASSERT_NE(source, nullptr);
+  ASSERT_NE(sink, nullptr);
+  g_object_set(source, "location",
+               ("http://127.0.0.1:" + std::to_string(listener.Port()) + "/song.mp3").c_str(),
+               nullptr);
+  gst_bin_add_many(GST_BIN(pipeline), source, sink, nullptr);
+  ASSERT_TRUE(gst_element_link(source, sink));
+  EXPECT_TRUE(filter.Refused());
+  gst_element_set_state(pipeline, GST_STATE_PAUSED);
+  GstBus* bus = gst_element_get_bus(pipeline);
+  GstMessage* error = gst_bus_timed_pop_filtered(bus, 5 * GST_SECOND, GST_MESSAGE_ERROR);
+  EXPECT_NE(error, nullptr);
+  if (error != nullptr) gst_message_unref(error);
+  // Time enough for a source that was let through to connect.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(listener.WasCalled());
+  gst_element_set_state(pipeline, GST_STATE_NULL);
+  gst_object_unref(bus);
+  gst_object_unref(pipeline);
 }
 
 // The check above would see a request: parsebin left to itself fetches the segment.
