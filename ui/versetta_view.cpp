@@ -100,6 +100,9 @@ CVersettaView::CVersettaView(CVersettaDoc* pDocument, const CViewServices& servi
   IPlaybackHost& host = *this;
   m_pPlayback = std::make_unique<CPlaybackController>(services.device, host);
   connect(&m_probe, &CAudioFileProbe::examined, this, &CVersettaView::OnMediaExamined);
+  // Tags read for the header of one lyrics file are not for the next one opened meanwhile.
+  connect(m_pDocument, &CVersettaDoc::lyricsLoaded, this,
+          [this] { m_bFillHeaderWhenExamined = false; });
   m_bClipboardHasText = ClipboardHasText();
   connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
     m_bClipboardHasText = ClipboardHasText();

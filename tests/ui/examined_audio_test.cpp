@@ -147,6 +147,30 @@ TEST_F(ExaminedAudioTest, AProbeThatHangsRunsOutOfTimeWhileTheEditorGoesOn) {
   EXPECT_EQ(view->Playback().GetPlayState(), CPlaybackController::Stopped);
 }
 
+// The tags come with the probe's answer; by then the header may belong to another file.
+TEST_F(ExaminedAudioTest, TagsGoOnlyIntoTheHeaderOfTheLyricsTheyWereChosenFor) {
+  std::string error;
+  ASSERT_TRUE(
+      RunGstPipeline("audiotestsrc num-buffers=20 ! audioconvert ! "
+                     "taginject tags=\"title=\\\"红豆\\\"\" ! vorbisenc ! oggmux ! "
+                     "filesink location=" +
+                         GstQuoted(NativePath("song.ogg")),
+                     &error))
+      << error;
+  ASSERT_TRUE(WriteFileBytes(NativePath("other.lrc"), "[00:01.00]other\r\n"));
+  Choose(Path("song.ogg"));
+  ASSERT_TRUE(WaitForExamination());
+  EXPECT_EQ(Header(IDC_TITLE), QStringLiteral("红豆"));
+
+  StartProgram();
+  Choose(Path("song.ogg"));
+  doc->ReadLyricsFile(Path("other.lrc"));
+  ASSERT_TRUE(WaitForExamination());
+  EXPECT_EQ(view->MediaPath(), Path("song.ogg"));
+  EXPECT_EQ(Header(IDC_TITLE), QString());
+  EXPECT_FALSE(doc->IsModified());
+}
+
 // What plays is what the probe examined: F4 on a file that changed since examines it again,
 // and a start pressed while the probe runs waits for it.
 TEST_F(ExaminedAudioTest, F4OpensOnlyWhatTheProbeExaminedAsItIsNow) {
