@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Starts the real program with `-m` naming a file that crashes GStreamer (deeply nested MP4
-atoms, a bogus APE footer) and with a lyrics file: the probe crashes on the file instead of the
-editor, a message box says so, and the editor takes keys and saves the typed text afterwards.
+"""Gives the real program a file that crashes GStreamer (deeply nested MP4 atoms, a bogus APE
+footer), with `-m` at start-up and through Ctrl+U's open dialog with unsaved text: the probe
+crashes on the file instead of the editor, a message box says so, and the editor saves the
+typed text afterwards.
 Needs an X display; CTest runs it as
 
     xvfb-run -a -s "-screen 0 1280x800x24" e2e_hostile_audio.py PATH/TO/versetta
@@ -35,54 +36,78 @@ def wait_until(done, seconds=30):
     return done()
 
 
-def box_shown(env):
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "出错了"], env=env,
+def shown(env, name):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=env,
                            capture_output=True, timeout=10)
-    return found.returncode == 0 and found.stdout.split()
+    return found.stdout.split() if found.returncode == 0 else []
 
 
-def scenario(program, work, name, content):
+def focus(editor, window):
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], env=editor.env, check=True,
+                   timeout=10)
+    time.sleep(0.3)
+
+
+def type_text(editor, text):
+    subprocess.run(["xdotool", "type", text], env=editor.env, check=True, timeout=30)
+
+
+def scenario(program, work, name, content, way):
+    """`way` is "-m" (the file on the command line) or "ctrl+u" (chosen in the open dialog
+    with unsaved text in the editor)."""
+    label = f"{name} by {way}"
     song = os.path.join(work, name)
     with open(song, "wb") as f:
         f.write(content)
     lyrics = os.path.join(work, "song.lrc")
     with open(lyrics, "wb") as f:
         f.write(e2e_tagging.HEADER + b"one\r\n")
-    editor = e2e_tagging.Editor(program, ["-m", song, "-l", lyrics], e2e_tagging.editor_env(work))
+    arguments = ["-m", song] if way == "-m" else []
+    editor = e2e_tagging.Editor(program, arguments + ["-l", lyrics], e2e_tagging.editor_env(work))
     try:
+        if way == "ctrl+u":
+            editor.key("ctrl+End")
+            type_text(editor, "two")
+            editor.key("ctrl+u")
+            dialogs = []
+            if not wait_until(lambda: dialogs.append(shown(editor.env, "打开")) or dialogs[-1]):
+                raise AssertionError(f"{label}: the open dialog did not show")
+            focus(editor, dialogs[-1][0])
+            type_text(editor, song)
+            editor.key("Return")
         boxes = []
-        if not wait_until(lambda: boxes.append(box_shown(editor.env)) or boxes[-1]):
-            raise AssertionError(f"{name}: no message box for the refused file")
+        if not wait_until(lambda: boxes.append(shown(editor.env, "出错了")) or boxes[-1]):
+            raise AssertionError(f"{label}: no message box for the refused file")
         if editor.process.poll() is not None:
-            raise AssertionError(f"{name}: the editor ended with {editor.process.returncode}")
-        subprocess.run(["xdotool", "windowfocus", "--sync", boxes[-1][0]], env=editor.env,
-                       check=True, timeout=10)
+            raise AssertionError(f"{label}: the editor ended with {editor.process.returncode}")
+        focus(editor, boxes[-1][0])
         editor.key("Return")
-        if not wait_until(lambda: not box_shown(editor.env), 10):
-            raise AssertionError(f"{name}: the message box did not close")
-        subprocess.run(["xdotool", "windowfocus", "--sync", editor.window], env=editor.env,
-                       check=True, timeout=10)
-        time.sleep(0.3)
-        editor.key("ctrl+End")
-        subprocess.run(["xdotool", "type", "two"], env=editor.env, check=True, timeout=10)
-        saved = e2e_tagging.save_quit_and_read(editor, lyrics, name)
+        if not wait_until(lambda: not shown(editor.env, "出错了"), 10):
+            raise AssertionError(f"{label}: the message box did not close")
+        focus(editor, editor.window)
+        if way == "-m":
+            editor.key("ctrl+End")
+            type_text(editor, "two")
+        saved = e2e_tagging.save_quit_and_read(editor, lyrics, label)
     finally:
         if editor.process.poll() is None:
             editor.process.kill()
             editor.process.wait(timeout=20)
     if saved != b"one\r\ntwo":
-        raise AssertionError(f"{name}: saved {saved!r}, expected the typed text")
-    print(f"{name}: refused with a message box; the editor went on and saved {saved!r}")
+        raise AssertionError(f"{label}: saved {saved!r}, expected the typed text")
+    print(f"{label}: refused with a message box; the editor went on and saved {saved!r}")
 
 
 def main():
     program = os.path.abspath(sys.argv[1])
     if not os.environ.get("DISPLAY"):
         raise SystemExit("needs an X display (run under xvfb-run)")
-    for name, content in [("nested.mp4", nested_mp4()), ("nested.mp3", nested_mp4()),
-                          ("bogus-ape.mp3", bogus_ape_mp3())]:
-        with tempfile.TemporaryDirectory() as work:
-            scenario(program, work, name, content)
+    files = [("nested.mp4", nested_mp4()), ("nested.dat", nested_mp4()),
+             ("bogus-ape.mp3", bogus_ape_mp3())]
+    for way in ["-m", "ctrl+u"]:
+        for name, content in files:
+            with tempfile.TemporaryDirectory() as work:
+                scenario(program, work, name, content, way)
     return 0
 
 
