@@ -311,9 +311,8 @@ void CVersettaView::ChooseMedia(const QString& path, bool fillHeader) {
 void CVersettaView::ExamineMedia(const QString& path) {
   // GStreamer and TagLib crash on some hostile files; such a file must crash the probe, not
   // the window with the user's unsaved text.
-  if (CMainFrame* frame = Frame()) {
-    frame->SetMessageText(tr("正在检查音频文件“%1”……").arg(QFileInfo(path).fileName()));
-  }
+  m_strExaminingNote = tr("正在检查音频文件“%1”……").arg(QFileInfo(path).fileName());
+  if (CMainFrame* frame = Frame()) frame->SetMessageText(m_strExaminingNote);
   m_probe.Examine(path);
 }
 
@@ -328,7 +327,10 @@ void CVersettaView::OnMediaExamined(const CAudioFileProbe::SOutcome& outcome) {
                     .arg(QDir::toNativeSeparators(outcome.strPath), outcome.strRefusal));
     return;
   }
-  if (frame != nullptr) frame->SetMessageText(tr("音频文件“%1”已检查。").arg(name));
+  // Whatever else the status bar was told meanwhile (that a remembered song was opened) stands.
+  if (frame != nullptr && frame->GetMessageText() == m_strExaminingNote) {
+    frame->SetMessageText(tr("音频文件“%1”已检查。").arg(name));
+  }
   m_strExaminedPath = outcome.strPath;
   m_examinedStamp = outcome.stamp;
   AcceptMedia(outcome.strPath, outcome.report->nLengthMs);

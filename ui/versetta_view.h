@@ -238,6 +238,8 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   std::function<void()> m_playWhenExamined;
   // The file the probe passed last, as it was then.
   QString m_strExaminedPath;
+  // What the status bar said when the examination under way began.
+  QString m_strExaminingNote;
   CAudioFileProbe::SStamp m_examinedStamp;
   MediaDevice& m_device;
   CReactionOffsetSetting* m_pReactionOffset;

@@ -331,13 +331,24 @@ class LyricsAudioTest : public ::testing::Test {
     m_app = std::make_unique<CVersettaApp>(CAppServices{
         .prompts = &m_prompts, .writer = nullptr, .device = std::make_unique<CFakeMediaDevice>()});
     ASSERT_TRUE(m_app->InitInstance(arguments));
-    // The status bar is told once the event loop runs.
+    Settle();
+  }
+
+  // The status bar is told once the event loop runs, and an audio file becomes the media once
+  // the probe has examined it.
+  void Settle() {
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(RunEventLoopUntil(
+        [this] { return !m_app->GetMainWnd()->GetActiveView()->IsExaminingMedia(); }, 30000));
     QCoreApplication::processEvents();
   }
 
   QString Media() const { return m_app->GetMainWnd()->GetActiveView()->MediaPath(); }
   QString Message() const { return m_app->GetMainWnd()->GetMessageText(); }
-  void Trigger(int id) { m_app->GetMainWnd()->Action(id)->trigger(); }
+  void Trigger(int id) {
+    m_app->GetMainWnd()->Action(id)->trigger();
+    Settle();
+  }
 
   void TearDown() override { m_app.reset(); }
 
@@ -374,8 +385,7 @@ TEST_F(LyricsAudioTest, ReopeningALyricsFileOpensItsSongAgain) {
 
   // Back to the first lyrics through the recent files, and to their song.
   ASSERT_EQ(m_app->GetRecentFileList().Entries().value(1), lyricsA);
-  m_app->GetMainWnd()->Action(ID_FILE_MRU_FILE2)->trigger();
-  QCoreApplication::processEvents();
+  Trigger(ID_FILE_MRU_FILE2);
   EXPECT_EQ(Media(), songA);
   EXPECT_NE(Message().indexOf(QStringLiteral("晴天.wav")), -1) << Message().toStdString();
   m_prompts.openAnswers = {lyricsB};
