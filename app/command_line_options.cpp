@@ -1,5 +1,7 @@
 #include "app/command_line_options.h"
 
+#include <QCoreApplication>
+
 #include "audio/audio_file_types.h"
 
 namespace {
@@ -81,9 +83,11 @@ QString CCommandLineOptions::UnknownOptionsText() const {
   if (m_unknownOptions.isEmpty()) return QString();
   QString text;
   for (const QString& option : m_unknownOptions) {
-    text += QStringLiteral("versetta：未知的选项“%1”\n").arg(option);
+    text += QCoreApplication::translate("CCommandLineOptions", "versetta：未知的选项“%1”\n")
+                .arg(option);
   }
-  text += QStringLiteral(
+  text += QCoreApplication::translate(
+              "CCommandLineOptions",
               "用法：versetta [-m 音频文件] [-l 歌词文件] [--version] [--] [歌词文件或音频文件]\n"
               "名字以“-”开头的文件请写在“--”之后，例如：versetta -- %1\n")
               .arg(m_unknownOptions.front());

@@ -195,12 +195,12 @@ void CVersettaApp::OpenRememberedAudio() {
   };
   // By the name's own bytes, which Qt cannot reach for a name that is not UTF-8.
   if (::access(EncodeFileName(audio).constData(), F_OK) != 0) {
-    tell(QStringLiteral("上次与这份歌词一起使用的音频文件“%1”已不存在。").arg(name));
+    tell(tr("上次与这份歌词一起使用的音频文件“%1”已不存在。").arg(name));
     return;
   }
   // Through the same door as Ctrl+U and -m, so that the file is looked at in the same way.
   view->SelectMedia(audio);
-  tell(QStringLiteral("已打开上次与这份歌词一起使用的音频文件“%1”。").arg(name));
+  tell(tr("已打开上次与这份歌词一起使用的音频文件“%1”。").arg(name));
 }
 
 bool CVersettaApp::NewDocument() {

@@ -1,5 +1,6 @@
 #include "audio/audio_file_types.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 const QStringList& AudioFileExtensions() {
@@ -15,7 +16,7 @@ QString AudioFileFilter() {
   QStringList patterns;
   for (const QString& extension : AudioFileExtensions())
     patterns << QStringLiteral("*.") + extension;
-  return QStringLiteral("所有支持格式(%1)").arg(patterns.join(u' '));
+  return QCoreApplication::translate("AudioFileTypes", "所有支持格式(%1)").arg(patterns.join(u' '));
 }
 
 bool IsAudioFileName(const QString& path) {

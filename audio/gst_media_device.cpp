@@ -14,7 +14,12 @@
 #include <utility>
 #include <vector>
 
+#include <QCoreApplication>
+
 namespace {
+
+// The device reports in UTF-8 strings; its texts are translated where they are made.
+std::string Utf8(const QString& text) { return text.toStdString(); }
 
 // playbin's GstPlayFlags; the enum belongs to the plugin and is not in any header.
 constexpr guint kPlayFlagVideo = 1u << 0;
@@ -276,8 +281,10 @@ CMediaFileError CGstMediaDevice::ErrorOfFile(const GError* error) const {
   if (m_filter.Refused()) {
     // Whatever GStreamer made of it afterwards (a playlist with its demuxer kept out reads
     // as a missing plugin), the file points elsewhere.
-    return CMediaFileError(Kind::NotAudio, m_strPath,
-                           "它要去读取别的文件或网址；这里只播放本机上的音频文件本身。");
+    return CMediaFileError(
+        Kind::NotAudio, m_strPath,
+        Utf8(QCoreApplication::translate(
+            "CGstMediaDevice", "它要去读取别的文件或网址；这里只播放本机上的音频文件本身。")));
   }
   std::string detail = error != nullptr && error->message != nullptr ? error->message : "";
   Kind kind = KindOfError(error);
@@ -286,7 +293,8 @@ CMediaFileError CGstMediaDevice::ErrorOfFile(const GError* error) const {
   }
   if (kind == Kind::MissingDecoder) {
     for (const std::string& plugin : m_vecMissingPlugins) {
-      detail += std::string(detail.empty() ? "" : "\n") + "缺少：" + plugin;
+      detail += std::string(detail.empty() ? "" : "\n") +
+                Utf8(QCoreApplication::translate("CGstMediaDevice", "缺少：")) + plugin;
     }
   }
   return CMediaFileError(kind, m_strPath, detail);
@@ -349,7 +357,9 @@ MediaDevice::Result CGstMediaDevice::Open(const std::string& path) {
   if (uri == nullptr) {
     std::string text = error != nullptr && error->message != nullptr ? error->message : "";
     g_clear_error(&error);
-    return FailOpen(text.empty() ? "无法识别这个文件路径。" : text);
+    return FailOpen(text.empty() ? Utf8(QCoreApplication::translate("CGstMediaDevice",
+                                                                    "无法识别这个文件路径。"))
+                                 : text);
   }
 
   m_pPipeline = gst_element_factory_make("playbin", nullptr);
@@ -410,7 +420,9 @@ MediaDevice::Result CGstMediaDevice::Open(const std::string& path) {
       if (message == nullptr) {
         return FailOpen(
             CMediaFileError(CMediaFileError::Kind::NotReady, path,
-                            "等待了 " + std::to_string(m_nOpenTimeoutMs / 1000) + " 秒。"));
+                            QCoreApplication::translate("CGstMediaDevice", "等待了 %1 秒。")
+                                .arg(m_nOpenTimeoutMs / 1000)
+                                .toStdString()));
       }
       if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
         const CMediaFileError error = ErrorOfMessage(message);
@@ -564,7 +576,8 @@ std::optional<std::uint32_t> CGstMediaDevice::OutputLatencyMs() {
 
 MediaDevice::Result CGstMediaDevice::PlayFromTo(std::uint32_t from, std::uint32_t to) {
   if (m_pPipeline == nullptr) {
-    return Result::Failed("没有打开的媒体文件。");
+    return Result::Failed(
+        Utf8(QCoreApplication::translate("CGstMediaDevice", "没有打开的媒体文件。")));
   }
   if (const std::optional<CMediaFileError> error = DrainBus()) {
     return Result::Failed(error->Text());
@@ -588,7 +601,8 @@ MediaDevice::Result CGstMediaDevice::PlayFromTo(std::uint32_t from, std::uint32_
     return Result{};
   }
   if (!SeekFrom(from)) {
-    return Result::Failed("无法跳到这个位置。");
+    return Result::Failed(
+        Utf8(QCoreApplication::translate("CGstMediaDevice", "无法跳到这个位置。")));
   }
   // An end of stream still queued from before the flush belongs to the old segment; an error
   // is news.
@@ -606,7 +620,8 @@ MediaDevice::Result CGstMediaDevice::PlayFromTo(std::uint32_t from, std::uint32_
 
 MediaDevice::Result CGstMediaDevice::SeekPaused(std::uint32_t from, std::uint32_t to) {
   if (m_pPipeline == nullptr) {
-    return Result::Failed("没有打开的媒体文件。");
+    return Result::Failed(
+        Utf8(QCoreApplication::translate("CGstMediaDevice", "没有打开的媒体文件。")));
   }
   if (const std::optional<CMediaFileError> error = DrainBus()) {
     return Result::Failed(error->Text());
@@ -621,7 +636,8 @@ MediaDevice::Result CGstMediaDevice::SeekPaused(std::uint32_t from, std::uint32_
   }
   // A flushing seek in the paused state prerolls at the target and stays paused.
   if (!SeekFrom(from)) {
-    return Result::Failed("无法跳到这个位置。");
+    return Result::Failed(
+        Utf8(QCoreApplication::translate("CGstMediaDevice", "无法跳到这个位置。")));
   }
   if (const std::optional<CMediaFileError> error = DrainBus()) {
     return Result::Failed(error->Text());
@@ -645,7 +661,8 @@ bool CGstMediaDevice::SeekFrom(std::uint32_t from) {
 
 MediaDevice::Result CGstMediaDevice::SetRate(double rate) {
   if (!(rate > 0.0)) {
-    return Result::Failed("播放速度必须大于零。");
+    return Result::Failed(
+        Utf8(QCoreApplication::translate("CGstMediaDevice", "播放速度必须大于零。")));
   }
   m_dRate = rate;
   // Standing at the start after the open, or at the end, the next play takes the rate along.
@@ -657,7 +674,8 @@ MediaDevice::Result CGstMediaDevice::SetRate(double rate) {
     return Result{};
   }
   if (!SeekFrom(from)) {
-    return Result::Failed("无法改变播放速度。");
+    return Result::Failed(
+        Utf8(QCoreApplication::translate("CGstMediaDevice", "无法改变播放速度。")));
   }
   m_nLastPosition = from;
   return Result{};
@@ -665,7 +683,8 @@ MediaDevice::Result CGstMediaDevice::SetRate(double rate) {
 
 MediaDevice::Result CGstMediaDevice::Resume() {
   if (m_pPipeline == nullptr) {
-    return Result::Failed("没有打开的媒体文件。");
+    return Result::Failed(
+        Utf8(QCoreApplication::translate("CGstMediaDevice", "没有打开的媒体文件。")));
   }
   if (const std::optional<CMediaFileError> error = DrainBus()) {
     return Result::Failed(error->Text());

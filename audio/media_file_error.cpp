@@ -5,6 +5,9 @@
 
 #include <utility>
 
+#include <QCoreApplication>
+#include <QString>
+
 namespace {
 
 // Any bytes, shown as UTF-8: a name that is not valid UTF-8 still reads as itself, escaped.
@@ -28,33 +31,47 @@ std::optional<CMediaFileError> CMediaFileError::CheckRegularFile(const std::stri
   return CMediaFileError(Kind::NotRegularFile, path);
 }
 
+namespace {
+
+// The translated sentence with the file's name put in its place.
+std::string Fill(const char* sentence, const std::string& name) {
+  return QCoreApplication::translate("CMediaFileError", sentence)
+      .arg(QString::fromStdString(name))
+      .toStdString();
+}
+
+}  // namespace
+
 std::string CMediaFileError::Text() const {
   const std::string name = "“" + DisplayName(m_strPath) + "”";
   std::string text;
   switch (m_kind) {
     case Kind::NotFound:
-      text = "找不到文件" + name + "。";
+      text = Fill(QT_TRANSLATE_NOOP("CMediaFileError", "找不到文件%1。"), name);
       break;
     case Kind::NotRegularFile:
-      text = name + "不是普通文件，不能作为音频打开。";
+      text = Fill(QT_TRANSLATE_NOOP("CMediaFileError", "%1不是普通文件，不能作为音频打开。"), name);
       break;
     case Kind::Unreadable:
-      text = "无法读取文件" + name + "。";
+      text = Fill(QT_TRANSLATE_NOOP("CMediaFileError", "无法读取文件%1。"), name);
       break;
     case Kind::NotAudio:
-      text = name + "不是音频文件。";
+      text = Fill(QT_TRANSLATE_NOOP("CMediaFileError", "%1不是音频文件。"), name);
       break;
     case Kind::MissingDecoder:
-      text = "无法播放" + name + "：缺少解码这种格式所需的 GStreamer 插件。";
+      text = Fill(QT_TRANSLATE_NOOP("CMediaFileError",
+                                    "无法播放%1：缺少解码这种格式所需的 GStreamer 插件。"),
+                  name);
       break;
     case Kind::NoAudioStream:
-      text = name + "里没有声音，无法播放。";
+      text = Fill(QT_TRANSLATE_NOOP("CMediaFileError", "%1里没有声音，无法播放。"), name);
       break;
     case Kind::NotReady:
-      text = name + "在限定的时间内没有准备好，无法播放。";
+      text = Fill(QT_TRANSLATE_NOOP("CMediaFileError", "%1在限定的时间内没有准备好，无法播放。"),
+                  name);
       break;
     case Kind::Other:
-      text = "无法播放" + name + "。";
+      text = Fill(QT_TRANSLATE_NOOP("CMediaFileError", "无法播放%1。"), name);
       break;
   }
   if (!m_strDetail.empty()) {

@@ -9,8 +9,9 @@
 
 namespace {
 
-const char16_t kUnknownError[] = u"出现未知错误！";
-const char16_t kSilentNote[] = u"没有可用的声音输出，正在无声播放。";
+const char* const kUnknownError = QT_TRANSLATE_NOOP("CPlaybackController", "出现未知错误！");
+const char* const kSilentNote =
+    QT_TRANSLATE_NOOP("CPlaybackController", "没有可用的声音输出，正在无声播放。");
 
 }  // namespace
 
@@ -42,7 +43,7 @@ void CPlaybackController::ShowSilentNote() {
     return;
   }
   m_bSilentNoteShown = silent;
-  m_host.ShowStatusMessage(silent ? QString::fromUtf16(kSilentNote) : QString());
+  m_host.ShowStatusMessage(silent ? tr(kSilentNote) : QString());
 }
 
 void CPlaybackController::StartPollTimer() {
@@ -78,7 +79,7 @@ void CPlaybackController::ResetPlayback() {
 }
 
 void CPlaybackController::ReportFailure(const MediaDevice::Result& result) {
-  m_host.ReportError(result.strError.empty() ? QString::fromUtf16(kUnknownError)
+  m_host.ReportError(result.strError.empty() ? tr(kUnknownError)
                                              : QString::fromStdString(result.strError));
 }
 

@@ -30,8 +30,8 @@ MediaDevice::Result CReactionCalibrationSession::Start() {
   m_nOutputLatencyMs.reset();
   m_pFolder = std::make_unique<QTemporaryDir>();
   if (!m_pFolder->isValid()) {
-    return MediaDevice::Result::Failed("无法建立临时文件夹：" +
-                                       m_pFolder->errorString().toStdString());
+    return MediaDevice::Result::Failed(
+        (tr("无法建立临时文件夹：") + m_pFolder->errorString()).toStdString());
   }
   const QString path = m_pFolder->filePath(QStringLiteral("clicks.wav"));
   QFile file(path);
@@ -39,8 +39,8 @@ MediaDevice::Result CReactionCalibrationSession::Start() {
   if (!file.open(QIODevice::WriteOnly) ||
       file.write(reinterpret_cast<const char*>(wav.data()), static_cast<qint64>(wav.size())) !=
           static_cast<qint64>(wav.size())) {
-    return MediaDevice::Result::Failed("无法写入校准用的声音文件：" +
-                                       file.errorString().toStdString());
+    return MediaDevice::Result::Failed(
+        (tr("无法写入校准用的声音文件：") + file.errorString()).toStdString());
   }
   file.close();
   if (const MediaDevice::Result opened = m_device.Open(EncodeFileName(path).toStdString());

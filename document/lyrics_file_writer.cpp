@@ -1,6 +1,7 @@
 #include "document/lyrics_file_writer.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -29,7 +30,8 @@ namespace {
 constexpr qint64 kChunkSize = 1 << 20;
 
 QString NotARegularFile() {
-  return QStringLiteral("这不是普通文件（可能是管道、设备或套接字），不能把歌词保存到这里。");
+  return QCoreApplication::translate(
+      "CLyricsFileWriter", "这不是普通文件（可能是管道、设备或套接字），不能把歌词保存到这里。");
 }
 
 // The name of the file that holds `path` after symbolic links are followed, or empty with
@@ -132,7 +134,7 @@ bool CLyricsFileWriter::Write(const QString& path, const std::string& bytes, QSt
                                   : QFileInfo(DecodeFileName(target.name)).isWritable();
     // Replacing the file by a rename would get past a file the user made read-only.
     if (target.exists && !writable) {
-      reason = QStringLiteral("文件是只读的。");
+      reason = QCoreApplication::translate("CLyricsFileWriter", "文件是只读的。");
     } else if (target.exists && (target.status.st_nlink > 1 || rawName)) {
       // A rename would leave the file's other names with the old text.
       written = WriteInPlace(target, bytes, &reason, backupPath);
@@ -170,7 +172,8 @@ bool CLyricsFileWriter::FindTarget(const QString& path, Target* target, QString*
     // The link stays and the file it leads to takes the text.
     target->name = ResolvedName(named);
     if (target->name.isEmpty()) {
-      *reason = errno == ENOENT ? QStringLiteral("这是一个符号链接，它指向的文件不存在。")
+      *reason = errno == ENOENT ? QCoreApplication::translate(
+                                      "CLyricsFileWriter", "这是一个符号链接，它指向的文件不存在。")
                                 : FileErrorText(errno, QString());
       return false;
     }
@@ -274,7 +277,8 @@ bool CLyricsFileWriter::WriteInPlace(const Target& target, const std::string& by
   int systemError = 0;
   const int backup = MakeBackup(fd, target.name, status, &backupName, &systemError);
   if (backup < 0) {
-    *reason = QStringLiteral("写入之前要先在文件旁边做一份完整的备份“%1”，但没有做成：%2")
+    *reason = QCoreApplication::translate(
+                  "CLyricsFileWriter", "写入之前要先在文件旁边做一份完整的备份“%1”，但没有做成：%2")
                   .arg(DecodeFileName(backupName), FileErrorText(systemError, QString()));
     return false;
   }

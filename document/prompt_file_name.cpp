@@ -1,5 +1,6 @@
 #include "document/prompt_file_name.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -24,7 +25,8 @@ QString PromptFileName(IUserPrompts& prompts, QWidget* parent, const QString& fi
     const QFileInfo info(chosen);
     switch (prompts.AskYesNoCancel(
         parent, QStringLiteral("Versetta"),
-        QStringLiteral("“%1”已经存在。\n要替换它吗？").arg(QDir::toNativeSeparators(chosen)))) {
+        QCoreApplication::translate("PromptFileName", "“%1”已经存在。\n要替换它吗？")
+            .arg(QDir::toNativeSeparators(chosen)))) {
       case IUserPrompts::Answer::Yes:
         return chosen;
       case IUserPrompts::Answer::No:

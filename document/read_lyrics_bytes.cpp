@@ -1,5 +1,6 @@
 #include "document/read_lyrics_bytes.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -16,13 +17,16 @@ namespace {
 
 QString TooLarge(qint64 sizeLimit) {
   constexpr qint64 kMegabyte = 1024 * 1024;
-  const QString limit = sizeLimit >= kMegabyte ? QStringLiteral("%1 MB").arg(sizeLimit / kMegabyte)
-                                               : QStringLiteral("%1 字节").arg(sizeLimit);
-  return QStringLiteral("文件超过 %1，不像是歌词文件。").arg(limit);
+  const QString limit =
+      sizeLimit >= kMegabyte
+          ? QStringLiteral("%1 MB").arg(sizeLimit / kMegabyte)
+          : QCoreApplication::translate("ReadLyricsBytes", "%1 字节").arg(sizeLimit);
+  return QCoreApplication::translate("ReadLyricsBytes", "文件超过 %1，不像是歌词文件。").arg(limit);
 }
 
 QString NotARegularFile() {
-  return QStringLiteral("这不是普通文件（可能是管道、设备或套接字），不能当作歌词文件读取。");
+  return QCoreApplication::translate(
+      "ReadLyricsBytes", "这不是普通文件（可能是管道、设备或套接字），不能当作歌词文件读取。");
 }
 
 }  // namespace
@@ -30,7 +34,7 @@ QString NotARegularFile() {
 bool ReadLyricsBytes(const QString& path, qint64 sizeLimit, QByteArray* bytes, QString* reason) {
   const QFileInfo info(path);
   if (info.isDir()) {
-    *reason = QStringLiteral("这是一个文件夹，不是歌词文件。");
+    *reason = QCoreApplication::translate("ReadLyricsBytes", "这是一个文件夹，不是歌词文件。");
     return false;
   }
   // Opening a pipe waits for a writer, and a device such as /dev/zero never ends.

@@ -45,7 +45,7 @@ CVersettaDoc::CVersettaDoc(IUserPrompts& prompts, CLyricsFileWriter& writer, QOb
 
 CVersettaDoc::~CVersettaDoc() = default;
 
-QString CVersettaDoc::DefaultTitle() { return QStringLiteral("无标题"); }
+QString CVersettaDoc::DefaultTitle() { return CVersettaDoc::tr("无标题"); }
 
 void CVersettaDoc::SetModifiedFlag(bool bModified) {
   if (m_bModified == bModified) return;
@@ -131,8 +131,9 @@ bool CVersettaDoc::OnNewDocument() {
 bool CVersettaDoc::SaveModified() {
   if (!IsModified()) return true;
   const QString name = m_strDocTitle.isEmpty() ? DefaultTitle() : m_strDocTitle;
-  const auto answer = m_prompts.AskYesNoCancel(DialogParent(), QStringLiteral("Versetta"),
-                                               QStringLiteral("是否保存对“%1”的修改？").arg(name));
+  const auto answer =
+      m_prompts.AskYesNoCancel(DialogParent(), QStringLiteral("Versetta"),
+                               CVersettaDoc::tr("是否保存对“%1”的修改？").arg(name));
   switch (answer) {
     case IUserPrompts::Answer::Yes:
       OnFileSave();
@@ -170,16 +171,18 @@ constexpr qsizetype kMostLyricsCharacters = 8 * 1024 * 1024;
 constexpr qint64 kLargestLyricsFile = 4 * qint64{kMostLyricsCharacters};
 
 QString TooManyCharacters(qsizetype count) {
-  return QStringLiteral("文件有 %1 个字符，超过了 %2 个字符的上限，不像是歌词文件。")
+  return CVersettaDoc::tr("文件有 %1 个字符，超过了 %2 个字符的上限，不像是歌词文件。")
       .arg(QLocale(QLocale::English).toString(count),
            QLocale(QLocale::English).toString(kMostLyricsCharacters));
 }
 
 // Many lyrics start out as plain text files.
-const QString kOpenFilter =
-    QStringLiteral("歌词文件 (*.lrc *.kok);;文本文件 (*.txt);;所有文件 (*)");
-const QString kLrcFilter = QStringLiteral("普通歌词文件(*.lrc)");
-const QString kKokFilter = QStringLiteral("精确歌词文件(*.kok)");
+// Functions, not constants: a text is translated once the translator is in place.
+QString OpenFilter() {
+  return CVersettaDoc::tr("歌词文件 (*.lrc *.kok);;文本文件 (*.txt);;所有文件 (*)");
+}
+QString LrcFilter() { return CVersettaDoc::tr("普通歌词文件(*.lrc)"); }
+QString KokFilter() { return CVersettaDoc::tr("精确歌词文件(*.kok)"); }
 
 // The extension tests look at the path's own bytes.
 std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -248,8 +251,9 @@ bool CVersettaDoc::ReadLyricsFile(QString path) {
   // A file that cannot be read changes nothing, not even the path: the next Save must not
   // overwrite a file whose contents the user never saw.
   if (!ReadLyricsBytes(path, kLargestLyricsFile, &bytes, &reason)) {
-    m_prompts.ShowError(DialogParent(), kCaption,
-                        QStringLiteral("无法读取歌词文件“%1”：\n%2").arg(ShownPath(path), reason));
+    m_prompts.ShowError(
+        DialogParent(), kCaption,
+        CVersettaDoc::tr("无法读取歌词文件“%1”：\n%2").arg(ShownPath(path), reason));
     return false;
   }
   const ETextEncoding encoding = CTextEncoding::Detect(bytes);
@@ -272,7 +276,7 @@ bool CVersettaDoc::ReadLyricsFile(QString path) {
   }
   if (characters > kMostLyricsCharacters) {
     m_prompts.ShowError(DialogParent(), kCaption,
-                        QStringLiteral("无法读取歌词文件“%1”：\n%2")
+                        CVersettaDoc::tr("无法读取歌词文件“%1”：\n%2")
                             .arg(ShownPath(path), TooManyCharacters(characters)));
     return false;
   }
@@ -316,10 +320,11 @@ bool CVersettaDoc::ReadLyricsFile(QString path) {
   if (rawName) {
     // Saving goes through Qt, which would write a file of another name: Save asks for one.
     m_strFilePath.clear();
-    m_prompts.ShowWarning(DialogParent(), kCaption,
-                          QStringLiteral("歌词文件的名字“%1”不是 UTF-8 编码，不能按这个名字保存。\n"
-                                         "为了不写到别的文件里，保存时会询问新的文件名。")
-                              .arg(ShownPath(path)));
+    m_prompts.ShowWarning(
+        DialogParent(), kCaption,
+        CVersettaDoc::tr("歌词文件的名字“%1”不是 UTF-8 编码，不能按这个名字保存。\n"
+                         "为了不写到别的文件里，保存时会询问新的文件名。")
+            .arg(ShownPath(path)));
   }
 
   if (content.cutAtNul) {
@@ -328,8 +333,8 @@ bool CVersettaDoc::ReadLyricsFile(QString path) {
     m_strFilePath.clear();
     m_prompts.ShowWarning(
         DialogParent(), kCaption,
-        QStringLiteral("歌词文件“%1”含有空字符（NUL），从第 %2 个字节起的内容没有读入。\n"
-                       "为了不覆盖原文件，保存时会询问新的文件名。")
+        CVersettaDoc::tr("歌词文件“%1”含有空字符（NUL），从第 %2 个字节起的内容没有读入。\n"
+                         "为了不覆盖原文件，保存时会询问新的文件名。")
             .arg(ShownPath(path))
             .arg(content.body.size() + 1));
   } else if (invalidBytes &&
@@ -338,18 +343,18 @@ bool CVersettaDoc::ReadLyricsFile(QString path) {
     m_strFilePath.clear();
     m_prompts.ShowWarning(
         DialogParent(), kCaption,
-        QStringLiteral("歌词文件“%1”含有不是 %2 编码的字节，它们显示为替换符号。\n"
-                       "为了不覆盖原文件，保存时会询问新的文件名。")
+        CVersettaDoc::tr("歌词文件“%1”含有不是 %2 编码的字节，它们显示为替换符号。\n"
+                         "为了不覆盖原文件，保存时会询问新的文件名。")
             .arg(ShownPath(path), CTextEncoding::DisplayName(encoding)));
   } else if (invalidBytes) {
     m_prompts.ShowWarning(DialogParent(), kCaption,
-                          QStringLiteral("歌词文件“%1”含有不是 %2 编码的字节，它们显示为方框。\n"
-                                         "这些字节保存时按原样写回。")
+                          CVersettaDoc::tr("歌词文件“%1”含有不是 %2 编码的字节，它们显示为方框。\n"
+                                           "这些字节保存时按原样写回。")
                               .arg(ShownPath(path), CTextEncoding::DisplayName(encoding)));
   } else if (gbkKind && HasInvalidGbk(content.body)) {
     m_prompts.ShowWarning(DialogParent(), kCaption,
-                          QStringLiteral("歌词文件“%1”含有不是 %2 编码的字节，它们显示为方框。\n"
-                                         "这些字节保存时按原样写回。")
+                          CVersettaDoc::tr("歌词文件“%1”含有不是 %2 编码的字节，它们显示为方框。\n"
+                                           "这些字节保存时按原样写回。")
                               .arg(ShownPath(path), CTextEncoding::DisplayName(encoding)));
   }
   return true;
@@ -387,7 +392,7 @@ void CVersettaDoc::SetHeaderAlbum(const QString& album) {
 }
 
 void CVersettaDoc::OnFileOpen() {
-  const QString chosen = PromptFileName(m_prompts, DialogParent(), kOpenFilter, true, QString(),
+  const QString chosen = PromptFileName(m_prompts, DialogParent(), OpenFilter(), true, QString(),
                                         QString(), FolderOf(m_strFilePath));
   // A cancelled dialog leaves the document, its path included, as it was.
   if (chosen.isEmpty()) return;
@@ -405,7 +410,7 @@ void CVersettaDoc::OnFileMruFile(int index) {
   if (!QFileInfo::exists(path)) {
     m_pRecentFileList->Remove(index);
     m_prompts.ShowError(DialogParent(), kCaption,
-                        QStringLiteral("找不到歌词文件“%1”，已将它从最近使用的文件列表中删除。")
+                        CVersettaDoc::tr("找不到歌词文件“%1”，已将它从最近使用的文件列表中删除。")
                             .arg(ShownPath(path)));
     return;
   }
@@ -432,14 +437,15 @@ bool CVersettaDoc::DoFileSave() {
   if (!m_writer.Write(m_strFilePath, *bytes, &reason, &backup)) {
     const QString kept =
         !backup.isEmpty()
-            ? QStringLiteral("文件“%1”只写入了一部分；原来的内容完整地保存在备份“%2”中。")
+            ? CVersettaDoc::tr("文件“%1”只写入了一部分；原来的内容完整地保存在备份“%2”中。")
                   .arg(ShownPath(m_strFilePath), ShownPath(backup))
         : existed
-            ? QStringLiteral("原来的文件“%1”保持原样，没有改动。").arg(ShownPath(m_strFilePath))
-            : QStringLiteral("没有写入任何文件。");
-    m_prompts.ShowError(DialogParent(), kCaption,
-                        QStringLiteral("无法保存歌词文件“%1”：\n%2\n\n%3\n编辑器中的内容仍然保留。")
-                            .arg(ShownPath(m_strFilePath), reason, kept));
+            ? CVersettaDoc::tr("原来的文件“%1”保持原样，没有改动。").arg(ShownPath(m_strFilePath))
+            : CVersettaDoc::tr("没有写入任何文件。");
+    m_prompts.ShowError(
+        DialogParent(), kCaption,
+        CVersettaDoc::tr("无法保存歌词文件“%1”：\n%2\n\n%3\n编辑器中的内容仍然保留。")
+            .arg(ShownPath(m_strFilePath), reason, kept));
     return false;
   }
   SetModifiedFlag(false);
@@ -456,9 +462,9 @@ std::optional<std::string> CVersettaDoc::FileBytes() {
     if (!lost.isEmpty()) {
       const auto answer = m_prompts.AskYesNoCancel(
           DialogParent(), kCaption,
-          QStringLiteral("GBK 编码容纳不了歌词中的这些字符：%1\n"
-                         "按 GBK 保存会丢失它们。是否改用 UTF-8 编码保存？\n"
-                         "选“否”或“取消”则不保存。")
+          CVersettaDoc::tr("GBK 编码容纳不了歌词中的这些字符：%1\n"
+                           "按 GBK 保存会丢失它们。是否改用 UTF-8 编码保存？\n"
+                           "选“否”或“取消”则不保存。")
               .arg(lost.join(QStringLiteral(" "))));
       if (answer != IUserPrompts::Answer::Yes) return std::nullopt;
       SetEncoding(ETextEncoding::Utf8);
@@ -508,7 +514,7 @@ bool CVersettaDoc::DoFileSaveAs() {
   const QString extension = m_bPrecise ? QStringLiteral("kok") : QStringLiteral("lrc");
   if (!name.isEmpty()) name += u'.' + extension;
   const QString chosen =
-      PromptFileName(m_prompts, DialogParent(), m_bPrecise ? kKokFilter : kLrcFilter, false,
+      PromptFileName(m_prompts, DialogParent(), m_bPrecise ? KokFilter() : LrcFilter(), false,
                      extension, name, folder);
   // Cancel is no failure: nothing is written and nothing is reported.
   if (chosen.isEmpty()) return false;

@@ -15,6 +15,7 @@ struct CommandInfo {
   const char* menuText;    // with "&" mnemonic and "\t" key name; empty when no menu shows it
   const char* keys;        // Qt's portable key names, "; " between several; empty when none
   const char* prompt;      // status-bar text while the item is highlighted or pointed at
+                           // (the source texts; Prompt() and the actions give them translated)
   const char* toolTip;     // second part of the command's string
   bool checkable = false;  // shows a check mark (or a pressed button)
 };

@@ -1,11 +1,12 @@
 #include "ui/font_settings_dlg.h"
 
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 
 #include "document/user_prompts.h"
 #include "ui/command_ids.h"
-#include "ui/dialog_units.h"
 #include "ui/ui_fonts.h"
 
 namespace {
@@ -24,40 +25,53 @@ QLabel* MakeSample(const QString& text, QWidget* parent) {
 
 CFontSettingsDlg::CFontSettingsDlg(const QFont& font, IUserPrompts& prompts, QWidget* parent)
     : QDialog(parent), m_font(font), m_prompts(prompts) {
-  setWindowTitle(QStringLiteral("字体设置"));
+  setWindowTitle(tr("字体设置"));
   setFont(SongtiFont(9, logicalDpiY()));
-  const CDialogUnits units(this->font());
 
-  m_wndLyricSample = MakeSample(QStringLiteral("歌词字体演示"), this);
-  m_wndLyricSample->setGeometry(units.Rect(16, 9, 123, 18));
+  m_wndLyricSample = MakeSample(tr("歌词字体演示"), this);
   // The sample shows the font from the start, not only after the first choice.
   m_wndLyricSample->setFont(m_font);
-  auto* lyricSet = new QPushButton(QStringLiteral("设置..."), this);
-  lyricSet->setGeometry(units.Rect(147, 11, 50, 14));
+  auto* lyricSet = new QPushButton(tr("设置..."), this);
   lyricSet->setAutoDefault(false);
   connect(lyricSet, &QPushButton::clicked, this, &CFontSettingsDlg::OnLyricFontSet);
 
-  m_wndTagSample = MakeSample(QStringLiteral("时间标记字体演示"), this);
-  m_wndTagSample->setGeometry(units.Rect(16, 32, 123, 18));
+  m_wndTagSample = MakeSample(tr("时间标记字体演示"), this);
   m_wndTagSample->setEnabled(false);
-  auto* tagSet = new QPushButton(QStringLiteral("设置..."), this);
-  tagSet->setGeometry(units.Rect(148, 34, 50, 14));
+  auto* tagSet = new QPushButton(tr("设置..."), this);
   tagSet->setAutoDefault(false);
   tagSet->setEnabled(false);
 
-  auto* ok = new QPushButton(QStringLiteral("确定"), this);
-  ok->setGeometry(units.Rect(42, 57, 50, 14));
+  auto* ok = new QPushButton(tr("确定"), this);
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  auto* apply = new QPushButton(QStringLiteral("应用"), this);
-  apply->setGeometry(units.Rect(95, 57, 50, 14));
+  auto* apply = new QPushButton(tr("应用"), this);
   apply->setAutoDefault(false);
   apply->setEnabled(false);
   connect(apply, &QPushButton::clicked, this, &CFontSettingsDlg::OnApply);
-  auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-  cancel->setGeometry(units.Rect(148, 57, 50, 14));
+  auto* cancel = new QPushButton(tr("取消"), this);
   cancel->setAutoDefault(false);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  // Each sample with its button beside it; the samples take what width there is.
+  auto* samples = new QGridLayout;
+  samples->addWidget(m_wndLyricSample, 0, 0);
+  samples->addWidget(lyricSet, 0, 1);
+  samples->addWidget(m_wndTagSample, 1, 0);
+  samples->addWidget(tagSet, 1, 1);
+  samples->setColumnStretch(0, 1);
+  const int sampleHeight = 2 * fontMetrics().height();
+  m_wndLyricSample->setMinimumSize(12 * fontMetrics().averageCharWidth(), sampleHeight);
+  m_wndTagSample->setMinimumSize(12 * fontMetrics().averageCharWidth(), sampleHeight);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(ok);
+  buttons->addWidget(apply);
+  buttons->addWidget(cancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(samples);
+  layout->addSpacing(fontMetrics().height() / 2);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
 
   m_controls = {
       {IDC_LYRIC_FONT_SAMPLE, m_wndLyricSample},
@@ -68,7 +82,6 @@ CFontSettingsDlg::CFontSettingsDlg(const QFont& font, IUserPrompts& prompts, QWi
       {IDC_APPLY, apply},
       {IDCANCEL, cancel},
   };
-  setFixedSize(units.X(211), units.Y(79));
 }
 
 CFontSettingsDlg::~CFontSettingsDlg() = default;

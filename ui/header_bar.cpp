@@ -1,63 +1,59 @@
 #include "ui/header_bar.h"
 
 #include <QAction>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
-#include <algorithm>
-
 #include "ui/command_ids.h"
-#include "ui/dialog_units.h"
 #include "ui/header_field_validator.h"
 #include "ui/ui_fonts.h"
 
 namespace {
 
-// Labels and fields in tab order; positions and sizes in dialog units.
+// Labels and fields in tab order, two pairs to a row; a title or album is longer than a name,
+// so its field takes the larger share of the width.
 struct Control {
   int id;  // 0 for a label
   const char* text;
-  int x, y, width, height;
+  int row, column, stretch;
 };
 
 constexpr Control kControls[] = {
-    {0, "演唱者", 5, 4, 25, 8},  {IDC_ARTIST, "", 34, 2, 65, 14},
-    {0, "标题", 108, 4, 17, 8},  {IDC_TITLE, "", 130, 2, 112, 14},
-    {0, "编辑人", 6, 18, 25, 8}, {IDC_EDITOR, "", 34, 16, 65, 14},
-    {0, "专辑", 108, 18, 17, 8}, {IDC_ALBUM, "", 130, 16, 112, 14},
+    {0, QT_TRANSLATE_NOOP("CHeaderBar", "演唱者"), 0, 0, 0}, {IDC_ARTIST, "", 0, 1, 3},
+    {0, QT_TRANSLATE_NOOP("CHeaderBar", "标题"), 0, 2, 0},   {IDC_TITLE, "", 0, 3, 5},
+    {0, QT_TRANSLATE_NOOP("CHeaderBar", "编辑人"), 1, 0, 0}, {IDC_EDITOR, "", 1, 1, 3},
+    {0, QT_TRANSLATE_NOOP("CHeaderBar", "专辑"), 1, 2, 0},   {IDC_ALBUM, "", 1, 3, 5},
 };
-
-constexpr int kWidth = 342;
-constexpr int kHeight = 32;
 
 }  // namespace
 
 CHeaderBar::CHeaderBar(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("CHeaderBar"));
   setFont(SongtiFont(9, logicalDpiY()));
-  const CDialogUnits units(font());
+  auto* layout = new QGridLayout(this);
+  layout->setContentsMargins(6, 3, 6, 3);
+  layout->setHorizontalSpacing(6);
+  layout->setVerticalSpacing(2);
   for (const Control& control : kControls) {
-    QRect rect = units.Rect(control.x, control.y, control.width, control.height);
     if (control.id == 0) {
-      auto* label = new QLabel(QString::fromUtf8(control.text), this);
-      // A label's box is only as tall as one line in the layout; let it grow to the text so
-      // that a fallback font a pixel taller is not cut.
-      rect.setHeight(std::max(rect.height(), label->sizeHint().height()));
-      label->setGeometry(rect);
+      auto* label = new QLabel(tr(control.text), this);
+      layout->addWidget(label, control.row, control.column);
     } else {
       auto* field = new QLineEdit(this);
       field->setObjectName(QStringLiteral("IDC_%1").arg(control.id));
-      field->setGeometry(rect);
       field->setValidator(new CHeaderFieldValidator(field));
       field->installEventFilter(this);
       connect(field, &QLineEdit::textEdited, this, &CHeaderBar::fieldEdited);
       connect(field, &QLineEdit::inputRejected, this, &CHeaderBar::inputRefused);
+      layout->addWidget(field, control.row, control.column);
+      layout->setColumnStretch(control.column, control.stretch);
       m_fields.emplace(control.id, field);
     }
   }
-  m_size = QSize(units.X(kWidth), units.Y(kHeight));
-  setFixedHeight(m_size.height());
+  // The fields share the window's width; the bar's height stays that of its two rows.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 QLineEdit* CHeaderBar::GetDlgItem(int id) const {
@@ -98,7 +94,3 @@ bool CHeaderBar::IsWindowShortcut(const QKeyEvent& key) const {
   }
   return false;
 }
-
-QSize CHeaderBar::sizeHint() const { return m_size; }
-
-QSize CHeaderBar::minimumSizeHint() const { return QSize(0, m_size.height()); }

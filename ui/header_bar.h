@@ -21,9 +21,6 @@ class CHeaderBar : public QWidget {
   QString GetDlgItemText(int id) const;
   void SetDlgItemText(int id, const QString& text);
 
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
-
  signals:
   // The user changed a field's text; setting it from the program is no edit.
   void fieldEdited();
@@ -37,5 +34,4 @@ class CHeaderBar : public QWidget {
   bool IsWindowShortcut(const QKeyEvent& key) const;
 
   std::map<int, QLineEdit*> m_fields;
-  QSize m_size;
 };

@@ -20,6 +20,7 @@
 #include <QSettings>
 #include <QSlider>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -57,13 +58,12 @@ static void InitVersettaResources() { Q_INIT_RESOURCE(versetta); }
 
 namespace {
 
-const char* const kCommandIdProperty = "versettaCommandId";
-const char* const kAppTitle = "Mirelo歌词编辑器";
+const char* const kAppTitle = QT_TRANSLATE_NOOP("CMainFrame", "Mirelo歌词编辑器");
 const char* const kInitialClock = "0:00.00/00:00.00";
 constexpr int kSliderWidth = 120;
 constexpr int kClockWidth = 100;
 
-QString IdleText() { return QStringLiteral("就绪"); }
+QString IdleText() { return CMainFrame::tr("就绪"); }
 
 }  // namespace
 
@@ -92,7 +92,7 @@ CMainFrame::~CMainFrame() {
 
 QString CMainFrame::ComposeTitle(const QString& docTitle) {
   const QString title = docTitle.isEmpty() ? CVersettaDoc::DefaultTitle() : docTitle;
-  return title + QStringLiteral(" - ") + QString::fromUtf8(kAppTitle);
+  return title + QStringLiteral(" - ") + tr(kAppTitle);
 }
 
 CVersettaDoc* CMainFrame::GetActiveDocument() const { return m_pDocument; }
@@ -169,7 +169,7 @@ void CMainFrame::OnCreate() {
   connect(m_wndHeaderBar, &CHeaderBar::fieldEdited, m_pDocument,
           [this] { m_pDocument->SetModifiedFlag(true); });
   connect(m_wndHeaderBar, &CHeaderBar::inputRefused, this,
-          [this] { SetMessageText(QStringLiteral("这一栏不能输入“]”或换行。")); });
+          [this] { SetMessageText(tr("这一栏不能输入“]”或换行。")); });
 
   RestoreWindowLayout();
 }
@@ -214,7 +214,7 @@ void CMainFrame::SaveWindowLayout() const {
 }
 
 void CMainFrame::CreateToolBar() {
-  m_wndToolBar = new QToolBar(QStringLiteral("标准"), this);
+  m_wndToolBar = new QToolBar(tr("标准"), this);
   m_wndToolBar->setObjectName(QStringLiteral("m_wndToolBar"));
   m_wndToolBar->setIconSize(QSize(16, 16));
   m_wndToolBar->setMovable(true);
@@ -227,13 +227,12 @@ void CMainFrame::CreateToolBar() {
     }
     QAction* action = Action(id);
     m_wndToolBar->addAction(action);
-    WatchForPrompt(m_wndToolBar->widgetForAction(action), id);
   }
   addToolBar(Qt::TopToolBarArea, m_wndToolBar);
 }
 
 void CMainFrame::CreatePlayBar() {
-  m_wndPlayBar = new CSliderToolBar(QStringLiteral("播放"), this);
+  m_wndPlayBar = new CSliderToolBar(tr("播放"), this);
   m_wndPlayBar->setObjectName(QStringLiteral("m_wndPlayBar"));
   m_wndPlayBar->setIconSize(QSize(16, 16));
   m_wndPlayBar->setMovable(true);
@@ -251,7 +250,6 @@ void CMainFrame::CreatePlayBar() {
     } else {
       QAction* action = Action(id);
       m_wndPlayBar->addAction(action);
-      WatchForPrompt(m_wndPlayBar->widgetForAction(action), id);
     }
   }
   addToolBarBreak(Qt::TopToolBarArea);
@@ -268,7 +266,7 @@ void CMainFrame::CreatePlayBarControls() {
   // Enabled only while playing, by the playback code.
   m_wndSlider->setEnabled(false);
   m_wndSlider->setToolTip(CCommandTable::ToolTip(ID_PLAY_SLIDER));
-  WatchForPrompt(m_wndSlider, ID_PLAY_SLIDER);
+  m_wndSlider->setStatusTip(CCommandTable::Prompt(ID_PLAY_SLIDER));
   // Dragging, paging and the arrow keys preview; letting go seeks.
   m_pSliderRouter = new CSliderRouter(
       *m_wndSlider,
@@ -294,7 +292,7 @@ void CMainFrame::CreatePlayBarControls() {
     return clock != nullptr ? clock->MsToNextRefresh() : CPlaybackController::kPollIntervalMs;
   });
   m_wndClock->setToolTip(CCommandTable::ToolTip(ID_PLAY_CLOCK));
-  WatchForPrompt(m_wndClock, ID_PLAY_CLOCK);
+  m_wndClock->setStatusTip(CCommandTable::Prompt(ID_PLAY_CLOCK));
 
   m_wndRate = new QLabel(m_wndPlayBar);
   m_wndRate->setObjectName(QStringLiteral("m_wndRate"));
@@ -361,19 +359,8 @@ void CMainFrame::ConnectMenus() {
     if (menuBar()->actions().contains(action)) SetMessageText(QString());
   });
   for (QMenu* menu : m_menus) {
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-      SetMessageText(QString());
-      // A menu opened from the keyboard highlights its first item without a hover signal.
-      QTimer::singleShot(0, menu, [this, menu] {
-        if (const QAction* active = menu->activeAction()) {
-          SetMessageText(CCommandTable::Prompt(active->data().toInt()));
-        }
-      });
-    });
-    connect(menu, &QMenu::hovered, this, [this](QAction* action) {
-      SetMessageText(action->isSeparator() ? QString()
-                                           : CCommandTable::Prompt(action->data().toInt()));
-    });
+    // The highlighted item's status tip follows right after, by mouse or by arrow key.
+    connect(menu, &QMenu::aboutToShow, this, [this] { SetMessageText(QString()); });
     connect(menu, &QMenu::aboutToHide, this, &CMainFrame::OnMenuClosed, Qt::QueuedConnection);
   }
 }
@@ -384,27 +371,15 @@ void CMainFrame::OnMenuClosed() {
   if (QApplication::activePopupWidget() == nullptr) SetMessageText(IdleText());
 }
 
-void CMainFrame::WatchForPrompt(QWidget* widget, int id) {
-  if (widget == nullptr) return;
-  widget->setProperty(kCommandIdProperty, id);
-  widget->installEventFilter(this);
-}
-
-bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
-    const QVariant id = watched->property(kCommandIdProperty);
-    if (id.isValid()) {
-      SetMessageText(event->type() == QEvent::Enter ? CCommandTable::Prompt(id.toInt())
-                                                    : IdleText());
-    }
-  }
-  return QMainWindow::eventFilter(watched, event);
-}
-
 bool CMainFrame::event(QEvent* event) {
-  // The prompts are shown by this frame itself (see the menus and the watched widgets):
-  // Qt's own status tips would clear the pane where an empty prompt must stay empty.
-  if (event->type() == QEvent::StatusTip) return true;
+  if (event->type() == QEvent::StatusTip) {
+    // Inside an open menu an item without a prompt empties the pane; anywhere else an empty
+    // tip is the pointer leaving a button, and the pane goes back to its idle text.
+    const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+    SetMessageText(!tip.isEmpty() || QApplication::activePopupWidget() != nullptr ? tip
+                                                                                  : IdleText());
+    return true;
+  }
   return QMainWindow::event(event);
 }
 
@@ -434,8 +409,7 @@ void CMainFrame::ShowIdleClock() {
 }
 
 void CMainFrame::SetMediaNote(const QString& path) {
-  const QString text =
-      path.isEmpty() ? QString() : QStringLiteral("音频：%1").arg(QFileInfo(path).fileName());
+  const QString text = path.isEmpty() ? QString() : tr("音频：%1").arg(QFileInfo(path).fileName());
   m_wndMediaNote->setText(text);
   m_wndMediaNote->setToolTip(QDir::toNativeSeparators(path));
   m_wndMediaNote->setVisible(!text.isEmpty());
@@ -541,11 +515,10 @@ void CMainFrame::OnHelpTips() {
 }
 
 void CMainFrame::ShowUsageTips(const QString& path) {
-  const QString caption = QStringLiteral("使用技巧");
+  const QString caption = tr("使用技巧");
   if (!QFileInfo::exists(path)) {
-    m_prompts.ShowError(
-        this, caption,
-        QStringLiteral("找不到使用技巧的说明文件“%1”。").arg(QDir::toNativeSeparators(path)));
+    m_prompts.ShowError(this, caption,
+                        tr("找不到使用技巧的说明文件“%1”。").arg(QDir::toNativeSeparators(path)));
     return;
   }
   if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
@@ -553,9 +526,9 @@ void CMainFrame::ShowUsageTips(const QString& path) {
   if (m_pTipsViewer == nullptr) m_pTipsViewer = new CTextViewerDlg(caption, this);
   QString reason;
   if (!m_pTipsViewer->Load(path, &reason)) {
-    m_prompts.ShowError(this, caption,
-                        QStringLiteral("无法读取使用技巧的说明文件“%1”：\n%2")
-                            .arg(QDir::toNativeSeparators(path), reason));
+    m_prompts.ShowError(
+        this, caption,
+        tr("无法读取使用技巧的说明文件“%1”：\n%2").arg(QDir::toNativeSeparators(path), reason));
     return;
   }
   m_pTipsViewer->show();

@@ -106,7 +106,6 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
 
  protected:
   bool event(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -117,7 +116,6 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   void CreateStatusBar();
   void ConnectMenus();
   void CreateSyncPreview(QWidget* client);
-  void WatchForPrompt(QWidget* widget, int id);
   void OnMenuClosed();
   // Size, place, toolbars and status bar as the last run left them; the first start fits
   // the screen.

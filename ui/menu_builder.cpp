@@ -1,6 +1,7 @@
 #include "ui/menu_builder.h"
 
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QString>
@@ -10,24 +11,25 @@
 
 const std::vector<CMenuBuilder::Menu>& CMenuBuilder::Layout() {
   static const std::vector<Menu> layout = {
-      {"文件(&F)",
+      {QT_TRANSLATE_NOOP("CMenuBuilder", "文件(&F)"),
        {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_OPEN_AUDIO, ID_FILE_SAVE, ID_FILE_SAVE_AS,
         ID_FILE_ENCODING, ID_SEPARATOR, ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE2, ID_FILE_MRU_FILE3,
         ID_FILE_MRU_FILE4, ID_SEPARATOR, ID_APP_EXIT}},
-      {"编辑(&E)",
+      {QT_TRANSLATE_NOOP("CMenuBuilder", "编辑(&E)"),
        {ID_EDIT_UNDO, ID_SEPARATOR, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_SEPARATOR,
         ID_EDIT_FONT, ID_SEPARATOR, ID_VIEW_LYRIC_TIME}},
-      {"标签(&L)",
+      {QT_TRANSLATE_NOOP("CMenuBuilder", "标签(&L)"),
        {ID_TAG_PRECISE, ID_TAG_ADD, ID_TAG_DELETE, ID_TAG_DELETE_ALL, ID_TAG_SHIFT_PLUS,
         ID_TAG_SHIFT_MINUS, ID_SEPARATOR, ID_TAG_REPLACE, ID_TAG_TAKE_BACK, ID_TAG_NUDGE_LATER,
         ID_TAG_NUDGE_EARLIER, ID_TAG_NUDGE_LATER_FINE, ID_TAG_NUDGE_EARLIER_FINE, ID_SEPARATOR,
         ID_TAG_REACTION_OFFSET}},
-      {"播放(&P)",
+      {QT_TRANSLATE_NOOP("CMenuBuilder", "播放(&P)"),
        {ID_PLAY_PLAY, ID_PLAY_PAUSE, ID_PLAY_STOP, ID_PLAY_FORWARD, ID_PLAY_BACK, ID_SEPARATOR,
         ID_PLAY_FROM_LINE, ID_SEPARATOR, ID_PLAY_FASTER, ID_PLAY_SLOWER, ID_PLAY_NORMAL_SPEED,
         ID_PLAY_RATE_MENU}},
-      {"查看(&V)", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_SYNC_PREVIEW}},
-      {"帮助(&H)", {ID_HELP_TIPS, ID_APP_ABOUT}},
+      {QT_TRANSLATE_NOOP("CMenuBuilder", "查看(&V)"),
+       {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_SYNC_PREVIEW}},
+      {QT_TRANSLATE_NOOP("CMenuBuilder", "帮助(&H)"), {ID_HELP_TIPS, ID_APP_ABOUT}},
   };
   return layout;
 }
@@ -57,13 +59,13 @@ std::vector<QMenu*> CMenuBuilder::Build(QMenuBar* menuBar, const CCommandTable& 
   std::vector<QMenu*> menus;
   std::vector<QMenu*> submenus;
   for (const Menu& entry : Layout()) {
-    QMenu* menu = menuBar->addMenu(QString::fromUtf8(entry.title));
+    QMenu* menu = menuBar->addMenu(QCoreApplication::translate("CMenuBuilder", entry.title));
     for (const int id : entry.items) {
       if (id == ID_SEPARATOR) {
         menu->addSeparator();
       } else if (id == ID_PLAY_RATE_MENU) {
         // One mark among the speeds.
-        QMenu* rates = menu->addMenu(QStringLiteral("播放速度(&S)"));
+        QMenu* rates = menu->addMenu(QCoreApplication::translate("CMenuBuilder", "播放速度(&S)"));
         auto* group = new QActionGroup(rates);
         for (int rate = ID_PLAY_RATE_FIRST; rate <= ID_PLAY_RATE_LAST; ++rate) {
           group->addAction(commands.Action(rate));
@@ -74,6 +76,7 @@ std::vector<QMenu*> CMenuBuilder::Build(QMenuBar* menuBar, const CCommandTable& 
         QMenu* inner = menu->addMenu(commands.Action(id)->text());
         // The menu's own item carries the id, so that it shows its prompt when highlighted.
         inner->menuAction()->setData(id);
+        inner->menuAction()->setStatusTip(commands.Action(id)->statusTip());
         auto* group = subMenu->exclusive ? new QActionGroup(inner) : nullptr;
         for (const int item : subMenu->items) {
           inner->addAction(commands.Action(item));

@@ -21,7 +21,7 @@
 namespace {
 
 QString IdleHint() {
-  return QStringLiteral("按“校准”后会响起 %1 下节拍声，请随每一下按空格键或 F1。")
+  return CReactionOffsetDlg::tr("按“校准”后会响起 %1 下节拍声，请随每一下按空格键或 F1。")
       .arg(CClickTrack::kClicks);
 }
 
@@ -33,16 +33,16 @@ CReactionOffsetDlg::CReactionOffsetDlg(std::int32_t offsetMs, MediaDevice& devic
       m_prompts(prompts),
       m_pSession(new CReactionCalibrationSession(device, this)),
       m_pOffset(new QSpinBox(this)),
-      m_pCalibrate(new QPushButton(QStringLiteral("校准(&C)"), this)),
-      m_pUse(new QPushButton(QStringLiteral("使用"), this)),
+      m_pCalibrate(new QPushButton(tr("校准(&C)"), this)),
+      m_pUse(new QPushButton(tr("使用"), this)),
       m_pResult(new QLabel(IdleHint(), this)),
       m_pLatency(new QLabel(this)) {
   setObjectName(QStringLiteral("CReactionOffsetDlg"));
-  setWindowTitle(QStringLiteral("时间补偿"));
+  setWindowTitle(tr("时间补偿"));
   m_pOffset->setObjectName(QStringLiteral("IDC_REACTION_OFFSET"));
   m_pOffset->setRange(kReactionOffsetMinMs, kReactionOffsetMaxMs);
   m_pOffset->setSingleStep(10);
-  m_pOffset->setSuffix(QStringLiteral(" 毫秒"));
+  m_pOffset->setSuffix(tr(" 毫秒"));
   m_pOffset->setValue(ClampReactionOffset(offsetMs));
   m_pResult->setTextFormat(Qt::PlainText);
   m_pResult->setWordWrap(true);
@@ -53,14 +53,14 @@ CReactionOffsetDlg::CReactionOffsetDlg(std::int32_t offsetMs, MediaDevice& devic
   m_pUse->setAutoDefault(false);
 
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("每次按键提前(&O)："), m_pOffset);
+  form->addRow(tr("每次按键提前(&O)："), m_pOffset);
   auto* calibration = new QHBoxLayout;
   calibration->addWidget(m_pCalibrate);
   calibration->addWidget(m_pUse);
   calibration->addStretch(1);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+  buttons->button(QDialogButtonBox::Ok)->setText(tr("确定"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(tr("取消"));
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addLayout(calibration);
@@ -85,17 +85,16 @@ void CReactionOffsetDlg::OnCalibrate() {
   m_measurement.reset();
   m_pUse->setEnabled(false);
   if (const MediaDevice::Result started = m_pSession->Start(); !started.Succeeded()) {
-    m_prompts.ShowError(this, QStringLiteral("出错了"),
-                        started.strError.empty() ? QStringLiteral("出现未知错误！")
-                                                 : QString::fromStdString(started.strError));
+    m_prompts.ShowError(
+        this, tr("出错了"),
+        started.strError.empty() ? tr("出现未知错误！") : QString::fromStdString(started.strError));
     return;
   }
   const std::optional<std::uint32_t> latency = m_pSession->OutputLatencyMs();
-  m_pLatency->setText(
-      latency ? QStringLiteral("声音输出报告的延迟：%1 毫秒（测量结果已包含）").arg(*latency)
-              : QStringLiteral("声音输出没有报告延迟。"));
+  m_pLatency->setText(latency ? tr("声音输出报告的延迟：%1 毫秒（测量结果已包含）").arg(*latency)
+                              : tr("声音输出没有报告延迟。"));
   m_pCalibrate->setEnabled(false);
-  m_pResult->setText(QStringLiteral("请随每一下节拍声按空格键或 F1……"));
+  m_pResult->setText(tr("请随每一下节拍声按空格键或 F1……"));
   // The presses are taken wherever the focus is in this dialog.
   qApp->installEventFilter(this);
 }
@@ -126,19 +125,17 @@ void CReactionOffsetDlg::OnCalibrationFinished() {
   const std::size_t presses = m_pSession->PressesMs().size();
   if (!m_measurement) {
     m_pResult->setText(
-        QStringLiteral(
-            "有效的按键不足 %1 次（共按了 %2 次，忽略 %3 次），无法得出结果。请再试一次。")
+        tr("有效的按键不足 %1 次（共按了 %2 次，忽略 %3 次），无法得出结果。请再试一次。")
             .arg(kCalibrationMinPresses)
             .arg(presses)
             .arg(IgnoredReactionPresses(CClickTrack::ClickTimesMs(), m_pSession->PressesMs())));
     return;
   }
-  m_pResult->setText(
-      QStringLiteral("平均晚了 %1 毫秒，离散 %2 毫秒（有效按键 %3 次，忽略 %4 次）。")
-          .arg(std::lround(m_measurement->meanMs))
-          .arg(std::lround(m_measurement->spreadMs))
-          .arg(m_measurement->validPresses)
-          .arg(m_measurement->ignoredPresses));
+  m_pResult->setText(tr("平均晚了 %1 毫秒，离散 %2 毫秒（有效按键 %3 次，忽略 %4 次）。")
+                         .arg(std::lround(m_measurement->meanMs))
+                         .arg(std::lround(m_measurement->spreadMs))
+                         .arg(m_measurement->validPresses)
+                         .arg(m_measurement->ignoredPresses));
   m_pUse->setEnabled(true);
 }
 

@@ -23,5 +23,5 @@ std::uint32_t CReactionOffsetSetting::TaggingPosition(std::uint32_t positionMs) 
 }
 
 QString CReactionOffsetSetting::StatusText(std::int32_t offsetMs) {
-  return offsetMs == 0 ? QString() : QStringLiteral("补偿 %1 毫秒").arg(offsetMs);
+  return offsetMs == 0 ? QString() : tr("补偿 %1 毫秒").arg(offsetMs);
 }

@@ -20,11 +20,11 @@ namespace {
 const char* PaneText(int id) {
   switch (id) {
     case ID_INDICATOR_CAPS:
-      return "大写";
+      return QT_TRANSLATE_NOOP("CStatusIndicators", "大写");
     case ID_INDICATOR_NUM:
-      return "数字";
+      return QT_TRANSLATE_NOOP("CStatusIndicators", "数字");
     case ID_INDICATOR_SCRL:
-      return "滚动";
+      return QT_TRANSLATE_NOOP("CStatusIndicators", "滚动");
     default:
       return "";
   }
@@ -36,7 +36,7 @@ QLabel* MakePane(QStatusBar* statusBar, int id) {
   pane->setAlignment(Qt::AlignCenter);
   // As wide as its text even while empty, so that the panes never jump.
   const QFontMetrics metrics(pane->font());
-  pane->setMinimumWidth(metrics.horizontalAdvance(QString::fromUtf8(PaneText(id))) + 8);
+  pane->setMinimumWidth(metrics.horizontalAdvance(CStatusIndicators::tr(PaneText(id))) + 8);
   statusBar->addPermanentWidget(pane);
   return pane;
 }
@@ -130,7 +130,7 @@ std::optional<CStatusIndicators::LockKeys> CStatusIndicators::ReadLockKeys() {
 
 void CStatusIndicators::Show(const std::optional<LockKeys>& keys) {
   const auto show = [](QLabel* pane, int id, bool on) {
-    const QString text = on ? QString::fromUtf8(PaneText(id)) : QString();
+    const QString text = on ? CStatusIndicators::tr(PaneText(id)) : QString();
     if (pane->text() != text) pane->setText(text);
   };
   show(m_wndCaps, ID_INDICATOR_CAPS, keys.has_value() && keys->bCaps);

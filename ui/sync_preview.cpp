@@ -28,7 +28,7 @@ constexpr int kHeldRepaintMs = 40;
 
 CSyncPreview::CSyncPreview(QWidget* parent) : QWidget(parent), m_refresh(*this) {
   setObjectName(QStringLiteral("m_wndSyncPreview"));
-  setAccessibleName(QStringLiteral("同步预览"));
+  setAccessibleName(tr("同步预览"));
   setAutoFillBackground(true);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   m_staticNext.setTextFormat(Qt::PlainText);

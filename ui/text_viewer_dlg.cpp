@@ -22,7 +22,7 @@ CTextViewerDlg::CTextViewerDlg(const QString& caption, QWidget* parent)
   m_wndText->setReadOnly(true);
   m_wndText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(QStringLiteral("关闭"), QDialogButtonBox::RejectRole);
+  buttons->addButton(tr("关闭"), QDialogButtonBox::RejectRole);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_wndText, 1);
@@ -33,7 +33,7 @@ CTextViewerDlg::CTextViewerDlg(const QString& caption, QWidget* parent)
 bool CTextViewerDlg::Load(const QString& path, QString* reason) {
   // A FIFO or a device would block or never end.
   if (!QFileInfo(path).isFile()) {
-    *reason = QStringLiteral("不是普通文件。");
+    *reason = tr("不是普通文件。");
     return false;
   }
   QFile file(path);
@@ -47,7 +47,7 @@ bool CTextViewerDlg::Load(const QString& path, QString* reason) {
     return false;
   }
   if (bytes.size() > kLargestText) {
-    *reason = QStringLiteral("文件太大，不像是说明文字。");
+    *reason = tr("文件太大，不像是说明文字。");
     return false;
   }
   QStringDecoder utf8(QStringDecoder::Utf8);

@@ -400,7 +400,7 @@ void CVersettaView::EnableSlider(bool enable) {
 }
 
 void CVersettaView::ReportError(const QString& text) {
-  m_prompts.ShowError(this, QStringLiteral("出错了"), text);
+  m_prompts.ShowError(this, tr("出错了"), text);
 }
 
 void CVersettaView::StartTaggingPass() {

@@ -223,3 +223,29 @@ TEST_F(HeaderFieldTest, AcceleratorsRunTheirCommandsAndTheFieldKeepsItsText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeaderFieldTest, TheFieldsShareTheWindowsWidth) {
+  struct Widths {
+    int artist, title;
+  };
+  const auto widthsAt = [this](int windowWidth) {
+    frame->resize(windowWidth, 500);
+    QCoreApplication::processEvents();
+    return Widths{Field(IDC_ARTIST)->width(), Field(IDC_TITLE)->width()};
+  };
+  const Widths narrow = widthsAt(640);
+  const Widths wide = widthsAt(1200);
+  // Most of the 560 pixels more go to the fields, and the title keeps the larger share.
+  EXPECT_GT(wide.artist + wide.title, narrow.artist + narrow.title + 400);
+  EXPECT_GT(wide.title, wide.artist);
+  for (const int id : kFields) {
+    SCOPED_TRACE(id);
+    EXPECT_LE(Field(id)->geometry().right(), frame->m_wndHeaderBar->width());
+  }
+  EXPECT_EQ(Field(IDC_EDITOR)->width(), Field(IDC_ARTIST)->width());
+  EXPECT_EQ(Field(IDC_ALBUM)->width(), Field(IDC_TITLE)->width());
+}
+
+}  // namespace

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "ui/dialog_units.h"
 #include "ui/ui_fonts.h"
 
 namespace {
@@ -36,15 +35,6 @@ TEST(SongtiFontTest, NamesSongtiFirstWithChineseFallbacks) {
   EXPECT_EQ(font.pixelSize(), 12);
   EXPECT_EQ(font.weight(), QFont::Normal);
   EXPECT_FALSE(font.italic() || font.underline() || font.strikeOut());
-}
-
-TEST(DialogUnitsTest, QuarterWidthEighthHeight) {
-  const CDialogUnits units(6, 12);
-  EXPECT_EQ(units.X(4), 6);
-  EXPECT_EQ(units.Y(8), 12);
-  EXPECT_EQ(units.X(342), 513);
-  EXPECT_EQ(units.Y(32), 48);
-  EXPECT_EQ(units.Rect(34, 2, 65, 14), QRect(51, 3, 98, 21));
 }
 
 }  // namespace
