@@ -16,9 +16,9 @@
 #include <string>
 
 #include "app/versetta_app.h"
+#include "document/editor_bytes.h"
 #include "document/versetta_doc.h"
 #include "ui/command_ids.h"
-#include "ui/editor_bytes.h"
 #include "ui/main_frame.h"
 #include "ui/versetta_view.h"
 
@@ -136,7 +136,7 @@ void BM_TagAddInLongLine(benchmark::State& state) {
     state.PauseTiming();
     // Every press starts from the same place; each tag before it moves the caret's bytes on.
     const std::size_t tags = doc->GetLyrics().size() - (end - start) - 13;
-    view->Bytes().SetSel(caret + tags, caret + tags);
+    view->SetSel(caret + tags, caret + tags);
     QApplication::processEvents();
     state.ResumeTiming();
     f1->trigger();

@@ -107,7 +107,6 @@ int main(int argc, char** argv) {
   if (!program.InitInstance({})) return 1;
   CMainFrame& frame = *program.GetMainWnd();
   frame.GetActiveDocument()->SetLyrics(PreciseText());
-  frame.GetActiveDocument()->UpdateAllViews();
   auto* pane = frame.findChild<CSyncPreview*>();
   double shown = 0;
   double hidden = 0;

@@ -102,7 +102,6 @@ bool WriteSilence(const QString& path) {
 void Open(const std::string& text) {
   CVersettaDoc* doc = g_pApp->GetDocument();
   doc->SetLyrics(text);
-  doc->UpdateAllViews();
   CVersettaView* view = g_pApp->GetMainWnd()->GetActiveView();
   view->moveCursor(QTextCursor::End);
   QApplication::processEvents();

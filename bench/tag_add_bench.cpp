@@ -67,7 +67,6 @@ void BM_TagAddOnTheLastLine(benchmark::State& state) {
   CVersettaView* view = frame->GetActiveView();
   doc->SetPrecise(precise);
   doc->SetLyrics(TextOf(which));
-  doc->UpdateAllViews();
   // The last line, in front of its last few characters.
   view->moveCursor(QTextCursor::End);
   view->moveCursor(QTextCursor::StartOfLine);

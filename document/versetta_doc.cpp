@@ -64,12 +64,11 @@ void CVersettaDoc::SetEncoding(ETextEncoding encoding) {
   const TextEncodingKind before = GetEncodingKind();
   m_encoding = encoding;
   if (GetEncodingKind() != before) {
-    // The body and the header fields change their bytes with the encoding; what was typed
-    // since takes part.
-    PullLyrics();
+    // The body and the header fields change their bytes with the encoding.
+    const std::string body = GetLyrics();
     RecodeHeaderFields(before);
-    m_strLyrics = Recoded(m_strLyrics, before, GetEncodingKind());
-    UpdateAllViews();
+    m_bytes.SetEncoding(GetEncodingKind());
+    SetLyrics(Recoded(body, before, GetEncodingKind()));
   }
   // The file on disk no longer holds what Save would write.
   SetModifiedFlag(true);
@@ -114,17 +113,17 @@ void CVersettaDoc::SetPathName(const QString& path, bool bAddToMRU) {
 bool CVersettaDoc::OnNewDocument() {
   m_strPathName.clear();
   SetModifiedFlag(false);
-  m_strLyrics.clear();
   m_bodyLineEnds.clear();
   m_lineEnd = ELineEnd::CrLf;
   const TextEncodingKind before = GetEncodingKind();
   m_encoding = ETextEncoding::Gbk;
+  m_bytes.SetEncoding(GetEncodingKind());
   // The header fields carry over into the new document, in its bytes.
   RecodeHeaderFields(before);
   emit encodingChanged(m_encoding);
   // Without a file path the next Save asks for a name.
   m_strFilePath.clear();
-  if (m_pHost != nullptr) m_pHost->ShowLyrics(std::string());
+  SetLyrics(std::string());
   return true;
 }
 
@@ -147,12 +146,11 @@ bool CVersettaDoc::SaveModified() {
   return false;
 }
 
-void CVersettaDoc::UpdateAllViews() {
-  if (m_pHost != nullptr) m_pHost->ShowLyrics(m_strLyrics);
-}
-
-void CVersettaDoc::PullLyrics() {
-  if (m_pHost != nullptr) m_strLyrics = m_pHost->LyricsText();
+void CVersettaDoc::SetLyrics(const std::string& lyrics) {
+  m_bReplacingText = true;
+  m_bytes.SetText(lyrics);
+  m_bReplacingText = false;
+  emit textReplaced();
 }
 
 QWidget* CVersettaDoc::DialogParent() const {
@@ -291,6 +289,7 @@ bool CVersettaDoc::ReadLyricsFile(QString path) {
   m_lineEnd =
       DetectLineEnd(QString::fromLatin1(working.data(), static_cast<qsizetype>(working.size())));
   m_encoding = encoding;
+  m_bytes.SetEncoding(GetEncodingKind());
   emit encodingChanged(m_encoding);
   // The header fields keep the file's bytes, as the body does: a byte that forms no character
   // is written back as it was.
@@ -299,8 +298,7 @@ bool CVersettaDoc::ReadLyricsFile(QString path) {
   };
 
   m_strFilePath = path;
-  m_strLyrics = content.body;
-  m_bodyLineEnds = LineEndsOf(m_strLyrics);
+  m_bodyLineEnds = LineEndsOf(content.body);
   // A field the file does not set is empty: another song's album must not end up in this file.
   m_strArtist = header(content.artist);
   m_strTitle = header(content.title);
@@ -316,7 +314,7 @@ bool CVersettaDoc::ReadLyricsFile(QString path) {
   const bool rawName = HoldsRawFileNameBytes(path);
   SetPathName(m_strFilePath, !rawName);
   emit lyricsLoaded();
-  UpdateAllViews();
+  SetLyrics(content.body);
   if (rawName) {
     // Saving goes through Qt, which would write a file of another name: Save asks for one.
     m_strFilePath.clear();
@@ -424,7 +422,6 @@ bool CVersettaDoc::PathMatchesMode() const {
 }
 
 bool CVersettaDoc::DoFileSave() {
-  PullLyrics();
   // A new document, or one whose extension no longer fits the mode, gets a name first.
   if (m_strFilePath.isEmpty() || !PathMatchesMode()) return DoFileSaveAs();
   PullHeaderFields();
@@ -457,7 +454,7 @@ bool CVersettaDoc::DoFileSave() {
 std::optional<std::string> CVersettaDoc::FileBytes() {
   if (m_encoding == ETextEncoding::Gbk) {
     const QStringList lost = CTextEncoding::CharactersGbkCannotHold(
-        GbkToQString(m_strLyrics) + GbkToQString(m_strArtist) + GbkToQString(m_strTitle) +
+        GbkToQString(GetLyrics()) + GbkToQString(m_strArtist) + GbkToQString(m_strTitle) +
         GbkToQString(m_strAlbum) + GbkToQString(m_strEditor));
     if (!lost.isEmpty()) {
       const auto answer = m_prompts.AskYesNoCancel(
@@ -471,12 +468,13 @@ std::optional<std::string> CVersettaDoc::FileBytes() {
     }
   }
   const std::string header = FormatHeaderBlock(m_strArtist, m_strTitle, m_strAlbum, m_strEditor);
+  const std::string& body = GetLyrics();
   std::string text;
-  text.reserve(header.size() + m_strLyrics.size() + m_strLyrics.size() / 16);
+  text.reserve(header.size() + body.size() + body.size() / 16);
   AppendWithLineEnds(text, header, {}, m_lineEnd);
   // While the body has as many lines as the file had, each line keeps the line end it had
   // there; once lines were added or taken away, they all take the file's style.
-  AppendWithLineEnds(text, m_strLyrics, m_bodyLineEnds, m_lineEnd);
+  AppendWithLineEnds(text, body, m_bodyLineEnds, m_lineEnd);
   switch (m_encoding) {
     case ETextEncoding::Gbk:
     case ETextEncoding::Gb18030:
@@ -534,11 +532,10 @@ void CVersettaDoc::OnFileSave() { DoFileSave(); }
 void CVersettaDoc::OnFileSaveAs() { DoFileSaveAs(); }
 
 void CVersettaDoc::RewriteAllTags(void (*rewrite)(std::string&, TextEncodingKind)) {
-  // What was typed since the last tag command takes part.
-  PullLyrics();
-  rewrite(m_strLyrics, GetEncodingKind());
+  std::string text = GetLyrics();
+  rewrite(text, GetEncodingKind());
   SetModifiedFlag(true);
-  UpdateAllViews();
+  SetLyrics(text);
 }
 
 void CVersettaDoc::OnTagShiftPlus() {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTextDocument>
 
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "core/text_encoding_kind.h"
 #include "document/document_host.h"
+#include "document/editor_bytes.h"
 #include "text/line_end.h"
 #include "text/text_encoding.h"
 
@@ -20,9 +22,10 @@ class IUserPrompts;
 // path, plus what every document has (modified flag, title, path name).
 // The body and the header fields are byte strings of the file's encoding: GBK (GB18030), or
 // UTF-8 for UTF-8 and UTF-16 files, so that a byte of the file that forms no character stays
-// the byte it was; the body has CR LF line ends once the editor has had it. The paths are
-// native QStrings. It shows itself through
-// an IDocumentHost, asks and tells the user through `prompts` and writes through `writer`.
+// the byte it was; the body has CR LF line ends. The body lives in the one QTextDocument that
+// the editor shows, so whatever is typed there is the document's text at once. The paths are
+// native QStrings. It reaches the window through an IDocumentHost, asks and tells the user through
+// `prompts` and writes through `writer`.
 class CVersettaDoc : public QObject {
   Q_OBJECT
 
@@ -52,8 +55,6 @@ class CVersettaDoc : public QObject {
   // Asks whether to save unsaved changes. False when the user cancelled or the save did not
   // go through, so the caller must not go on.
   bool SaveModified();
-  // Shows the body in the host's editor.
-  void UpdateAllViews();
 
   // The header fields as the document last took them from the header bar, in the bytes of the
   // body's encoding.
@@ -61,10 +62,16 @@ class CVersettaDoc : public QObject {
   const std::string& GetHeaderTitle() const { return m_strTitle; }
   const std::string& GetHeaderAlbum() const { return m_strAlbum; }
   const std::string& GetHeaderEditor() const { return m_strEditor; }
-  // The body as the document last took it from the editor.
-  const std::string& GetLyrics() const { return m_strLyrics; }
-  // Takes the body without showing it; UpdateAllViews shows it.
-  void SetLyrics(std::string lyrics) { m_strLyrics = std::move(lyrics); }
+  // The body, as bytes of the document's encoding with CR LF line ends.
+  const std::string& GetLyrics() const { return m_bytes.WindowText(); }
+  // Replaces the whole body. This is no edit: the modified flag stays, and nothing is left to
+  // undo.
+  void SetLyrics(const std::string& lyrics);
+  // The body as the editor shows and edits it, and its byte view.
+  QTextDocument& Text() { return m_text; }
+  CEditorBytes& Bytes() { return m_bytes; }
+  // True while the document itself replaces the body, which is no user edit.
+  bool IsReplacingText() const { return m_bReplacingText; }
   // The lyrics file that Save writes; empty until there is one.
   const QString& GetFilePath() const { return m_strFilePath; }
   void SetFilePath(const QString& path) { m_strFilePath = path; }
@@ -111,6 +118,8 @@ class CVersettaDoc : public QObject {
   void lyricsLoaded();
   // Save or Save As wrote the file at `path`, made absolute as GetPathName is.
   void saved(const QString& path);
+  // The document replaced its whole body (SetLyrics, a file read, a rewrite of every tag).
+  void textReplaced();
 
  private:
   void PushHeaderField(HeaderField field, const std::string& value);
@@ -122,8 +131,6 @@ class CVersettaDoc : public QObject {
   QString TextOf(const std::string& bytes) const;
   std::string BytesOf(const QString& text) const;
   void RewriteAllTags(void (*rewrite)(std::string&, TextEncodingKind));
-  // What was typed since the document last looked takes part.
-  void PullLyrics();
   QWidget* DialogParent() const;
   // The whole file as Save writes it; nullopt when the user declined to save text the file's
   // encoding cannot hold.
@@ -139,7 +146,9 @@ class CVersettaDoc : public QObject {
   std::string m_strAlbum;
   std::string m_strEditor;
   bool m_bPrecise = false;
-  std::string m_strLyrics;
+  QTextDocument m_text;
+  CEditorBytes m_bytes{m_text};
+  bool m_bReplacingText = false;
   QString m_strFilePath;
   ETextEncoding m_encoding = ETextEncoding::Gbk;
   ELineEnd m_lineEnd = ELineEnd::CrLf;

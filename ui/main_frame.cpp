@@ -33,13 +33,13 @@
 #include <cmath>
 
 #include "core/time_tag.h"
+#include "document/editor_bytes.h"
 #include "document/user_prompts.h"
 #include "document/versetta_doc.h"
 #include "text/text_encoding.h"
 #include "ui/clock_label.h"
 #include "ui/command_ids.h"
 #include "ui/command_table.h"
-#include "ui/editor_bytes.h"
 #include "ui/header_bar.h"
 #include "ui/menu_bar_focus_return.h"
 #include "ui/menu_builder.h"
@@ -96,13 +96,6 @@ QString CMainFrame::ComposeTitle(const QString& docTitle) {
 }
 
 CVersettaDoc* CMainFrame::GetActiveDocument() const { return m_pDocument; }
-
-std::string CMainFrame::LyricsText() const { return m_pView->GetWindowText(); }
-
-void CMainFrame::ShowLyrics(const std::string& lyrics) {
-  m_pView->SetWindowText(lyrics);
-  m_pView->moveCursor(QTextCursor::Start);
-}
 
 namespace {
 

@@ -80,8 +80,6 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   // its own where there is none.
   void ShowUsageTips(const QString& path);
 
-  std::string LyricsText() const override;
-  void ShowLyrics(const std::string& lyrics) override;
   QString HeaderFieldText(HeaderField field) const override;
   void SetHeaderFieldText(HeaderField field, const QString& text) override;
   QWidget* DialogParent() const override;

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
+#include <QPlainTextDocumentLayout>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -39,18 +40,18 @@
 #include "core/tag_replace.h"
 #include "core/tag_rewrite.h"
 #include "core/time_tag.h"
+#include "document/editor_bytes.h"
+#include "document/paragraph_cuts.h"
 #include "document/prompt_file_name.h"
 #include "document/user_prompts.h"
 #include "document/versetta_doc.h"
 #include "text/gbk_codec.h"
 #include "text/grapheme_clusters.h"
 #include "ui/command_ids.h"
-#include "ui/editor_bytes.h"
 #include "ui/font_settings_dlg.h"
 #include "ui/header_field_validator.h"
 #include "ui/key_press_clock.h"
 #include "ui/main_frame.h"
-#include "ui/paragraph_cuts.h"
 #include "ui/printer_settings.h"
 #include "ui/reaction_offset_dlg.h"
 #include "ui/reaction_offset_setting.h"
@@ -86,9 +87,11 @@ CVersettaView::CVersettaView(CVersettaDoc* pDocument, const CViewServices& servi
       m_pReactionOffset(new CReactionOffsetSetting(this)),
       m_pKeyClock(new CKeyPressClock(this)) {
   setObjectName(QStringLiteral("CVersettaView"));
-  // Made before the view's own handlers of text changes, so its byte offsets are up to date
-  // when they run.
-  m_pBytes = std::make_unique<CEditorBytes>(*this, pDocument->GetEncodingKind());
+  // The view shows the document's own text. Its byte view was made with the document, before
+  // the view's own handlers of text changes, so its byte offsets are up to date when they run.
+  QTextDocument& text = pDocument->Text();
+  text.setDocumentLayout(new QPlainTextDocumentLayout(&text));
+  setDocument(&text);
   // Long lines wrap at the right edge, so there is never anything to scroll sideways to.
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -111,6 +114,9 @@ CVersettaView::CVersettaView(CVersettaDoc* pDocument, const CViewServices& servi
   connect(this, &QPlainTextEdit::undoAvailable, this, &CVersettaView::editStateChanged);
   // Another file's presses cannot be taken back in this one.
   connect(m_pDocument, &CVersettaDoc::lyricsLoaded, this, [this] { m_tagHistory.Clear(); });
+  // A text the document put in place is read from its start.
+  connect(m_pDocument, &CVersettaDoc::textReplaced, this,
+          [this] { moveCursor(QTextCursor::Start); });
   connect(m_pDocument, &CVersettaDoc::encodingChanged, this,
           [this] { m_tagHistory.SetEncoding(m_pDocument->GetEncodingKind()); });
   connect(this, &QPlainTextEdit::selectionChanged, this, &CVersettaView::editStateChanged);
@@ -125,24 +131,30 @@ CVersettaView::~CVersettaView() {
 
 void CVersettaView::OnInitialUpdate() {
   m_tagHistory.Clear();
-  OnUpdate();
+  moveCursor(QTextCursor::Start);
   m_font = SongtiFont(10, logicalDpiY());
   ApplyFont();
 }
 
-void CVersettaView::OnUpdate() {
-  SetWindowText(m_pDocument->GetLyrics());
-  moveCursor(QTextCursor::Start);
+const std::string& CVersettaView::GetWindowText() const { return Bytes().WindowText(); }
+
+void CVersettaView::SetWindowText(const std::string& bytes) { m_pDocument->SetLyrics(bytes); }
+
+CEditorBytes& CVersettaView::Bytes() const { return m_pDocument->Bytes(); }
+
+std::size_t CVersettaView::SelectionStart() const { return Bytes().SelectionStart(textCursor()); }
+
+void CVersettaView::SetSel(std::size_t start, std::size_t end) {
+  QTextCursor cursor = textCursor();
+  Bytes().SetSel(cursor, start, end);
+  setTextCursor(cursor);
+  ensureCursorVisible();
 }
 
-const std::string& CVersettaView::GetWindowText() const { return m_pBytes->WindowText(); }
-
-void CVersettaView::SetWindowText(const std::string& bytes) {
-  m_bInternalChange = true;
-  m_pBytes->SetEncoding(m_pDocument->GetEncodingKind());
-  // As setPlainText, this empties the undo history: the loaded text is the new starting point.
-  m_pBytes->SetText(bytes);
-  m_bInternalChange = false;
+void CVersettaView::ReplaceSelNoUndo(const std::string& bytes) {
+  QTextCursor cursor = textCursor();
+  Bytes().ReplaceSelNoUndo(cursor, bytes);
+  setTextCursor(cursor);
 }
 
 void CVersettaView::ApplyFont() {
@@ -152,7 +164,10 @@ void CVersettaView::ApplyFont() {
 }
 
 void CVersettaView::OnContentsChange(int position, int charsRemoved, int charsAdded) {
-  if (m_bInternalChange || (charsRemoved == 0 && charsAdded == 0)) return;
+  if (m_bInternalChange || m_pDocument->IsReplacingText() ||
+      (charsRemoved == 0 && charsAdded == 0)) {
+    return;
+  }
   BreakLineSeparators(position, charsAdded);
   // Typing moves text the presses were counted in.
   if (!m_bTagCommandEdit) m_tagHistory.Clear();
@@ -223,7 +238,7 @@ void CVersettaView::insertFromMimeData(const QMimeData* source) {
     const int from = textCursor().selectionStart();
     QPlainTextEdit::insertFromMimeData(source);
     // Short pieces pasted one by one into a long line's paragraph add up.
-    m_pBytes->SplitLongParagraphs(from, textCursor().position());
+    Bytes().SplitLongParagraphs(from, textCursor().position());
     return;
   }
   QTextCursor cursor = textCursor();
@@ -244,7 +259,7 @@ QMimeData* CVersettaView::createMimeDataFromSelection() const {
     if (!CEditorBytes::ContinuesLine(block)) continue;
     // Copied, a long line is one line again.
     auto* data = new QMimeData;
-    data->setText(m_pBytes->PlainText(from, to));
+    data->setText(Bytes().PlainText(from, to));
     return data;
   }
   return QPlainTextEdit::createMimeDataFromSelection();
@@ -458,31 +473,29 @@ void CVersettaView::OnTagAdd() {
   // The position is taken before anything else, so the tag holds the moment of the key press.
   m_nPosition = m_pReactionOffset->TaggingPosition(QueryPlaybackPosition());
   const std::string tag = FormatTimeTag(m_nPosition);
-  CEditorBytes& bytes = *m_pBytes;
+  CEditorBytes& bytes = Bytes();
   const PendingPress before = StartTagPress();
 
   if (m_pDocument->IsPrecise()) {
     const int caret = m_nTagCaretPos >= 0 ? m_nTagCaretPos : textCursor().position();
     const std::size_t c = TagPlaceAt(bytes, bytes.IndexFromPosition(caret));
     RecordTagPress(before, TagEdit{c, {}, tag});
-    bytes.SetSel(c, c);
-    bytes.ReplaceSelNoUndo(tag);
-    m_pDocument->SetLyrics(GetWindowText());
+    SetSel(c, c);
+    ReplaceSelNoUndo(tag);
     AdvanceTagCaret(c + tag.size());
     ShowRowsAfterTagCaret();
     FinishTagPress();
     return;
   }
 
-  const std::size_t lineStart = TextLineStart(bytes.SelectionStart());
+  const std::size_t lineStart = TextLineStart(SelectionStart());
   RecordTagPress(before, TagEdit{lineStart, {}, tag});
-  bytes.SetSel(lineStart, lineStart);
-  bytes.ReplaceSelNoUndo(tag);
+  SetSel(lineStart, lineStart);
+  ReplaceSelNoUndo(tag);
   // On the last line the caret stays behind the tag, so a further F1 tags the same line again.
   if (const std::optional<std::size_t> next = NextTextLineStart(lineStart)) {
-    bytes.SetSel(*next, *next);
+    SetSel(*next, *next);
   }
-  m_pDocument->SetLyrics(GetWindowText());
   ShowRowsAfterTagCaret();
   FinishTagPress();
 }
@@ -491,7 +504,7 @@ void CVersettaView::OnTagReplace() {
   // As with F1, the position comes first, less the reaction time.
   m_nPosition = m_pReactionOffset->TaggingPosition(QueryPlaybackPosition());
   const std::string tag = FormatTimeTag(m_nPosition);
-  CEditorBytes& bytes = *m_pBytes;
+  CEditorBytes& bytes = Bytes();
   const PendingPress before = StartTagPress();
   std::string text = GetWindowText();
 
@@ -501,7 +514,6 @@ void CVersettaView::OnTagReplace() {
                              .value_or(TagEdit{c, {}, tag});
     RecordTagPress(before, edit);
     ApplyTagCommandEdit(edit);
-    m_pDocument->SetLyrics(GetWindowText());
     AdvanceTagCaret(edit.InsertedEnd());
     ShowRowsAfterTagCaret();
     FinishTagPress();
@@ -513,34 +525,33 @@ void CVersettaView::OnTagReplace() {
   RecordTagPress(before, edit);
   ApplyTagCommandEdit(edit);
   if (const std::optional<std::size_t> next = NextTextLineStart(lineStart)) {
-    bytes.SetSel(*next, *next);
+    SetSel(*next, *next);
   } else {
-    bytes.SetSel(edit.InsertedEnd(), edit.InsertedEnd());
+    SetSel(edit.InsertedEnd(), edit.InsertedEnd());
   }
-  m_pDocument->SetLyrics(GetWindowText());
   ShowRowsAfterTagCaret();
   FinishTagPress();
 }
 
 std::size_t CVersettaView::TextLineStart(std::size_t index) const {
-  QTextBlock block = document()->findBlock(m_pBytes->PositionFromIndex(index));
+  QTextBlock block = document()->findBlock(Bytes().PositionFromIndex(index));
   // A long line is shown in several paragraphs; its start is that of the first.
   while (CEditorBytes::ContinuesLine(block) && block.previous().isValid()) block = block.previous();
-  return m_pBytes->IndexFromPosition(block.position());
+  return Bytes().IndexFromPosition(block.position());
 }
 
 std::optional<std::size_t> CVersettaView::NextTextLineStart(std::size_t index) const {
-  QTextBlock next = document()->findBlock(m_pBytes->PositionFromIndex(index)).next();
+  QTextBlock next = document()->findBlock(Bytes().PositionFromIndex(index)).next();
   while (CEditorBytes::ContinuesLine(next)) next = next.next();
   if (!next.isValid()) return std::nullopt;
-  return m_pBytes->IndexFromPosition(next.position());
+  return Bytes().IndexFromPosition(next.position());
 }
 
 CVersettaView::PendingPress CVersettaView::StartTagPress() {
   m_bTagCommandEdit = true;
-  CEditorBytes& bytes = *m_pBytes;
+  CEditorBytes& bytes = Bytes();
   PendingPress before;
-  before.insertion = bytes.SelectionStart();
+  before.insertion = SelectionStart();
   if (m_nTagCaretPos >= 0) before.tagCaret = bytes.IndexFromPosition(m_nTagCaretPos);
   return before;
 }
@@ -553,14 +564,13 @@ void CVersettaView::FinishTagPress() { m_bTagCommandEdit = false; }
 
 void CVersettaView::ApplyTagCommandEdit(const TagEdit& edit) {
   const QScopedValueRollback<bool> notTyping(m_bTagCommandEdit, true);
-  CEditorBytes& bytes = *m_pBytes;
-  bytes.SetSel(edit.begin, edit.begin + edit.removed.size());
-  bytes.ReplaceSelNoUndo(edit.inserted);
+  SetSel(edit.begin, edit.begin + edit.removed.size());
+  ReplaceSelNoUndo(edit.inserted);
 }
 
 void CVersettaView::RestoreCarets(std::size_t insertion, std::optional<std::size_t> tagCaret) {
-  CEditorBytes& bytes = *m_pBytes;
-  bytes.SetSel(insertion, insertion);
+  CEditorBytes& bytes = Bytes();
+  SetSel(insertion, insertion);
   const int shown = tagCaret ? bytes.PositionFromIndex(*tagCaret) : -1;
   m_nTagCaretPos = shown == textCursor().position() ? -1 : shown;
   setCursorWidth(m_nTagCaretPos >= 0 ? 0 : 1);
@@ -576,15 +586,14 @@ void CVersettaView::OnTagTakeBack() {
   const std::optional<CTagPressHistory::TakeBack> back = m_tagHistory.TakeBackLast(GetWindowText());
   if (!back) return;
   ApplyTagCommandEdit(back->edit);
-  m_pDocument->SetLyrics(GetWindowText());
   RestoreCarets(back->insertion, back->tagCaret);
   ShowRowsAfterTagCaret();
 }
 
 void CVersettaView::NudgeTag(std::int32_t deltaMs) {
-  CEditorBytes& bytes = *m_pBytes;
+  CEditorBytes& bytes = Bytes();
   std::string text = bytes.WindowText();
-  const std::size_t insertion = bytes.SelectionStart();
+  const std::size_t insertion = SelectionStart();
   std::optional<std::size_t> tagCaret;
   if (m_nTagCaretPos >= 0) tagCaret = bytes.IndexFromPosition(m_nTagCaretPos);
   const TaggingMode mode = m_pDocument->IsPrecise() ? TaggingMode::Precise : TaggingMode::PerLine;
@@ -592,7 +601,6 @@ void CVersettaView::NudgeTag(std::int32_t deltaMs) {
                                                    deltaMs, m_pDocument->GetEncodingKind());
   if (!edit) return;
   ApplyTagCommandEdit(*edit);
-  m_pDocument->SetLyrics(GetWindowText());
   m_pDocument->SetModifiedFlag(true);
   // A tag that gained a digit moves what follows it.
   const auto moved = [&edit](std::size_t index) {
@@ -613,7 +621,7 @@ void CVersettaView::OnTagNudgeEarlierFine() { NudgeTag(-10); }
 
 void CVersettaView::OnPlayFromLine() {
   if (DeferPlayUntilExamined([this] { OnPlayFromLine(); })) return;
-  const std::size_t caret = m_pBytes->IndexFromPosition(TagCaretPosition());
+  const std::size_t caret = Bytes().IndexFromPosition(TagCaretPosition());
   const std::int64_t lineTime =
       LineTimeAtOrAbove(GetWindowText(), caret, m_pDocument->GetEncodingKind()).value_or(0);
   m_pPlayback->OnPlayFrom(
@@ -622,9 +630,9 @@ void CVersettaView::OnPlayFromLine() {
 
 void CVersettaView::AdvanceTagCaret(std::size_t p) {
   const std::string& text = m_pDocument->GetLyrics();
-  const std::vector<std::size_t> clusters = GraphemeClusterEnds(text, p, m_pBytes->Encoding());
-  const std::size_t target = TagCaretTarget(text, p, m_pBytes->Encoding(), clusters);
-  m_nTagCaretPos = m_pBytes->PositionFromIndex(target);
+  const std::vector<std::size_t> clusters = GraphemeClusterEnds(text, p, Bytes().Encoding());
+  const std::size_t target = TagCaretTarget(text, p, Bytes().Encoding(), clusters);
+  m_nTagCaretPos = Bytes().PositionFromIndex(target);
   // The tag caret stands in for the editor's own while it is away from the insertion point.
   setCursorWidth(m_nTagCaretPos == textCursor().position() ? 1 : 0);
   if (m_nTagCaretPos == textCursor().position()) m_nTagCaretPos = -1;
@@ -675,17 +683,16 @@ int CVersettaView::TagCaretPosition() const {
 void CVersettaView::OnTagDelete() {
   // The presses stay; those whose tags went can no longer be found and are dropped then.
   const QScopedValueRollback<bool> notTyping(m_bTagCommandEdit, true);
-  CEditorBytes& bytes = *m_pBytes;
+  CEditorBytes& bytes = Bytes();
   // The tags of the whole line of the text, as F1 wrote them, whatever row the caret is on.
-  const std::size_t lineStart = TextLineStart(bytes.SelectionStart());
+  const std::size_t lineStart = TextLineStart(SelectionStart());
   const std::size_t lineEnd = NextTextLineStart(lineStart).value_or(GetWindowText().size() + 2) - 2;
   std::string text = GetWindowText().substr(lineStart, lineEnd - lineStart);
   const std::size_t length = text.size();
   StripTimeTags(text, bytes.Encoding());
-  bytes.SetSel(lineStart, lineStart + length);
-  bytes.ReplaceSelNoUndo(text);
-  bytes.SetSel(lineStart, lineStart);
-  m_pDocument->SetLyrics(GetWindowText());
+  SetSel(lineStart, lineStart + length);
+  ReplaceSelNoUndo(text);
+  SetSel(lineStart, lineStart);
 }
 
 void CVersettaView::paintEvent(QPaintEvent* event) {
@@ -741,7 +748,7 @@ void CVersettaView::OnTagReactionOffset() {
 }
 
 void CVersettaView::MarkSungLine(int line) {
-  const int block = m_pBytes->FirstBlockOfLine(line);
+  const int block = Bytes().FirstBlockOfLine(line);
   m_nSungBlock = block;
   // To repaint a mark Qt first finds its rectangle, which lays the block out: during playback
   // that would be every line of the song, though all but a screenful are out of view.

@@ -43,10 +43,8 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
 
   CVersettaDoc* GetDocument() const { return m_pDocument; }
 
-  // Runs for every new document: shows its text and sets the default font again.
+  // Runs for every new document: the caret to the start and the default font again.
   void OnInitialUpdate();
-  // Puts the document's text into the editor; this is no edit, so the modified flag stays.
-  void OnUpdate();
 
   // The editor's text as bytes of the document's encoding with CR LF line ends.
   const std::string& GetWindowText() const;
@@ -54,7 +52,14 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   // marking the document modified and without an entry the user could undo.
   void SetWindowText(const std::string& bytes);
   // The mapping between the editor's text and the document's bytes.
-  CEditorBytes& Bytes() const { return *m_pBytes; }
+  CEditorBytes& Bytes() const;
+  // The insertion point and the selection as byte indexes.
+  std::size_t SelectionStart() const;
+  // Selects from `start` to `end` (a caret when equal) and scrolls it into view.
+  void SetSel(std::size_t start, std::size_t end);
+  // Replaces the selection by `bytes`, which undo cannot take back, and leaves the caret after
+  // them.
+  void ReplaceSelNoUndo(const std::string& bytes);
 
   // Playback.
   CPlaybackController& Playback() { return *m_pPlayback; }
@@ -212,7 +217,6 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   void BreakLineSeparators(int position, int length);
 
   CVersettaDoc* m_pDocument;
-  std::unique_ptr<CEditorBytes> m_pBytes;
   // True while the view itself replaces the text or the font, which is no user edit.
   bool m_bInternalChange = false;
   // Asked of the clipboard only when it changes: the commands are updated many times a second,

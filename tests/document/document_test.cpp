@@ -118,7 +118,6 @@ class FilledDocumentTest : public AppFixture {
     doc->SetLyrics("[00:01.00]\xB8\xE8\xB4\xCA");
     doc->SetHeaderArtist("artist");
     doc->SetPrecise(true);
-    doc->UpdateAllViews();
     frame->m_wndHeaderBar->SetDlgItemText(IDC_ARTIST, QStringLiteral("周杰伦"));
     frame->m_wndHeaderBar->SetDlgItemText(IDC_EDITOR, QStringLiteral("小明"));
   }

@@ -1,6 +1,10 @@
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextCursor>
 
 #include <sys/stat.h>
@@ -8,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -603,7 +608,6 @@ TEST_F(LyricsFilesTest, TagCommandsRewriteTheWholeTextWithWhatWasTyped) {
     if (row.command == ID_TAG_DELETE_ALL) {
       doc->SetLyrics("[00:01.00]a\x81\x5B[00:02.00]b\r\n[y]");
     }
-    doc->UpdateAllViews();
     doc->SetModifiedFlag(false);
     view->insertPlainText(QStringLiteral("typed"));
     Trigger(row.command);
@@ -613,11 +617,73 @@ TEST_F(LyricsFilesTest, TagCommandsRewriteTheWholeTextWithWhatWasTyped) {
   }
   // A text without any tag still counts as changed.
   doc->SetLyrics("plain");
-  doc->UpdateAllViews();
   doc->SetModifiedFlag(false);
   Trigger(ID_TAG_DELETE_ALL);
   EXPECT_EQ(view->GetWindowText(), "plain");
   EXPECT_TRUE(doc->IsModified());
+}
+
+// The editor shows the document's own text: whatever reaches the text through the widget alone
+// (keys, a paste, an input method, undo) is in the file that Save writes.
+TEST_F(LyricsFilesTest, EditsMadeOnlyInTheWidgetAreSaved) {
+  const std::string longLine(3 * 4096 + 10, 'x');
+  struct Row {
+    const char* what;
+    std::function<void(CVersettaView*)> edit;
+    std::string body;
+  };
+  const std::vector<Row> rows = {
+      {"typed at the start", [](CVersettaView* v) { QTest::keyClicks(v, "ab"); },
+       "ab[00:01.00]one\r\ntwo"},
+      {"a new line at the end",
+       [](CVersettaView* v) {
+         QTest::keyClick(v, Qt::Key_End, Qt::ControlModifier);
+         QTest::keyClick(v, Qt::Key_Return);
+         QTest::keyClicks(v, "three");
+       },
+       "[00:01.00]one\r\ntwo\r\nthree"},
+      {"a line break taken away",
+       [](CVersettaView* v) {
+         QTest::keyClick(v, Qt::Key_Down);
+         QTest::keyClick(v, Qt::Key_Home);
+         QTest::keyClick(v, Qt::Key_Backspace);
+       },
+       "[00:01.00]onetwo"},
+      {"a pasted line longer than a paragraph",
+       [&longLine](CVersettaView* v) {
+         QApplication::clipboard()->setText(QString::fromLatin1(longLine));
+         QTest::keyClick(v, Qt::Key_V, Qt::ControlModifier);
+       },
+       longLine + "[00:01.00]one\r\ntwo"},
+      {"an input method's Chinese",
+       [](CVersettaView* v) {
+         QInputMethodEvent commit;
+         commit.setCommitString(QStringLiteral("你好"));
+         QApplication::sendEvent(v, &commit);
+       },
+       kNiHao + "[00:01.00]one\r\ntwo"},
+      {"typing undone",
+       [](CVersettaView* v) {
+         QTest::keyClicks(v, "zz");
+         QTest::keyClick(v, Qt::Key_Z, Qt::ControlModifier);
+       },
+       "[00:01.00]one\r\ntwo"},
+  };
+  const std::string header = FormatHeaderBlock("ar", "ti", "al", "me");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const QString path = PathIn(QStringLiteral("edited.lrc"));
+    WriteBytes(path, header + "[00:01.00]one\r\ntwo");
+    ASSERT_TRUE(doc->ReadLyricsFile(path));
+    view->setFocus();
+    row.edit(view);
+    Trigger(ID_FILE_SAVE);
+    const std::string saved = ReadBytes(path);
+    ASSERT_EQ(saved.substr(0, header.size()), header);
+    EXPECT_EQ(saved.substr(header.size()), row.body);
+    EXPECT_FALSE(doc->IsModified());
+  }
+  EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "ui/editor_bytes.h"
+#include "document/editor_bytes.h"
 
 #include "text/gbk_codec.h"
 
@@ -32,8 +32,20 @@ class EditorBytesTest : public ::testing::Test {
     QApplication::processEvents();
   }
 
+  // The selection is the editor's cursor, as in the lyrics view.
+  void Select(std::size_t start, std::size_t end) {
+    QTextCursor cursor = m_editor.textCursor();
+    m_bytes.SetSel(cursor, start, end);
+    m_editor.setTextCursor(cursor);
+  }
+  void ReplaceSelection(const std::string& bytes) {
+    QTextCursor cursor = m_editor.textCursor();
+    m_bytes.ReplaceSelNoUndo(cursor, bytes);
+    m_editor.setTextCursor(cursor);
+  }
+
   QPlainTextEdit m_editor;
-  CEditorBytes m_bytes{m_editor};
+  CEditorBytes m_bytes{*m_editor.document()};
 };
 
 TEST_F(EditorBytesTest, WindowTextGivesBackTheBytesWithCrLf) {
@@ -99,10 +111,10 @@ TEST_F(EditorBytesTest, ReplacementCannotBeUndone) {
   ASSERT_TRUE(m_editor.document()->isUndoAvailable());
 
   // "typed" 0-4, 你好 5-8, CR LF 9-10, "line" from 11
-  m_bytes.SetSel(11, 11);
-  m_bytes.ReplaceSelNoUndo("[00:01.00]");
+  Select(11, 11);
+  ReplaceSelection("[00:01.00]");
   EXPECT_EQ(m_bytes.WindowText(), "typed" + kNiHao + "\r\n[00:01.00]line");
-  EXPECT_EQ(m_bytes.SelectionStart(), 21u);
+  EXPECT_EQ(m_bytes.SelectionStart(m_editor.textCursor()), 21u);
   EXPECT_FALSE(m_editor.document()->isUndoAvailable());
   m_editor.undo();
   EXPECT_EQ(m_bytes.WindowText(), "typed" + kNiHao + "\r\n[00:01.00]line");
@@ -110,8 +122,8 @@ TEST_F(EditorBytesTest, ReplacementCannotBeUndone) {
 
 TEST_F(EditorBytesTest, ReplacesASelectionSpanningCharacters) {
   SetText("[00:01.00]" + kNiHao + "[00:02.00]x\r\nnext");
-  m_bytes.SetSel(0, 25);
-  m_bytes.ReplaceSelNoUndo(kNiHao + "x");
+  Select(0, 25);
+  ReplaceSelection(kNiHao + "x");
   EXPECT_EQ(m_bytes.WindowText(), kNiHao + "x\r\nnext");
 }
 
@@ -155,7 +167,7 @@ TEST_F(EditorBytesTest, OffsetsFollowEveryKindOfEdit) {
     SCOPED_TRACE(step.position);
     edit(std::min(step.position, m_editor.document()->characterCount() - 1), step.removeCount,
          step.insert);
-    const CEditorBytes fresh(m_editor);
+    const CEditorBytes fresh(*m_editor.document());
     const std::size_t size = fresh.WindowText().size();
     EXPECT_EQ(m_bytes.WindowText(), fresh.WindowText());
     for (std::size_t index = 0; index <= size; ++index) {
@@ -170,7 +182,7 @@ TEST_F(EditorBytesTest, OffsetsFollowEveryKindOfEdit) {
 TEST_F(EditorBytesTest, Utf8IndicesStepOverWholeCharacters) {
   // 你 (3 bytes), 😀 (4 bytes, two UTF-16 units), é (2 bytes)
   const std::string text = "\xE4\xBD\xA0\xF0\x9F\x98\x80\xC3\xA9x\r\nb";
-  CEditorBytes utf8(m_editor, TextEncodingKind::Utf8);
+  CEditorBytes utf8(*m_editor.document(), TextEncodingKind::Utf8);
   m_editor.setPlainText(CEditorBytes::WidgetText(text, TextEncodingKind::Utf8));
   EXPECT_EQ(m_editor.toPlainText(), QStringLiteral("\u4F60\U0001F600\u00E9x\nb"));
   EXPECT_EQ(utf8.WindowText(), text);

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "core/lyrics_timing_index.h"
+#include "document/editor_bytes.h"
 #include "tests/ui/app_fixture.h"
 #include "ui/command_ids.h"
-#include "ui/editor_bytes.h"
 #include "ui/sync_preview.h"
 
 namespace {
@@ -162,14 +162,14 @@ TEST_F(LongLinesTest, F1TagsTheLongLineAndTheSaveAddsOnlyTheTag) {
       const QTextBlock second = view->document()->findBlockByNumber(2);
       ASSERT_TRUE(CEditorBytes::ContinuesLine(second));
       const std::size_t breakIndex = view->Bytes().IndexFromPosition(second.position());
-      view->Bytes().SetSel(breakIndex - row.characterBytes, breakIndex - row.characterBytes);
+      view->SetSel(breakIndex - row.characterBytes, breakIndex - row.characterBytes);
       for (int press = 0; press < 3; ++press) PressF1();
       const std::size_t start = breakIndex - row.characterBytes - (crLf ? 0 : 1);
       for (int i = 2; i >= 0; --i) expected.insert(start + i * row.characterBytes, kTag);
     } else {
       // From the middle of the long line: its start, then the start of the line after it.
       const std::size_t middle = m_longStart + (crLf ? 0 : 1) + row.longLine.size() / 2;
-      view->Bytes().SetSel(middle, middle);
+      view->SetSel(middle, middle);
       PressF1();
       PressF1();
       expected.insert(m_longStart + row.longLine.size() + row.lineEnd.size(), kTag);
@@ -185,7 +185,7 @@ TEST_F(LongLinesTest, F2FromAnyPieceOfALongLineDeletesTheTagsOfTheWholeLine) {
   const std::string tagged = kTag + line.substr(0, 10) + kTag + line.substr(10) + kTag;
   Open({"GBK Chinese", "lrc", "\r\n", tagged, 2});
   // The caret in the last piece of the line.
-  view->Bytes().SetSel(m_longStart + tagged.size() - 4, m_longStart + tagged.size() - 4);
+  view->SetSel(m_longStart + tagged.size() - 4, m_longStart + tagged.size() - 4);
   ASSERT_TRUE(CEditorBytes::ContinuesLine(view->textCursor().block()));
   frame->Action(ID_TAG_DELETE)->trigger();
   EXPECT_TRUE(SameBytes(view->GetWindowText(), "first\r\n" + line + "\r\nlast"));
@@ -285,15 +285,18 @@ TEST_F(LongLinesTest, EditsAcrossAHiddenBreakChangeOnlyWhatTheyShould) {
       EXPECT_LE(block.length() - 1, 2 * kLongest) << block.blockNumber();
     }
     // The bytes kept along with the edits agree with the widget's text read afresh.
-    EXPECT_TRUE(SameBytes(CEditorBytes(*view).WindowText(), expected));
+    EXPECT_TRUE(SameBytes(CEditorBytes(*view->document(), view->Bytes().Encoding()).WindowText(),
+                          expected));
     // Undo brings back every byte, the hidden breaks with them.
     while (view->document()->isUndoAvailable()) view->undo();
     EXPECT_TRUE(SameBytes(view->GetWindowText(), m_body));
-    EXPECT_TRUE(SameBytes(CEditorBytes(*view).WindowText(), m_body));
+    EXPECT_TRUE(
+        SameBytes(CEditorBytes(*view->document(), view->Bytes().Encoding()).WindowText(), m_body));
     // And redo the edit, with the breaks it made.
     while (view->document()->isRedoAvailable()) view->redo();
     EXPECT_TRUE(SameBytes(view->GetWindowText(), expected));
-    EXPECT_TRUE(SameBytes(CEditorBytes(*view).WindowText(), expected));
+    EXPECT_TRUE(SameBytes(CEditorBytes(*view->document(), view->Bytes().Encoding()).WindowText(),
+                          expected));
     doc->SetModifiedFlag(false);
   }
 }
@@ -302,7 +305,7 @@ TEST_F(LongLinesTest, CopyAndPasteOfALongLineKeepItOneLine) {
   const std::string line = Repeated("\xB8\xE8", 1, 3 * kLongest);
   Open({"GBK Chinese", "lrc", "\r\n", line, 2});
   // The whole long line, copied.
-  view->Bytes().SetSel(m_longStart, m_longStart + line.size());
+  view->SetSel(m_longStart, m_longStart + line.size());
   view->OnEditCopy();
   const QString copied = QApplication::clipboard()->text();
   EXPECT_EQ(copied.size(), 3 * kLongest);

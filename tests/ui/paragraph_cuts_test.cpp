@@ -1,4 +1,4 @@
-#include "ui/paragraph_cuts.h"
+#include "document/paragraph_cuts.h"
 
 #include <QString>
 

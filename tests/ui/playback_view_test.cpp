@@ -11,12 +11,12 @@
 
 #include "audio/playback_controller.h"
 #include "core/time_tag_scanner.h"
+#include "document/editor_bytes.h"
 #include "tests/audio/event_loop_wait.h"
 #include "tests/audio/media_fixtures.h"
 #include "tests/audio/scoped_env.h"
 #include "tests/ui/app_fixture.h"
 #include "ui/command_ids.h"
-#include "ui/editor_bytes.h"
 
 namespace {
 
@@ -50,14 +50,13 @@ class PlaybackViewTest : public AppFixture {
 
 TEST_F(PlaybackViewTest, F1TagsThePositionOfTheKeyPress) {
   doc->SetLyrics("one\r\ntwo\r\nthree");
-  doc->UpdateAllViews();
   // The caret where the last pass ended: starting from Stopped puts it at the start.
-  CEditorBytes(*view).SetSel(15, 15);
+  view->SetSel(15, 15);
   view->SetMediaPath(QString::fromStdString(m_song));
   Trigger(ID_PLAY_PLAY);
   ASSERT_EQ(Playback().GetPlayState(), CPlaybackController::Playing);
   EXPECT_TRUE(frame->m_wndSlider->isEnabled());
-  EXPECT_EQ(CEditorBytes(*view).SelectionStart(), 0u);
+  EXPECT_EQ(view->SelectionStart(), 0u);
 
   for (int press = 0; press < 2; ++press) {
     SCOPED_TRACE(press);

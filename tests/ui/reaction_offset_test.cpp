@@ -15,12 +15,12 @@
 #include "audio/playback_controller.h"
 #include "audio/reaction_calibration_session.h"
 #include "core/click_track.h"
+#include "document/editor_bytes.h"
 #include "tests/audio/event_loop_wait.h"
 #include "tests/audio/fake_media_device.h"
 #include "tests/ui/app_fixture.h"
 #include "tests/ui/stamped_key_press.h"
 #include "ui/command_ids.h"
-#include "ui/editor_bytes.h"
 #include "ui/reaction_offset_dlg.h"
 #include "ui/reaction_offset_setting.h"
 
@@ -68,7 +68,6 @@ TEST_F(ReactionOffsetTest, EveryPressWritesThePositionMinusTheOffset) {
     SCOPED_TRACE(testing::Message() << c.stored << " ms at " << c.position);
     Start(c.stored);
     doc->SetLyrics("one\r\ntwo");
-    doc->UpdateAllViews();
     ASSERT_TRUE(device->Open("song.wav").Succeeded());
     device->nPosition = c.position;
     frame->Action(ID_TAG_ADD)->trigger();

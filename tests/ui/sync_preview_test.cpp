@@ -20,11 +20,11 @@
 #include "core/lyrics_timing_index.h"
 #include "core/text_lines.h"
 #include "core/time_tag.h"
+#include "document/editor_bytes.h"
 #include "tests/audio/event_loop_wait.h"
 #include "tests/audio/media_fixtures.h"
 #include "tests/ui/app_fixture.h"
 #include "ui/command_ids.h"
-#include "ui/editor_bytes.h"
 
 namespace {
 
@@ -353,7 +353,6 @@ TEST_F(SyncPreviewPlaybackTest, ThePaneAndTheEditorFollowTheSong) {
   EXPECT_FALSE(pane->isHidden());
 
   doc->SetLyrics("[00:00.30]one\r\n[00:00.70]two\r\n[00:01.10]three");
-  doc->UpdateAllViews();
   view->SetMediaPath(QString::fromStdString(song));
   const int scroll = view->verticalScrollBar()->value();
   frame->Action(ID_PLAY_PLAY)->trigger();
@@ -399,12 +398,10 @@ TEST_F(SyncPreviewPlaybackTest, TheIndexIsReadAtOpeningAndFollowsEveryEdit) {
   for (std::uint32_t line = 0; line < 2000; ++line) song += FormatTimeTag(line * 100) + "la\r\n";
   const int buildsBefore = pane->IndexBuilds();
   doc->SetLyrics(song);
-  doc->UpdateAllViews();
   EXPECT_EQ(pane->IndexBuilds(), buildsBefore + 1);
   expectReadAfresh();
 
   doc->SetLyrics("[ti:song]\r\n[00:01.00]one\r\n[00:02.00]two\r\n[00:03.00]three");
-  doc->UpdateAllViews();
   expectReadAfresh();
   const int builds = pane->IndexBuilds();
 
@@ -484,7 +481,6 @@ TEST_F(SungLineMarkTest, AMarkMovedOutOfViewIsInItsPlaceWhenThatPlaceIsShown) {
   std::string lyrics;
   for (int i = 0; i < 400; ++i) lyrics += "[00:01.00]line " + std::to_string(i) + "\r\n";
   doc->SetLyrics(lyrics);
-  doc->UpdateAllViews();
   QCoreApplication::processEvents();
   const auto markedBlock = [this] {
     const QList<QTextEdit::ExtraSelection> marks = view->extraSelections();

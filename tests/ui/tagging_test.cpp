@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "document/editor_bytes.h"
 #include "tests/ui/app_fixture.h"
 #include "text/gbk_codec.h"
 #include "ui/command_ids.h"
-#include "ui/editor_bytes.h"
 
 namespace {
 
@@ -30,15 +30,12 @@ class TaggingTest : public AppFixture {
  protected:
   void SetText(const std::string& gbk) {
     doc->SetLyrics(gbk);
-    doc->UpdateAllViews();
     QApplication::processEvents();
   }
   void PressF1() { frame->Action(ID_TAG_ADD)->trigger(); }
   // The byte index where the next precise-mode tag goes.
-  std::size_t TagCaretIndex() {
-    return CEditorBytes(*view).IndexFromPosition(view->TagCaretPosition());
-  }
-  std::size_t InsertionIndex() { return CEditorBytes(*view).SelectionStart(); }
+  std::size_t TagCaretIndex() { return view->Bytes().IndexFromPosition(view->TagCaretPosition()); }
+  std::size_t InsertionIndex() { return view->SelectionStart(); }
 };
 
 struct WalkStep {
@@ -151,7 +148,7 @@ TEST_F(TaggingTest, PerLineModeTagsLineStartsAndMovesDown) {
   SetText("one\r\ntwo\r\nthree");
   // Start with a selection inside the second line: it collapses to the line start and the
   // selected text stays.
-  CEditorBytes(*view).SetSel(6, 8);
+  view->SetSel(6, 8);
   PressF1();
   EXPECT_EQ(view->GetWindowText(), "one\r\n" + kTag + "two\r\nthree");
   EXPECT_EQ(InsertionIndex(), 20u);  // start of "three"
@@ -192,13 +189,13 @@ TEST_F(TaggingTest, PerLineModeTagsLinesOfTheTextHoweverTheyWrap) {
     const std::string before = c.lastLine ? next + "\r\n" + tagged : tagged + "\r\n" + next;
     const std::size_t lineStart = c.lastLine ? next.size() + 2 : 0;
     SetText(before);
-    CEditorBytes bytes(*view);
+    const CEditorBytes& bytes = view->Bytes();
     const int firstRow = bytes.LineFromChar(lineStart);
     const std::optional<std::size_t> secondRow = bytes.LineIndex(firstRow + 1);
     ASSERT_TRUE(secondRow.has_value());
     ASSERT_LT(*secondRow, lineStart + tagged.size()) << "the line should wrap";
     const std::size_t caret = c.caretRow == 0 ? lineStart : *secondRow;
-    bytes.SetSel(caret, caret);
+    view->SetSel(caret, caret);
 
     frame->Action(c.command)->trigger();
     const std::string after =
@@ -217,12 +214,12 @@ TEST_F(TaggingTest, F2DeletesTheTagsOfTheWholeLineFromAnyOfItsRows) {
   SetText("[00:00.50]first\r\n" + line + "\r\n[00:02.00]last");
   frame->resize(260, frame->height());
   QApplication::processEvents();
-  CEditorBytes bytes(*view);
+  const CEditorBytes& bytes = view->Bytes();
   const std::size_t lineStart = 17;
   const std::optional<std::size_t> thirdRow = bytes.LineIndex(bytes.LineFromChar(lineStart) + 2);
   ASSERT_TRUE(thirdRow.has_value());
   ASSERT_LT(*thirdRow, lineStart + line.size()) << "the line should wrap";
-  bytes.SetSel(*thirdRow, *thirdRow);
+  view->SetSel(*thirdRow, *thirdRow);
   frame->Action(ID_TAG_DELETE)->trigger();
   std::string untagged;
   for (int i = 0; i < 30; ++i) untagged += "w" + std::to_string(i) + " ";
@@ -272,7 +269,7 @@ TEST_F(TaggingTest, TheViewKeepsRowsAfterTheCaretInSight) {
   EXPECT_EQ(bar->value(), bar->maximum());
 
   // Back at the top the user scrolls away; a press brings the caret back with rows after it.
-  CEditorBytes(*view).SetSel(0, 0);
+  view->SetSel(0, 0);
   bar->setValue(bar->maximum());
   frame->Action(ID_TAG_REPLACE)->trigger();
   check("Shift+F1 after scrolling away");
@@ -291,7 +288,7 @@ TEST_F(TaggingTest, TheViewKeepsRowsAfterTheCaretInSight) {
   // Precise mode: the walk to the end of a line and on to the next.
   doc->SetPrecise(true);
   const std::size_t row20 = view->GetWindowText().find("line 20");
-  CEditorBytes(*view).SetSel(row20, row20);
+  view->SetSel(row20, row20);
   bar->setValue(0);
   for (int press = 0; press < 6; ++press) {
     frame->Action(ID_TAG_ADD)->trigger();
@@ -303,7 +300,7 @@ TEST_F(TaggingTest, TheViewKeepsRowsAfterTheCaretInSight) {
     frame->Action(ID_TAG_TAKE_BACK)->trigger();
     check("F9");
   }
-  EXPECT_EQ(CEditorBytes(*view).IndexFromPosition(view->TagCaretPosition()), row20);
+  EXPECT_EQ(view->Bytes().IndexFromPosition(view->TagCaretPosition()), row20);
 }
 
 TEST_F(TaggingTest, UndoNeverRemovesATag) {
@@ -318,7 +315,7 @@ TEST_F(TaggingTest, UndoNeverRemovesATag) {
 
 TEST_F(TaggingTest, DeleteTagsOfTheCaretLine) {
   SetText("[00:00.50]first\r\n[00:01.00]Hello [00:01.50]world\r\n[00:02.00]last");
-  CEditorBytes(*view).SetSel(30, 30);
+  view->SetSel(30, 30);
   frame->Action(ID_TAG_DELETE)->trigger();
   EXPECT_EQ(view->GetWindowText(), "[00:00.50]first\r\nHello world\r\n[00:02.00]last");
   EXPECT_EQ(InsertionIndex(), 17u);

@@ -15,11 +15,11 @@
 
 #include "app/versetta_app.h"
 #include "audio/playback_controller.h"
+#include "document/editor_bytes.h"
 #include "document/versetta_doc.h"
 #include "tests/audio/fake_media_device.h"
 #include "tests/ui/app_fixture.h"
 #include "ui/command_ids.h"
-#include "ui/editor_bytes.h"
 #include "ui/main_frame.h"
 #include "ui/versetta_view.h"
 
@@ -32,7 +32,6 @@ class TimingLoopTest : public AppFixture {
 
   void SetText(const std::string& gbk) {
     doc->SetLyrics(gbk);
-    doc->UpdateAllViews();
     QApplication::processEvents();
   }
   // Starts the scripted player with F4.
@@ -45,9 +44,9 @@ class TimingLoopTest : public AppFixture {
     device->nPosition = positionMs;
     frame->Action(id)->trigger();
   }
-  std::size_t Insertion() { return CEditorBytes(*view).SelectionStart(); }
-  std::size_t TagCaret() { return CEditorBytes(*view).IndexFromPosition(view->TagCaretPosition()); }
-  void PutCaret(std::size_t index) { CEditorBytes(*view).SetSel(index, index); }
+  std::size_t Insertion() { return view->SelectionStart(); }
+  std::size_t TagCaret() { return view->Bytes().IndexFromPosition(view->TagCaretPosition()); }
+  void PutCaret(std::size_t index) { view->SetSel(index, index); }
 
   CFakeMediaDevice* device = nullptr;
 };

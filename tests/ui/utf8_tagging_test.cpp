@@ -8,10 +8,10 @@
 
 #include <vector>
 
+#include "document/editor_bytes.h"
 #include "tests/ui/app_fixture.h"
 #include "text/text_encoding.h"
 #include "ui/command_ids.h"
-#include "ui/editor_bytes.h"
 
 namespace {
 

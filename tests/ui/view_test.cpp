@@ -157,7 +157,6 @@ TEST_F(ViewTest, EveryCharacterSurvivesTheEditor) {
 
 TEST_F(ViewTest, LoadingIsNoEditButTypingIs) {
   doc->SetLyrics("\xB5\xDA\xD2\xBB\xD0\xD0\r\nsecond");
-  doc->UpdateAllViews();
   EXPECT_FALSE(doc->IsModified());
   EXPECT_EQ(view->GetWindowText(), doc->GetLyrics());
   EXPECT_EQ(view->textCursor().position(), 0);
@@ -172,8 +171,8 @@ TEST_F(ViewTest, LoadingIsNoEditButTypingIs) {
   view->setFocus();
   QTest::keyClicks(view, "x");
   EXPECT_TRUE(doc->IsModified());
-  // The document takes the text only when it needs it.
-  EXPECT_EQ(doc->GetLyrics(), "\xB5\xDA\xD2\xBB\xD0\xD0\r\nsecond");
+  // The editor shows the document's own text: what is typed is the document's at once.
+  EXPECT_EQ(doc->GetLyrics(), "xother");
 }
 
 TEST_F(ViewTest, UndoOfAnEditAlsoCountsAsAnEdit) {

@@ -1,11 +1,10 @@
-#include "ui/editor_bytes.h"
+#include "document/editor_bytes.h"
 
+#include "document/paragraph_cuts.h"
 #include "text/gbk_codec.h"
 #include "text/text_encoding.h"
-#include "ui/paragraph_cuts.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -70,12 +69,12 @@ std::size_t CharBytes(QStringView text, qsizetype i, int* units, TextEncodingKin
 
 }  // namespace
 
-CEditorBytes::CEditorBytes(QPlainTextEdit& editor, TextEncodingKind encoding)
-    : m_editor(editor),
+CEditorBytes::CEditorBytes(QTextDocument& text, TextEncodingKind encoding)
+    : m_document(text),
       m_encoding(encoding),
       m_gbkEncoder("GB18030", QStringConverter::Flag::Stateless) {
   m_connection = QObject::connect(
-      editor.document(), &QTextDocument::contentsChange,
+      &text, &QTextDocument::contentsChange,
       [this](int position, int removed, int added) { OnContentsChange(position, removed, added); });
 }
 
@@ -121,7 +120,7 @@ void CEditorBytes::InsertText(QTextCursor& cursor, QStringView text) {
 }
 
 void CEditorBytes::SplitLongParagraphs(int from, int to) {
-  QTextDocument& document = *m_editor.document();
+  QTextDocument& document = m_document;
   QTextBlock last = document.findBlock(to);
   if (!last.isValid()) last = document.lastBlock();
   struct LongBlock {
@@ -152,8 +151,8 @@ void CEditorBytes::SplitLongParagraphs(int from, int to) {
 
 QString CEditorBytes::PlainText(int from, int to) const {
   QString text;
-  for (QTextBlock block = m_editor.document()->findBlock(from);
-       block.isValid() && block.position() <= to; block = block.next()) {
+  for (QTextBlock block = m_document.findBlock(from); block.isValid() && block.position() <= to;
+       block = block.next()) {
     // The break in front of the block lies in the range.
     if (block.position() > from && !ContinuesLine(block)) text += u'\n';
     const int begin = std::max(from, block.position()) - block.position();
@@ -202,19 +201,17 @@ void CEditorBytes::SetText(const std::string& bytes) {
   m_built = false;
   const QString text = WidgetText(bytes, m_encoding);
   if (ParagraphCuts(text, kLongestParagraph).empty()) {
-    m_editor.setPlainText(text);
+    m_document.setPlainText(text);
     return;
   }
-  m_editor.setPlainText(QString());
-  QTextDocument* document = m_editor.document();
+  m_document.setPlainText(QString());
+  QTextDocument* document = &m_document;
   // The loaded text is the starting point, as with setPlainText: nothing to undo.
   document->setUndoRedoEnabled(false);
   QTextCursor cursor(document);
   InsertText(cursor, text);
   document->setUndoRedoEnabled(true);
   document->setModified(false);
-  // setPlainText leaves the caret at the start; the insertion took it along to the end.
-  m_editor.setTextCursor(QTextCursor(document));
 }
 
 std::string CEditorBytes::DocumentBytes(const QTextDocument& document, TextEncodingKind encoding) {
@@ -265,7 +262,7 @@ std::string CEditorBytes::BlockBytes(const QString& text) const {
 }
 
 void CEditorBytes::Rebuild() const {
-  const QTextDocument& document = *m_editor.document();
+  const QTextDocument& document = m_document;
   m_blockStart.clear();
   m_blockStart.reserve(static_cast<std::size_t>(document.blockCount()));
   m_continues.clear();
@@ -286,13 +283,12 @@ void CEditorBytes::Rebuild() const {
 }
 
 bool CEditorBytes::CacheFits() const {
-  return m_built &&
-         m_blockStart.size() == static_cast<std::size_t>(m_editor.document()->blockCount());
+  return m_built && m_blockStart.size() == static_cast<std::size_t>(m_document.blockCount());
 }
 
 void CEditorBytes::OnContentsChange(int position, int /*charsRemoved*/, int charsAdded) {
   if (!m_built) return;
-  const QTextDocument& document = *m_editor.document();
+  const QTextDocument& document = m_document;
   QTextBlock first = document.findBlock(position);
   QTextBlock last = document.findBlock(position + charsAdded);
   if (!last.isValid()) last = document.lastBlock();
@@ -361,7 +357,7 @@ int CEditorBytes::LaidOutFirstLine(const QTextBlock& block) const {
   // Blocks out of sight may not be laid out yet; asking for the block's rectangle lays it out
   // at the window's width. The lines of the blocks above it are counted as the window last laid
   // them out, which is what the window scrolls by.
-  m_editor.document()->documentLayout()->blockBoundingRect(block);
+  m_document.documentLayout()->blockBoundingRect(block);
   return block.firstLineNumber();
 }
 
@@ -371,7 +367,7 @@ QTextBlock CEditorBytes::BlockForIndex(std::size_t index, std::size_t* startByte
   const auto after = std::upper_bound(m_blockStart.begin(), m_blockStart.end(), index);
   const auto number = static_cast<int>(std::max<long long>(after - m_blockStart.begin() - 1, 0));
   *startByte = m_blockStart[static_cast<std::size_t>(number)];
-  return m_editor.document()->findBlockByNumber(number);
+  return m_document.findBlockByNumber(number);
 }
 
 std::size_t CEditorBytes::ByteOffsetOfUnit(const QString& text, int unitPos) const {
@@ -409,8 +405,8 @@ int CEditorBytes::PositionFromIndex(std::size_t index) const {
 }
 
 std::size_t CEditorBytes::IndexFromPosition(int position) const {
-  QTextBlock block = m_editor.document()->findBlock(position);
-  if (!block.isValid()) block = m_editor.document()->lastBlock();
+  QTextBlock block = m_document.findBlock(position);
+  if (!block.isValid()) block = m_document.lastBlock();
   return BlockStartByte(block.blockNumber()) +
          ByteOffsetOfUnit(block.text(), position - block.position());
 }
@@ -426,7 +422,7 @@ int CEditorBytes::LineFromChar(std::size_t index) const {
 
 std::optional<std::size_t> CEditorBytes::LineIndex(int line) const {
   if (line < 0) return std::nullopt;
-  const QTextBlock block = m_editor.document()->findBlockByLineNumber(line);
+  const QTextBlock block = m_document.findBlockByLineNumber(line);
   if (!block.isValid()) return std::nullopt;
   const int firstLine = LaidOutFirstLine(block);
   const QTextLine textLine = block.layout()->lineAt(line - firstLine);
@@ -444,22 +440,18 @@ std::string CEditorBytes::LineText(std::size_t index) const {
   return TextBytes(block.text().mid(line.textStart(), line.textLength()), m_encoding);
 }
 
-std::size_t CEditorBytes::SelectionStart() const {
-  return IndexFromPosition(m_editor.textCursor().selectionStart());
+std::size_t CEditorBytes::SelectionStart(const QTextCursor& cursor) const {
+  return IndexFromPosition(cursor.selectionStart());
 }
 
-void CEditorBytes::SetSel(std::size_t start, std::size_t end) {
-  QTextCursor cursor = m_editor.textCursor();
+void CEditorBytes::SetSel(QTextCursor& cursor, std::size_t start, std::size_t end) const {
   cursor.setPosition(PositionFromIndex(start));
   cursor.setPosition(PositionFromIndex(end), QTextCursor::KeepAnchor);
-  m_editor.setTextCursor(cursor);
-  m_editor.ensureCursorVisible();
 }
 
-void CEditorBytes::ReplaceSelNoUndo(const std::string& bytes) {
+void CEditorBytes::ReplaceSelNoUndo(QTextCursor& cursor, const std::string& bytes) {
   const QString text = WidgetText(bytes, m_encoding);
-  QTextDocument* document = m_editor.document();
-  QTextCursor cursor = m_editor.textCursor();
+  QTextDocument* document = &m_document;
   // A tag must not be undone by Ctrl+Z: switching the undo stack off for the edit empties it,
   // so the user cannot take the tag back with the typing around it.
   document->setUndoRedoEnabled(false);
@@ -467,5 +459,4 @@ void CEditorBytes::ReplaceSelNoUndo(const std::string& bytes) {
   // paragraph's break with it.
   cursor.insertText(text, TypedFormat(cursor.charFormat()));
   document->setUndoRedoEnabled(true);
-  m_editor.setTextCursor(cursor);
 }

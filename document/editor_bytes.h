@@ -10,7 +10,6 @@
 
 #include "core/text_encoding_kind.h"
 
-class QPlainTextEdit;
 class QString;
 class QStringView;
 class QTextBlock;
@@ -18,7 +17,7 @@ class QTextCharFormat;
 class QTextCursor;
 class QTextDocument;
 
-// The editor seen as the tagging code sees it: bytes of the document's encoding (GBK, or UTF-8
+// The lyrics text seen as the tagging code sees it: bytes of the document's encoding (GBK, or UTF-8
 // for UTF-8 and UTF-16 files) with CR LF line ends, every index a byte index. The widget holds
 // Unicode paragraphs; this maps between the two, and treats the lines the window shows (a
 // wrapped paragraph is several) as the editor's lines. It is the one mapping between the two:
@@ -34,7 +33,7 @@ class QTextDocument;
 // widget's text, so a question about the end of a long text costs no walk through all of it.
 class CEditorBytes {
  public:
-  explicit CEditorBytes(QPlainTextEdit& editor, TextEncodingKind encoding = TextEncodingKind::Gbk);
+  explicit CEditorBytes(QTextDocument& text, TextEncodingKind encoding = TextEncodingKind::Gbk);
   ~CEditorBytes();
   CEditorBytes(const CEditorBytes&) = delete;
   CEditorBytes& operator=(const CEditorBytes&) = delete;
@@ -74,7 +73,7 @@ class CEditorBytes {
   std::size_t LineCount() const;
   std::string LineBytes(std::size_t line) const;
 
-  // Replaces the widget's whole text by `bytes`, as setPlainText does.
+  // Replaces the whole text by `bytes`, as setPlainText does: nothing is left to undo.
   void SetText(const std::string& bytes);
 
   // The text of one paragraph, or of part of one, as bytes.
@@ -97,12 +96,12 @@ class CEditorBytes {
   // The text of the display line holding `index`, without line break.
   std::string LineText(std::size_t index) const;
 
-  std::size_t SelectionStart() const;
-  // Selects from `start` to `end` (a caret when equal) and scrolls it into view.
-  void SetSel(std::size_t start, std::size_t end);
-  // Replaces the selection by `bytes` and leaves the caret after it. Undo cannot take this back:
-  // the undo history is emptied, so a tag is never removed by undo.
-  void ReplaceSelNoUndo(const std::string& bytes);
+  std::size_t SelectionStart(const QTextCursor& cursor) const;
+  // Selects from `start` to `end` with `cursor` (a caret when equal).
+  void SetSel(QTextCursor& cursor, std::size_t start, std::size_t end) const;
+  // Replaces the selection of `cursor` by `bytes` and leaves it after them. Undo cannot take
+  // this back: the undo history is emptied, so a tag is never removed by undo.
+  void ReplaceSelNoUndo(QTextCursor& cursor, const std::string& bytes);
 
  private:
   // The block holding byte `index` (or its line break), and the byte where the block starts.
@@ -118,7 +117,7 @@ class CEditorBytes {
   void Rebuild() const;
   bool CacheFits() const;
 
-  QPlainTextEdit& m_editor;
+  QTextDocument& m_document;
   TextEncodingKind m_encoding;
   QMetaObject::Connection m_connection;
   mutable QStringEncoder m_gbkEncoder;
