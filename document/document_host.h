@@ -13,7 +13,6 @@ class IDocumentHost {
  public:
   virtual ~IDocumentHost() = default;
 
-  virtual QString HeaderFieldText(HeaderField field) const = 0;
   // Fills a field without counting as the user's edit.
   virtual void SetHeaderFieldText(HeaderField field, const QString& text) = 0;
 

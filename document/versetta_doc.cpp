@@ -362,16 +362,21 @@ void CVersettaDoc::PushHeaderField(HeaderField field, const std::string& value) 
   if (m_pHost != nullptr) m_pHost->SetHeaderFieldText(field, TextOf(value));
 }
 
-std::string CVersettaDoc::PullHeaderField(HeaderField field, const std::string& current) const {
-  if (m_pHost == nullptr) return current;
-  return BytesOf(m_pHost->HeaderFieldText(field));
-}
-
-void CVersettaDoc::PullHeaderFields() {
-  m_strArtist = PullHeaderField(HeaderField::Artist, m_strArtist);
-  m_strTitle = PullHeaderField(HeaderField::Title, m_strTitle);
-  m_strAlbum = PullHeaderField(HeaderField::Album, m_strAlbum);
-  m_strEditor = PullHeaderField(HeaderField::Editor, m_strEditor);
+void CVersettaDoc::SetHeaderFieldFromBar(HeaderField field, const QString& text) {
+  switch (field) {
+    case HeaderField::Artist:
+      m_strArtist = BytesOf(text);
+      return;
+    case HeaderField::Title:
+      m_strTitle = BytesOf(text);
+      return;
+    case HeaderField::Album:
+      m_strAlbum = BytesOf(text);
+      return;
+    case HeaderField::Editor:
+      break;
+  }
+  m_strEditor = BytesOf(text);
 }
 
 void CVersettaDoc::SetHeaderArtist(const QString& artist) {
@@ -424,7 +429,6 @@ bool CVersettaDoc::PathMatchesMode() const {
 bool CVersettaDoc::DoFileSave() {
   // A new document, or one whose extension no longer fits the mode, gets a name first.
   if (m_strFilePath.isEmpty() || !PathMatchesMode()) return DoFileSaveAs();
-  PullHeaderFields();
   const std::optional<std::string> bytes = FileBytes();
   if (!bytes.has_value()) return false;
   QString reason;

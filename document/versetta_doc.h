@@ -56,8 +56,7 @@ class CVersettaDoc : public QObject {
   // go through, so the caller must not go on.
   bool SaveModified();
 
-  // The header fields as the document last took them from the header bar, in the bytes of the
-  // body's encoding.
+  // The header fields as the header bar shows them, in the bytes of the body's encoding.
   const std::string& GetHeaderArtist() const { return m_strArtist; }
   const std::string& GetHeaderTitle() const { return m_strTitle; }
   const std::string& GetHeaderAlbum() const { return m_strAlbum; }
@@ -89,7 +88,8 @@ class CVersettaDoc : public QObject {
   // Lyrics files and the header bar.
   // False when the file could not be read; the user has been told and nothing changed.
   bool ReadLyricsFile(QString path);
-  void PullHeaderFields();
+  // Takes a header field's text as the header bar has it now.
+  void SetHeaderFieldFromBar(HeaderField field, const QString& text);
   void SetHeaderArtist(const QString& artist);
   void SetHeaderTitle(const QString& title);
   void SetHeaderAlbum(const QString& album);
@@ -123,7 +123,6 @@ class CVersettaDoc : public QObject {
 
  private:
   void PushHeaderField(HeaderField field, const std::string& value);
-  std::string PullHeaderField(HeaderField field, const std::string& current) const;
   bool PathMatchesMode() const;
   // The header fields, held in the bytes of `before`, in those of the document's encoding.
   void RecodeHeaderFields(TextEncodingKind before);

@@ -46,6 +46,8 @@ CHeaderBar::CHeaderBar(QWidget* parent) : QWidget(parent) {
       field->setValidator(new CHeaderFieldValidator(field));
       field->installEventFilter(this);
       connect(field, &QLineEdit::textEdited, this, &CHeaderBar::fieldEdited);
+      connect(field, &QLineEdit::textChanged, this,
+              [this, id = control.id](const QString& text) { emit fieldTextChanged(id, text); });
       connect(field, &QLineEdit::inputRejected, this, &CHeaderBar::inputRefused);
       layout->addWidget(field, control.row, control.column);
       layout->setColumnStretch(control.column, control.stretch);

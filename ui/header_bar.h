@@ -24,6 +24,8 @@ class CHeaderBar : public QWidget {
  signals:
   // The user changed a field's text; setting it from the program is no edit.
   void fieldEdited();
+  // A field's text changed, by the user or the program.
+  void fieldTextChanged(int id, const QString& text);
   // A field refused what the user typed or pasted (see CHeaderFieldValidator).
   void inputRefused();
 

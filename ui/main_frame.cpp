@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSettings>
 #include <QSlider>
@@ -113,13 +114,26 @@ int HeaderFieldId(HeaderField field) {
   return IDC_EDITOR;
 }
 
-}  // namespace
-
-QString CMainFrame::HeaderFieldText(HeaderField field) const {
-  return m_wndHeaderBar->GetDlgItemText(HeaderFieldId(field));
+HeaderField HeaderFieldOfId(int id) {
+  switch (id) {
+    case IDC_ARTIST:
+      return HeaderField::Artist;
+    case IDC_TITLE:
+      return HeaderField::Title;
+    case IDC_ALBUM:
+      return HeaderField::Album;
+    default:
+      break;
+  }
+  return HeaderField::Editor;
 }
 
+}  // namespace
+
 void CMainFrame::SetHeaderFieldText(HeaderField field, const QString& text) {
+  // The document's own bytes are what it shows: they must not come back to it as text, which
+  // would turn a byte that forms no character into a replacement character.
+  const QScopedValueRollback<bool> filling(m_bFillingHeader, true);
   m_wndHeaderBar->SetDlgItemText(HeaderFieldId(field), text);
 }
 
@@ -161,6 +175,10 @@ void CMainFrame::OnCreate() {
   // the program's own filling of the fields is not.
   connect(m_wndHeaderBar, &CHeaderBar::fieldEdited, m_pDocument,
           [this] { m_pDocument->SetModifiedFlag(true); });
+  connect(m_wndHeaderBar, &CHeaderBar::fieldTextChanged, m_pDocument,
+          [this](int id, const QString& text) {
+            if (!m_bFillingHeader) m_pDocument->SetHeaderFieldFromBar(HeaderFieldOfId(id), text);
+          });
   connect(m_wndHeaderBar, &CHeaderBar::inputRefused, this,
           [this] { SetMessageText(tr("这一栏不能输入“]”或换行。")); });
 

@@ -80,7 +80,6 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   // its own where there is none.
   void ShowUsageTips(const QString& path);
 
-  QString HeaderFieldText(HeaderField field) const override;
   void SetHeaderFieldText(HeaderField field, const QString& text) override;
   QWidget* DialogParent() const override;
 
@@ -133,4 +132,6 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   CStatusIndicators* m_pIndicators = nullptr;
   std::unique_ptr<CMessageLog> m_pMessageLog;
   QPointer<CTextViewerDlg> m_pTipsViewer;
+  // True while the document fills the header bar, which it need not be told of.
+  bool m_bFillingHeader = false;
 };

@@ -452,7 +452,6 @@ void CVersettaView::OnFileOpenAudio() {
 
 void CVersettaView::FillHeaderFromTags(const CAudioTagReader::STags& tags) {
   // What the user typed into the header bar counts as filled.
-  m_pDocument->PullHeaderFields();
   if (m_pDocument->GetHeaderArtist().empty()) {
     m_pDocument->SetHeaderArtist(HeaderTextFromTag(tags.artist));
   }

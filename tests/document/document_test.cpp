@@ -124,16 +124,16 @@ class FilledDocumentTest : public AppFixture {
 
   QTemporaryDir m_dir;
 
-  void ExpectNew(bool saved = false) {
+  void ExpectNew() {
     EXPECT_TRUE(view->GetWindowText().empty());
     EXPECT_TRUE(doc->GetLyrics().empty());
     EXPECT_TRUE(doc->GetFilePath().isEmpty());
     EXPECT_TRUE(doc->GetPathName().isEmpty());
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(ShownTitle(*frame).toStdString(), "无标题 - Mirelo歌词编辑器");
-    // What New does not reset carries over into the next document; a save took the header
-    // bar's artist first.
-    EXPECT_EQ(doc->GetHeaderArtist(), saved ? QStringToGbk(QStringLiteral("周杰伦")) : "artist");
+    // What New does not reset carries over into the next document; the document has the
+    // header bar's artist as soon as the bar shows it.
+    EXPECT_EQ(doc->GetHeaderArtist(), QStringToGbk(QStringLiteral("周杰伦")));
     EXPECT_TRUE(doc->IsPrecise());
     EXPECT_EQ(frame->m_wndHeaderBar->GetDlgItemText(IDC_ARTIST).toStdString(), "周杰伦");
     EXPECT_EQ(frame->m_wndHeaderBar->GetDlgItemText(IDC_EDITOR).toStdString(), "小明");
@@ -176,7 +176,7 @@ TEST_F(FilledDocumentTest, NewWithChangesAsksAndFollowsTheAnswer) {
     ASSERT_EQ(prompts.questions.size(), 1);
     EXPECT_NE(prompts.questions.front().indexOf(QStringLiteral("old.kok")), -1);
     if (row.becomesNew) {
-      ExpectNew(row.saved);
+      ExpectNew();
     } else {
       ExpectKept();
     }

@@ -313,9 +313,11 @@ TEST_F(LyricsFilesTest, UpperCaseExtensionsSaveInPlace) {
 }
 
 TEST_F(LyricsFilesTest, DamagedBytesAndNulLoseNothingOnDisk) {
-  // Bytes that start no GBK character come back on save exactly as they were.
+  // Bytes that start no GBK character come back on save exactly as they were, in the body and
+  // in a header field.
   const QString damaged = PathIn(QStringLiteral("damaged.lrc"));
-  const std::string damagedFile = FormatHeaderBlock("", "", "", "") + "a\x80z\xFF\r\n" + kNiHao;
+  const std::string damagedFile =
+      FormatHeaderBlock("b\x80nd", "", "", "") + "a\x80z\xFF\r\n" + kNiHao;
   WriteBytes(damaged, damagedFile);
   doc->ReadLyricsFile(damaged);
   EXPECT_EQ(prompts.errors.size(), 1);  // the user is told
@@ -582,10 +584,8 @@ TEST_F(LyricsFilesTest, HeaderSettersTouchOnlyTheirField) {
   doc->SetHeaderArtist(QStringLiteral("你好"));
   EXPECT_EQ(HeaderText(IDC_ARTIST).toStdString(), "你好");
   EXPECT_EQ(HeaderText(IDC_TITLE).toStdString(), "typed");
-  EXPECT_EQ(doc->GetHeaderTitle(), "old");
-  EXPECT_FALSE(doc->IsModified());
-  doc->PullHeaderFields();
   EXPECT_EQ(doc->GetHeaderTitle(), "typed");
+  EXPECT_FALSE(doc->IsModified());
   EXPECT_EQ(doc->GetHeaderArtist(), kNiHao);
 }
 
