@@ -88,6 +88,31 @@ BENCHMARK(BM_TagAddOnTheLastLine)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 
+// Ctrl+S of the 100,000-line text right after a press on its last line, into a file in a
+// temporary folder: the whole text goes from the editor to the disk.
+void BM_SaveAfterTagAdd(benchmark::State& state) {
+  CVersettaDoc* doc = g_pApp->GetDocument();
+  CMainFrame* frame = g_pApp->GetMainWnd();
+  CVersettaView* view = frame->GetActiveView();
+  const QTemporaryDir dir;
+  doc->SetPrecise(false);
+  doc->SetLyrics(TextOf(Text::ShortLines100k));
+  doc->SetFilePath(dir.filePath(QStringLiteral("long.lrc")));
+  view->moveCursor(QTextCursor::End);
+  QApplication::processEvents();
+  QAction* f1 = frame->Action(ID_TAG_ADD);
+  QAction* save = frame->Action(ID_FILE_SAVE);
+  for (auto _ : state) {
+    state.PauseTiming();
+    f1->trigger();
+    QApplication::processEvents();
+    state.ResumeTiming();
+    save->trigger();
+  }
+  state.SetLabel("100,000 lines");
+}
+BENCHMARK(BM_SaveAfterTagAdd)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 }  // namespace
 
 int main(int argc, char** argv) {
