@@ -16,7 +16,6 @@
 #include "tests/ui/app_fixture.h"
 #include "tests/ui/stamped_key_press.h"
 #include "ui/command_ids.h"
-#include "ui/editor_bytes.h"
 
 namespace {
 
@@ -83,7 +82,6 @@ TEST_F(PressTimeTaggingTest, ATagHoldsTheMomentOfThePressThoughItIsHandledLate) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     doc->SetLyrics("one\r\ntwo");
-    doc->UpdateAllViews();
     Playback().SetRateIndex(c.rateIndex);
     frame->Action(ID_PLAY_PLAY)->trigger();
     ASSERT_EQ(Playback().GetPlayState(), CPlaybackController::Playing);
@@ -109,7 +107,6 @@ TEST_F(PressTimeTaggingTest, ATagHoldsTheMomentOfThePressThoughItIsHandledLate) 
 // The press that starts a command elsewhere (the menu, a button) has no key time to give.
 TEST_F(PressTimeTaggingTest, ACommandFromTheMenuReadsThePositionWhenItRuns) {
   doc->SetLyrics("one\r\ntwo");
-  doc->UpdateAllViews();
   frame->Action(ID_PLAY_PLAY)->trigger();
   ASSERT_TRUE(RunEventLoopUntil([this] { return Position() > 400; }, 5000));
   // A key handled long ago must not lend its time to the command.
