@@ -80,6 +80,7 @@ CVersettaView::CVersettaView(CVersettaDoc* pDocument, const CViewServices& servi
                              QWidget* parent)
     : QPlainTextEdit(parent),
       m_pDocument(pDocument),
+      m_bytes(pDocument->Bytes()),
       m_prompts(services.prompts),
       m_printer(services.printer),
       m_probe(services.probe),
@@ -136,24 +137,22 @@ void CVersettaView::OnInitialUpdate() {
   ApplyFont();
 }
 
-const std::string& CVersettaView::GetWindowText() const { return Bytes().WindowText(); }
+const std::string& CVersettaView::GetWindowText() const { return m_bytes.WindowText(); }
 
 void CVersettaView::SetWindowText(const std::string& bytes) { m_pDocument->SetLyrics(bytes); }
 
-CEditorBytes& CVersettaView::Bytes() const { return m_pDocument->Bytes(); }
-
-std::size_t CVersettaView::SelectionStart() const { return Bytes().SelectionStart(textCursor()); }
+std::size_t CVersettaView::SelectionStart() const { return m_bytes.SelectionStart(textCursor()); }
 
 void CVersettaView::SetSel(std::size_t start, std::size_t end) {
   QTextCursor cursor = textCursor();
-  Bytes().SetSel(cursor, start, end);
+  m_bytes.SetSel(cursor, start, end);
   setTextCursor(cursor);
   ensureCursorVisible();
 }
 
 void CVersettaView::ReplaceSelNoUndo(const std::string& bytes) {
   QTextCursor cursor = textCursor();
-  Bytes().ReplaceSelNoUndo(cursor, bytes);
+  m_bytes.ReplaceSelNoUndo(cursor, bytes);
   setTextCursor(cursor);
 }
 
@@ -238,7 +237,7 @@ void CVersettaView::insertFromMimeData(const QMimeData* source) {
     const int from = textCursor().selectionStart();
     QPlainTextEdit::insertFromMimeData(source);
     // Short pieces pasted one by one into a long line's paragraph add up.
-    Bytes().SplitLongParagraphs(from, textCursor().position());
+    m_bytes.SplitLongParagraphs(from, textCursor().position());
     return;
   }
   QTextCursor cursor = textCursor();
@@ -259,7 +258,7 @@ QMimeData* CVersettaView::createMimeDataFromSelection() const {
     if (!CEditorBytes::ContinuesLine(block)) continue;
     // Copied, a long line is one line again.
     auto* data = new QMimeData;
-    data->setText(Bytes().PlainText(from, to));
+    data->setText(m_bytes.PlainText(from, to));
     return data;
   }
   return QPlainTextEdit::createMimeDataFromSelection();
@@ -533,17 +532,17 @@ void CVersettaView::OnTagReplace() {
 }
 
 std::size_t CVersettaView::TextLineStart(std::size_t index) const {
-  QTextBlock block = document()->findBlock(Bytes().PositionFromIndex(index));
+  QTextBlock block = document()->findBlock(m_bytes.PositionFromIndex(index));
   // A long line is shown in several paragraphs; its start is that of the first.
   while (CEditorBytes::ContinuesLine(block) && block.previous().isValid()) block = block.previous();
-  return Bytes().IndexFromPosition(block.position());
+  return m_bytes.IndexFromPosition(block.position());
 }
 
 std::optional<std::size_t> CVersettaView::NextTextLineStart(std::size_t index) const {
-  QTextBlock next = document()->findBlock(Bytes().PositionFromIndex(index)).next();
+  QTextBlock next = document()->findBlock(m_bytes.PositionFromIndex(index)).next();
   while (CEditorBytes::ContinuesLine(next)) next = next.next();
   if (!next.isValid()) return std::nullopt;
-  return Bytes().IndexFromPosition(next.position());
+  return m_bytes.IndexFromPosition(next.position());
 }
 
 CVersettaView::PendingPress CVersettaView::StartTagPress() {
@@ -620,7 +619,7 @@ void CVersettaView::OnTagNudgeEarlierFine() { NudgeTag(-10); }
 
 void CVersettaView::OnPlayFromLine() {
   if (DeferPlayUntilExamined([this] { OnPlayFromLine(); })) return;
-  const std::size_t caret = Bytes().IndexFromPosition(TagCaretPosition());
+  const std::size_t caret = m_bytes.IndexFromPosition(TagCaretPosition());
   const std::int64_t lineTime =
       LineTimeAtOrAbove(GetWindowText(), caret, m_pDocument->GetEncodingKind()).value_or(0);
   m_pPlayback->OnPlayFrom(
@@ -629,9 +628,9 @@ void CVersettaView::OnPlayFromLine() {
 
 void CVersettaView::AdvanceTagCaret(std::size_t p) {
   const std::string& text = m_pDocument->GetLyrics();
-  const std::vector<std::size_t> clusters = GraphemeClusterEnds(text, p, Bytes().Encoding());
-  const std::size_t target = TagCaretTarget(text, p, Bytes().Encoding(), clusters);
-  m_nTagCaretPos = Bytes().PositionFromIndex(target);
+  const std::vector<std::size_t> clusters = GraphemeClusterEnds(text, p, m_bytes.Encoding());
+  const std::size_t target = TagCaretTarget(text, p, m_bytes.Encoding(), clusters);
+  m_nTagCaretPos = m_bytes.PositionFromIndex(target);
   // The tag caret stands in for the editor's own while it is away from the insertion point.
   setCursorWidth(m_nTagCaretPos == textCursor().position() ? 1 : 0);
   if (m_nTagCaretPos == textCursor().position()) m_nTagCaretPos = -1;
@@ -747,7 +746,7 @@ void CVersettaView::OnTagReactionOffset() {
 }
 
 void CVersettaView::MarkSungLine(int line) {
-  const int block = Bytes().FirstBlockOfLine(line);
+  const int block = m_bytes.FirstBlockOfLine(line);
   m_nSungBlock = block;
   // To repaint a mark Qt first finds its rectangle, which lays the block out: during playback
   // that would be every line of the song, though all but a screenful are out of view.

@@ -52,7 +52,7 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   // marking the document modified and without an entry the user could undo.
   void SetWindowText(const std::string& bytes);
   // The mapping between the editor's text and the document's bytes.
-  CEditorBytes& Bytes() const;
+  CEditorBytes& Bytes() const { return m_bytes; }
   // The insertion point and the selection as byte indexes.
   std::size_t SelectionStart() const;
   // Selects from `start` to `end` (a caret when equal) and scrolls it into view.
@@ -217,6 +217,8 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   void BreakLineSeparators(int position, int length);
 
   CVersettaDoc* m_pDocument;
+  // The document's byte view of its text.
+  CEditorBytes& m_bytes;
   // True while the view itself replaces the text or the font, which is no user edit.
   bool m_bInternalChange = false;
   // Asked of the clipboard only when it changes: the commands are updated many times a second,
