@@ -255,8 +255,10 @@ TEST_F(MainFrameTest, TimesFasterThanTheScreenArePaintedWithTheNextRefreshTheLas
     frame->ShowPosition(pos, 60000, true);
     QApplication::processEvents();
   }
-  // A loaded machine may take several refreshes over the loop; each of those may show a picture.
-  const int refreshesCrossed = static_cast<int>(loop.elapsed() / 16);
+  // A loaded machine may take several refreshes over the loop; each of those may show a picture,
+  // and one more may come from a repaint of the bar that has nothing to do with the times. Five
+  // pictures for five quick times is the fault.
+  const int refreshesCrossed = static_cast<int>(loop.elapsed() / 16) + 1;
   // The text is the newest at once; the picture follows within a refresh or two, also when no
   // newer time comes after it, as when playback pauses.
   EXPECT_EQ(frame->m_wndClock->text().toStdString(), "0:01.05/1:00.00");
