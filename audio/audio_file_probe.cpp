@@ -95,6 +95,41 @@ void CAudioFileProbe::Examine(const QString& path) {
   m_pProcess->start(QIODevice::ReadOnly);
 }
 
+std::optional<CMediaProbeReport> CAudioFileProbe::WriteLyrics(const QString& copyPath,
+                                                              const EmbeddedLyrics& lyrics,
+                                                              QString* refusal) {
+  CMediaProbeReport request;
+  request.lyrics = lyrics;
+  QProcess process;
+  process.setProgram(m_strProgram);
+  process.setArguments({QStringLiteral("--write-lyrics"), QStringLiteral("--"),
+                        QString::fromLatin1(ArgumentOf(copyPath))});
+  process.setChildProcessModifier(LimitChild);
+  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process.start(QIODevice::ReadWrite);
+  if (!process.waitForStarted(m_nTimeoutMs)) {
+    *refusal = tr("找不到检查音频文件的程序“%1”，或者它无法启动。")
+                   .arg(QDir::toNativeSeparators(m_strProgram));
+    return std::nullopt;
+  }
+  process.write(request.Serialize());
+  process.closeWriteChannel();
+  if (!process.waitForFinished(m_nTimeoutMs)) {
+    process.kill();
+    process.waitForFinished(2000);
+    *refusal = tr("写入歌词超过了 %1 秒还没有结束。").arg(m_nTimeoutMs / 1000.0, 0, 'g', 3);
+    return std::nullopt;
+  }
+  if (process.exitStatus() == QProcess::CrashExit || process.exitCode() != 0) {
+    *refusal = tr("写入歌词时，处理音频文件的程序崩溃了（文件可能已损坏，或是特意构造的）。");
+    return std::nullopt;
+  }
+  std::optional<CMediaProbeReport> report =
+      CMediaProbeReport::Parse(process.readAllStandardOutput());
+  if (!report) *refusal = tr("检查这个文件的程序没有给出完整的结果。");
+  return report;
+}
+
 void CAudioFileProbe::Finish(QString refusal) {
   if (m_pProcess == nullptr) return;
   SOutcome outcome;

@@ -55,6 +55,12 @@ class CAudioFileProbe : public QObject {
   // Drops the request under way, if any: no examined() comes for it.
   void Cancel();
   bool IsBusy() const { return m_pProcess != nullptr; }
+  // Runs the probe's write mode on `copyPath`, a copy of an audio file it has examined: the
+  // lyrics go into the copy, which is then examined as a whole. Waits for the probe, under the
+  // same limits. The report says whether the write went through; nothing when the probe
+  // crashed, ran out of time or did not start, and `refusal` says which.
+  std::optional<CMediaProbeReport> WriteLyrics(const QString& copyPath,
+                                               const EmbeddedLyrics& lyrics, QString* refusal);
   const QString& PathUnderWay() const { return m_strPath; }
 
   static SStamp StampOf(const QString& path);

@@ -101,6 +101,7 @@ CAudioTagReader::SResult CAudioTagReader::Read(const QString& path) {
       FillEmpty(tags.title, FromTagLib(tag->title()));
       FillEmpty(tags.album, FromTagLib(tag->album()));
     }
+    result.lyrics = CEmbeddedLyricsTags::Read(file.file());
   }
   if (tags.artist.isEmpty() || tags.title.isEmpty() || tags.album.isEmpty()) {
     CMp3Info id3v1;

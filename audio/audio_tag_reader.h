@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "audio/embedded_lyrics_tags.h"
+
 // Artist, title and album of an audio file, for the empty header fields of a lyrics file.
 //
 // They come from the file's rich tags through TagLib: ID3v2 (2.2 to 2.4) and APE in MP3,
@@ -28,6 +30,8 @@ class CAudioTagReader {
     EFailure failure = EFailure::None;
     // Empty fields where no tag holds one; all empty when the file is not read.
     STags tags;
+    // The lyrics in the file's tags, if any.
+    CEmbeddedLyricsTags::SRead lyrics;
   };
 
   // A file of a kind TagLib does not know, or that is no audio at all, is read without a

@@ -21,5 +21,7 @@ CMediaProbeReport CMediaProbe::Examine(const std::string& path) {
       CAudioTagReader::Read(DecodeFileName(QByteArray::fromStdString(path)));
   report.tagFailure = read.failure;
   report.tags = read.tags;
+  report.lyrics = read.lyrics.lyrics;
+  report.bLyricsTooLong = read.lyrics.bTooLong;
   return report;
 }

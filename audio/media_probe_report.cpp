@@ -24,6 +24,15 @@ QByteArray CMediaProbeReport::Serialize() const {
   AddLine(reply, "artist", tags.artist.toUtf8());
   AddLine(reply, "title", tags.title.toUtf8());
   AddLine(reply, "album", tags.album.toUtf8());
+  if (!lyrics.text.empty()) AddLine(reply, "lyrics-text", QByteArray::fromStdString(lyrics.text));
+  for (const EmbeddedLyrics::TimedLine& line : lyrics.timedLines) {
+    AddLine(reply, "lyrics-line",
+            QByteArray::number(line.ms) + ' ' + QByteArray::fromStdString(line.text));
+  }
+  if (bLyricsTooLong) AddLine(reply, "lyrics-too-long", "1");
+  if (writeFailure != CEmbeddedLyricsTags::EWriteFailure::None) {
+    AddLine(reply, "write-failure", QByteArray::number(static_cast<int>(writeFailure)));
+  }
   reply += kLastLine;
   reply += '\n';
   return reply;
@@ -37,6 +46,7 @@ std::optional<CMediaProbeReport> CMediaProbeReport::Parse(const QByteArray& repl
     return std::nullopt;
   }
   CMediaProbeReport report;
+  std::size_t lyricsBytes = 0;
   for (qsizetype i = 1; i + 2 < lines.size(); ++i) {
     const QByteArray& line = lines[i];
     const qsizetype space = line.indexOf(' ');
@@ -59,7 +69,26 @@ std::optional<CMediaProbeReport> CMediaProbeReport::Parse(const QByteArray& repl
       report.tags.title = QString::fromUtf8(value);
     } else if (key == "album") {
       report.tags.album = QString::fromUtf8(value);
+    } else if (key == "lyrics-text") {
+      report.lyrics.text = value.toStdString();
+      lyricsBytes += report.lyrics.text.size();
+    } else if (key == "lyrics-line") {
+      const qsizetype gap = value.indexOf(' ');
+      const std::uint32_t ms = value.left(gap).toUInt(&ok);
+      ok = ok && gap > 0 && report.lyrics.timedLines.size() < CEmbeddedLyricsTags::kMostTimedLines;
+      if (ok) {
+        report.lyrics.timedLines.push_back({ms, value.mid(gap + 1).toStdString()});
+        lyricsBytes += report.lyrics.timedLines.back().text.size();
+      }
+    } else if (key == "lyrics-too-long") {
+      report.bLyricsTooLong = value == "1";
+    } else if (key == "write-failure") {
+      const int failure = value.toInt(&ok);
+      ok = ok && failure > static_cast<int>(CEmbeddedLyricsTags::EWriteFailure::None) &&
+           failure <= static_cast<int>(CEmbeddedLyricsTags::EWriteFailure::ReadBackDiffers);
+      if (ok) report.writeFailure = static_cast<CEmbeddedLyricsTags::EWriteFailure>(failure);
     }
+    ok = ok && lyricsBytes <= CEmbeddedLyricsTags::kMostBytes;
     if (!ok) return std::nullopt;
   }
   return report;

@@ -19,8 +19,14 @@ class CMediaProbeReport {
   std::uint32_t nLengthMs = 0;
   CAudioTagReader::EFailure tagFailure = CAudioTagReader::EFailure::None;
   CAudioTagReader::STags tags;
+  // The lyrics in the file's tags; with bLyricsTooLong there are more than the probe reads.
+  EmbeddedLyrics lyrics;
+  bool bLyricsTooLong = false;
+  // What became of a write of lyrics into the file (versetta-probe --write-lyrics).
+  CEmbeddedLyricsTags::EWriteFailure writeFailure = CEmbeddedLyricsTags::EWriteFailure::None;
 
   QByteArray Serialize() const;
-  // Nothing when `reply` is not a whole reply of this format.
+  // Nothing when `reply` is not a whole reply of this format, or when its lyrics go past the
+  // limits of CEmbeddedLyricsTags.
   static std::optional<CMediaProbeReport> Parse(const QByteArray& reply);
 };
