@@ -14,6 +14,7 @@
 #include "document/recent_file_list.h"
 #include "document/versetta_doc.h"
 #include "text/text_encoding.h"
+#include "ui/audio_lyrics_commands.h"
 #include "ui/command_ids.h"
 #include "ui/main_frame.h"
 #include "ui/versetta_view.h"
@@ -98,6 +99,21 @@ void BindCommands(CVersettaApp& app, CMainFrame& frame) {
     action->setEnabled(true);
     QObject::connect(action, &QAction::triggered, binding.owner, binding.slot);
   }
+
+  // The lyrics in the audio file's tags: reading needs a file that carries some, writing a file
+  // the probe has read.
+  CAudioLyricsCommands* audioLyrics = frame.AudioLyrics();
+  QObject::connect(frame.Action(ID_FILE_READ_AUDIO_LYRICS), &QAction::triggered, audioLyrics,
+                   &CAudioLyricsCommands::OnFileReadAudioLyrics);
+  QObject::connect(frame.Action(ID_FILE_WRITE_AUDIO_LYRICS), &QAction::triggered, audioLyrics,
+                   &CAudioLyricsCommands::OnFileWriteAudioLyrics);
+  const auto updateAudioLyricsCommands = [&frame, audioLyrics] {
+    frame.Action(ID_FILE_READ_AUDIO_LYRICS)->setEnabled(audioLyrics->CanRead());
+    frame.Action(ID_FILE_WRITE_AUDIO_LYRICS)->setEnabled(audioLyrics->CanWrite());
+  };
+  QObject::connect(audioLyrics, &CAudioLyricsCommands::stateChanged, &frame,
+                   updateAudioLyricsCommands);
+  updateAudioLyricsCommands();
 
   // The editing commands act on the field being typed in, or on the lyrics.
   const auto updateEditCommands = [&frame, view] {

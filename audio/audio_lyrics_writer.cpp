@@ -57,8 +57,9 @@ QString WriteFailureText(CEmbeddedLyricsTags::EWriteFailure failure) {
     case EWriteFailure::None:
       break;
     case EWriteFailure::UnknownFormat:
-      return Tr("不知道怎样把歌词写入这种格式的音频文件（可以写入 MP3、FLAC、Ogg、MP4/M4A、APE "
-                "和 WavPack 文件）。");
+      return Tr(
+          "不知道怎样把歌词写入这种格式的音频文件（可以写入 MP3、FLAC、Ogg、MP4/M4A、APE "
+          "和 WavPack 文件）。");
     case EWriteFailure::ReadOnly:
       return Tr("音频文件的副本无法打开来写入。");
     case EWriteFailure::SaveFailed:
@@ -108,7 +109,9 @@ bool CAudioLyricsWriter::Write(const QString& path, const CAudioFileProbe::SStam
     *error = Tr("这个文件有不止一个名字（硬链接），替换它会让其它名字仍指向旧的内容。");
     return false;
   }
-  if (::access(target.c_str(), W_OK) != 0) {
+  // A file nobody may write is one the user keeps as it is, even from a user who could.
+  if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+      ::access(target.c_str(), W_OK) != 0) {
     *error = Tr("这个文件是只读的，不能写入。");
     return false;
   }
@@ -174,7 +177,8 @@ bool CAudioLyricsWriter::Write(const QString& path, const CAudioFileProbe::SStam
   }
   copy.Keep();
   // The new name on disk too, not only the bytes.
-  const int folder = ::open(target.substr(0, slash + 1).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int folder =
+      ::open(target.substr(0, slash + 1).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     ::fsync(folder);
     ::close(folder);

@@ -189,8 +189,7 @@ std::optional<bool> WriteInto(TagLib::File* file, const EmbeddedLyrics& lyrics) 
   if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file)) {
     // An ID3v2.3 tag stays 2.3, which has no UTF-8, for the players that read no 2.4.
     const bool v3 = mpeg->hasID3v2Tag() && mpeg->ID3v2Tag()->header()->majorVersion() == 3;
-    WriteId3v2(mpeg->ID3v2Tag(true), lyrics,
-               v3 ? TagLib::String::UTF16 : TagLib::String::UTF8);
+    WriteId3v2(mpeg->ID3v2Tag(true), lyrics, v3 ? TagLib::String::UTF16 : TagLib::String::UTF8);
     int tags = TagLib::MPEG::File::ID3v2;
     if (mpeg->hasAPETag()) {
       // Lyrics in the APE tag as well would be the old ones.
@@ -210,7 +209,8 @@ std::optional<bool> WriteInto(TagLib::File* file, const EmbeddedLyrics& lyrics) 
     return file->save();
   }
   if (auto* mp4 = dynamic_cast<TagLib::MP4::File*>(file)) {
-    mp4->tag()->setItem(kMp4LyricsKey, TagLib::MP4::Item(TagLib::StringList(FromUtf8(lyrics.text))));
+    mp4->tag()->setItem(kMp4LyricsKey,
+                        TagLib::MP4::Item(TagLib::StringList(FromUtf8(lyrics.text))));
     return mp4->save();
   }
   if (TagLib::APE::Tag* ape = ApeTagOf(file, true)) {

@@ -10,9 +10,7 @@ namespace {
 
 constexpr TextEncodingKind kUtf8 = TextEncodingKind::Utf8;
 
-bool HoldsTimeTag(std::string_view text) {
-  return TimeTagScanner(text, kUtf8).Next() != nullptr;
-}
+bool HoldsTimeTag(std::string_view text) { return TimeTagScanner(text, kUtf8).Next() != nullptr; }
 
 // CR LF and a lone CR become LF.
 std::string WithLfLineEnds(std::string_view text) {

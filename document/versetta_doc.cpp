@@ -9,7 +9,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <iterator>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/lyrics_file.h"
@@ -144,6 +147,35 @@ bool CVersettaDoc::SaveModified() {
       break;
   }
   return false;
+}
+
+void CVersettaDoc::TakeNewText(QString text) {
+  // The editor holds no NUL; a replacement character shows where one was.
+  text.replace(QChar(u'\0'), QChar::ReplacementCharacter);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(u'\r', u'\n');
+  text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  const TextEncodingKind before = GetEncodingKind();
+  m_encoding = CTextEncoding::CharactersGbkCannotHold(text).isEmpty() ? ETextEncoding::Gbk
+                                                                      : ETextEncoding::Utf8;
+  m_bytes.SetEncoding(GetEncodingKind());
+  RecodeHeaderFields(before);
+  emit encodingChanged(m_encoding);
+  const LyricsFileContent content = ParseLyricsFile(BytesOf(text), GetEncodingKind());
+  const std::pair<const std::optional<std::string>*, HeaderField> fields[] = {
+      {&content.artist, HeaderField::Artist},
+      {&content.title, HeaderField::Title},
+      {&content.album, HeaderField::Album},
+      {&content.editor, HeaderField::Editor},
+  };
+  std::string* const values[] = {&m_strArtist, &m_strTitle, &m_strAlbum, &m_strEditor};
+  for (std::size_t i = 0; i < std::size(fields); ++i) {
+    if (!fields[i].first->has_value()) continue;
+    *values[i] = **fields[i].first;
+    PushHeaderField(fields[i].second, *values[i]);
+  }
+  SetLyrics(content.body);
+  SetModifiedFlag(true);
 }
 
 void CVersettaDoc::SetLyrics(const std::string& lyrics) {

@@ -85,6 +85,13 @@ class CVersettaDoc : public QObject {
   // Precise mode changes through here, so that its check mark follows.
   void SetPrecise(bool bPrecise);
 
+  // The body as text.
+  QString GetLyricsText() const { return TextOf(GetLyrics()); }
+  // After OnNewDocument: takes `text` (an LRC text, header lines and all, or plain lyrics) as
+  // the new document's, as unsaved changes. The document is GBK when GBK holds every
+  // character, else UTF-8. Header lines set their fields; the others carry over.
+  void TakeNewText(QString text);
+
   // Lyrics files and the header bar.
   // False when the file could not be read; the user has been told and nothing changed.
   bool ReadLyricsFile(QString path);

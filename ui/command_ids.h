@@ -47,6 +47,9 @@ inline constexpr int ID_FILE_ENCODING_UTF16BE = 32854;
 // the submenu that holds them (CMenuBuilder::SubMenus)
 inline constexpr int ID_FILE_ENCODING = 32855;
 inline constexpr int ID_FILE_ENCODING_GB18030 = 32856;
+// the lyrics inside the chosen audio file's tags
+inline constexpr int ID_FILE_READ_AUDIO_LYRICS = 33060;
+inline constexpr int ID_FILE_WRITE_AUDIO_LYRICS = 33061;
 
 // the standard commands
 inline constexpr int ID_FILE_NEW = 57600;

@@ -163,6 +163,20 @@ std::vector<CommandInfo> BuildRows() {
        QT_TRANSLATE_NOOP("CCommandTable",
                          "下次保存时按 UTF-16BE 编码写入文件，文件开头带字节顺序标记"),
        QT_TRANSLATE_NOOP("CCommandTable", "UTF-16BE"), true},
+      {ID_FILE_READ_AUDIO_LYRICS, "ID_FILE_READ_AUDIO_LYRICS",
+       //: Read lyrics from the audio file
+       QT_TRANSLATE_NOOP("CCommandTable", "从音频文件读取歌词(&R)"), "",
+       //: Load the lyrics the chosen audio file carries as a new document
+       QT_TRANSLATE_NOOP("CCommandTable", "把所选音频文件中带有的歌词读入为新文档"),
+       //: Read lyrics from the audio file
+       QT_TRANSLATE_NOOP("CCommandTable", "从音频文件读取歌词")},
+      {ID_FILE_WRITE_AUDIO_LYRICS, "ID_FILE_WRITE_AUDIO_LYRICS",
+       //: Write into the audio file
+       QT_TRANSLATE_NOOP("CCommandTable", "写入音频文件(&I)"), "",
+       //: Write the lyrics with their time tags into the chosen audio file's tags
+       QT_TRANSLATE_NOOP("CCommandTable", "把歌词连同时间标签写入所选音频文件的标签"),
+       //: Write into the audio file
+       QT_TRANSLATE_NOOP("CCommandTable", "写入音频文件")},
       {ID_FILE_NEW, "ID_FILE_NEW", QT_TRANSLATE_NOOP("CCommandTable", "新建(&N)\tCtrl+N"), "Ctrl+N",
        QT_TRANSLATE_NOOP("CCommandTable", "建立歌词文件"),
        QT_TRANSLATE_NOOP("CCommandTable", "新建")},

@@ -1,6 +1,7 @@
 #include "ui/main_frame.h"
 
 #include "audio/playback_controller.h"
+#include "ui/audio_lyrics_commands.h"
 #include "ui/slider_router.h"
 #include "ui/usage_tips_file.h"
 
@@ -76,6 +77,8 @@ CMainFrame::CMainFrame(CVersettaDoc* pDocument, const CViewServices& services, Q
   InitVersettaResources();
   setObjectName(QStringLiteral("CMainFrame"));
   m_pView = new CVersettaView(pDocument, services);
+  m_pAudioLyrics =
+      new CAudioLyricsCommands(*m_pView, *pDocument, services.probe, services.prompts, this);
   OnCreate();
   m_pDocument->SetHost(this);
 }

@@ -12,6 +12,7 @@
 #include "document/document_host.h"
 #include "ui/clock_label.h"
 
+class CAudioLyricsCommands;
 class CCommandTable;
 class CHeaderBar;
 class CMessageLog;
@@ -47,6 +48,8 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   static QSize FirstStartSize(const QSize& available);
 
   CVersettaView* GetActiveView() const { return m_pView; }
+  // 从音频文件读取歌词 and 写入音频文件.
+  CAudioLyricsCommands* AudioLyrics() const { return m_pAudioLyrics; }
   CVersettaDoc* GetActiveDocument() const;
 
   // Shows a position and a length (milliseconds) on the clock label and, when asked, on the
@@ -122,6 +125,7 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   CVersettaDoc* m_pDocument = nullptr;
   IUserPrompts& m_prompts;
   CVersettaView* m_pView = nullptr;
+  CAudioLyricsCommands* m_pAudioLyrics = nullptr;
   std::unique_ptr<CCommandTable> m_pCommands;
   std::vector<QMenu*> m_menus;
   QLabel* m_wndMessage = nullptr;

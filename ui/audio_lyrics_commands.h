@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+#include "audio/audio_file_probe.h"
+
+class CVersettaDoc;
+class CVersettaView;
+class IUserPrompts;
+
+// 文件 › 从音频文件读取歌词 and 写入音频文件: the lyrics in the chosen audio file's tags. The
+// probe reads them with the file's other tags when the file is chosen; the status bar then
+// says the file carries lyrics, and reading loads them as a new document. Writing puts the
+// document's text into the file through CAudioLyricsWriter, only into a file the probe has read
+// without harm, and the file is examined again afterwards.
+class CAudioLyricsCommands : public QObject {
+  Q_OBJECT
+
+ public:
+  CAudioLyricsCommands(CVersettaView& view, CVersettaDoc& document, CAudioFileProbe& probe,
+                       IUserPrompts& prompts, QObject* parent = nullptr);
+
+  void OnFileReadAudioLyrics();
+  void OnFileWriteAudioLyrics();
+  // The chosen audio file carries lyrics that can be read.
+  bool CanRead() const;
+  // An audio file is chosen that the probe has read without harm.
+  bool CanWrite() const;
+
+ signals:
+  // CanRead or CanWrite may have changed.
+  void stateChanged();
+
+ private:
+  void OnExamined(const CAudioFileProbe::SOutcome& outcome);
+  void OnMediaSelected(const QString& path);
+  // What the probe found in the chosen file, when it is the one chosen.
+  const CMediaProbeReport* Report() const;
+  void SetMessage(const QString& text) const;
+
+  CVersettaView& m_view;
+  CVersettaDoc& m_document;
+  CAudioFileProbe& m_probe;
+  IUserPrompts& m_prompts;
+  // The file the probe came back on last, as it was then, and what it found.
+  QString m_strPath;
+  CAudioFileProbe::SStamp m_stamp;
+  std::optional<CMediaProbeReport> m_report;
+  // The file just written, for the status bar once it is examined again.
+  QString m_strWritten;
+};
