@@ -45,6 +45,8 @@ TEST(MediaProbeReport, OnlyAWholeReplyOfTheFormatIsAReport) {
       {"a length that is no number", "versetta-probe 1\nlength-ms 12x\nend\n", false, 0},
       {"a tag failure out of range", "versetta-probe 1\ntag-failure 9\nend\n", false, 0},
       {"a line without a value", "versetta-probe 1\nlength-ms\nend\n", false, 0},
+      {"a timed line without its time", "versetta-probe 1\nlyrics-line %20x\nend\n", false, 0},
+      {"a write failure out of range", "versetta-probe 1\nwrite-failure 9\nend\n", false, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -54,6 +56,34 @@ TEST(MediaProbeReport, OnlyAWholeReplyOfTheFormatIsAReport) {
       EXPECT_EQ(read->nLengthMs, row.lengthMs);
     }
   }
+}
+
+TEST(MediaProbeReport, LyricsAreReadBackAndBoundedInSize) {
+  CMediaProbeReport report;
+  report.lyrics.text = "[00:01.00]第一行\r\n100% \n";
+  report.lyrics.timedLines = {{0, ""}, {1000, "第一行 two words"}, {4294967295u, "%0A\n"}};
+  report.writeFailure = CEmbeddedLyricsTags::EWriteFailure::ReadBackDiffers;
+  std::optional<CMediaProbeReport> read = CMediaProbeReport::Parse(report.Serialize());
+  ASSERT_TRUE(read.has_value());
+  EXPECT_TRUE(read->lyrics == report.lyrics);
+  EXPECT_EQ(read->writeFailure, report.writeFailure);
+  EXPECT_FALSE(read->bLyricsTooLong);
+
+  report = CMediaProbeReport();
+  report.bLyricsTooLong = true;
+  read = CMediaProbeReport::Parse(report.Serialize());
+  ASSERT_TRUE(read.has_value());
+  EXPECT_TRUE(read->bLyricsTooLong);
+
+  // A probe that sends more than it may read itself is not believed.
+  report = CMediaProbeReport();
+  report.lyrics.text = std::string(CEmbeddedLyricsTags::kMostBytes, 'a');
+  EXPECT_TRUE(CMediaProbeReport::Parse(report.Serialize()).has_value());
+  report.lyrics.timedLines = {{0, "a"}};
+  EXPECT_FALSE(CMediaProbeReport::Parse(report.Serialize()).has_value());
+  report = CMediaProbeReport();
+  report.lyrics.timedLines.assign(CEmbeddedLyricsTags::kMostTimedLines + 1, {0, ""});
+  EXPECT_FALSE(CMediaProbeReport::Parse(report.Serialize()).has_value());
 }
 
 }  // namespace

@@ -2,8 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+// Failures show the lyrics, not their bytes.
+void PrintTo(const EmbeddedLyrics::TimedLine& line, std::ostream* out) {
+  *out << line.ms << ' ' << '"' << line.text << '"';
+}
+void PrintTo(const EmbeddedLyrics& lyrics, std::ostream* out) {
+  *out << '"' << lyrics.text << "\" +" << lyrics.timedLines.size() << " timed:";
+  for (const EmbeddedLyrics::TimedLine& line : lyrics.timedLines) {
+    *out << ' ';
+    PrintTo(line, out);
+  }
+}
 
 namespace {
 
