@@ -1,8 +1,11 @@
 #include "ui/audio_lyrics_commands.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+#include <utility>
 
 #include "audio/audio_lyrics_writer.h"
 #include "document/user_prompts.h"
@@ -41,8 +44,12 @@ bool CAudioLyricsCommands::CanRead() const {
   return report != nullptr && !report->lyrics.Empty();
 }
 
+CMainFrame* CAudioLyricsCommands::Frame() const {
+  return qobject_cast<CMainFrame*>(m_view.window());
+}
+
 void CAudioLyricsCommands::SetMessage(const QString& text) const {
-  if (auto* frame = qobject_cast<CMainFrame*>(m_view.window())) frame->SetMessageText(text);
+  if (CMainFrame* frame = Frame()) frame->SetMessageText(text);
 }
 
 void CAudioLyricsCommands::OnExamined(const CAudioFileProbe::SOutcome& outcome) {
@@ -60,8 +67,18 @@ void CAudioLyricsCommands::OnExamined(const CAudioFileProbe::SOutcome& outcome) 
                    .arg(name)
                    .arg(CEmbeddedLyricsTags::kMostBytes / 1024));
   } else if (!m_report->lyrics.Empty()) {
-    //: The audio file "%1" carries lyrics: File › Read lyrics from the audio file loads them.
-    SetMessage(tr("音频文件“%1”带有歌词：用“文件 › 从音频文件读取歌词”可以读入。").arg(name));
+    // What else the status bar says of this file (that it is the one remembered with these
+    // lyrics) stays, but the plain word that it was examined gives way.
+    const QString current = Frame() != nullptr ? Frame()->GetMessageText() : QString();
+    const QString examined =
+        QCoreApplication::translate("CVersettaView", "音频文件“%1”已检查。").arg(name);
+    if (current.contains(QStringLiteral("“%1”").arg(name)) && current != examined) {
+      //: It carries lyrics: File › Read lyrics from the audio file loads them.
+      SetMessage(current + u' ' + tr("它带有歌词：用“文件 › 从音频文件读取歌词”可以读入。"));
+    } else {
+      //: The audio file "%1" carries lyrics: File › Read lyrics from the audio file loads them.
+      SetMessage(tr("音频文件“%1”带有歌词：用“文件 › 从音频文件读取歌词”可以读入。").arg(name));
+    }
   }
   emit stateChanged();
 }

@@ -7,6 +7,7 @@
 
 #include "audio/audio_file_probe.h"
 
+class CMainFrame;
 class CVersettaDoc;
 class CVersettaView;
 class IUserPrompts;
@@ -39,6 +40,7 @@ class CAudioLyricsCommands : public QObject {
   void OnMediaSelected(const QString& path);
   // What the probe found in the chosen file, when it is the one chosen.
   const CMediaProbeReport* Report() const;
+  CMainFrame* Frame() const;
   void SetMessage(const QString& text) const;
 
   CVersettaView& m_view;

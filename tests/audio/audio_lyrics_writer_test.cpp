@@ -64,8 +64,7 @@ class AudioLyricsWriterTest : public ::testing::Test {
   QString MakeAudio(const Format& format, const QString& name = QStringLiteral("song")) {
     const QString path = Path(name + u'.' + QString::fromLatin1(format.extension));
     const std::string pipeline = std::string("audiotestsrc num-buffers=30 ! audioconvert ! ") +
-                                 format.encoder + " ! filesink location=" +
-                                 GstQuoted(Native(path));
+                                 format.encoder + " ! filesink location=" + GstQuoted(Native(path));
     std::string error;
     EXPECT_TRUE(RunGstPipeline(pipeline, &error)) << pipeline << ": " << error;
     return path;
@@ -87,7 +86,8 @@ class AudioLyricsWriterTest : public ::testing::Test {
              QString::fromUtf8(QJsonDocument(spec).toJson(QJsonDocument::Compact))});
   }
   static EmbeddedLyrics ReadWithMutagen(const QString& path) {
-    const QJsonObject read = QJsonDocument::fromJson(Mutagen({QStringLiteral("read"), path})).object();
+    const QJsonObject read =
+        QJsonDocument::fromJson(Mutagen({QStringLiteral("read"), path})).object();
     EmbeddedLyrics lyrics;
     lyrics.text = read.value(QStringLiteral("text")).toString().toStdString();
     for (const QJsonValue& line : read.value(QStringLiteral("timed")).toArray()) {
@@ -107,7 +107,8 @@ class AudioLyricsWriterTest : public ::testing::Test {
     const QString raw = Path(QStringLiteral("decoded.raw"));
     const std::string pipeline = "filesrc location=" + GstQuoted(Native(path)) +
                                  " ! decodebin ! audioconvert ! audio/x-raw,format=S16LE ! "
-                                 "filesink location=" + GstQuoted(Native(raw));
+                                 "filesink location=" +
+                                 GstQuoted(Native(raw));
     std::string error;
     EXPECT_TRUE(RunGstPipeline(pipeline, &error)) << pipeline << ": " << error;
     const QByteArray samples = FileBytes(raw);
@@ -123,8 +124,9 @@ class AudioLyricsWriterTest : public ::testing::Test {
 
   // Nothing but these names is left in the folder: no copy stays behind.
   void ExpectOnly(const QStringList& names) const {
-    QStringList left = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden |
-                                                    QDir::NoDotAndDotDot | QDir::System);
+    QStringList left =
+        QDir(m_dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
     QStringList expected = names;
     left.sort();
     expected.sort();
@@ -164,8 +166,8 @@ TEST_F(AudioLyricsWriterTest, WrittenLyricsReadBackTheSameAndTheSoundStays) {
     SCOPED_TRACE(row.name);
     const QString path = MakeAudio(row.format);
     if (!row.before.isEmpty()) TagWithMutagen(path, row.before);
-    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner |
-                                                QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(
+        path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     const QString original = Path(QStringLiteral("original"));
     ASSERT_TRUE(QFile::copy(path, original));
 
@@ -201,25 +203,42 @@ TEST_F(AudioLyricsWriterTest, LyricsOfEveryKindAreReadAsTheFileHoldsThem) {
                          QJsonArray{2500, QStringLiteral("second")}};
   const TimedLines lines{{1000, "第一行"}, {2500, "second"}};
   const std::vector<Row> rows = {
-      {"USLT only, Latin-1", kMp3, {{"text", QStringLiteral("Café au lait")}, {"encoding", 0}},
-       {"Café au lait", {}}, "Café au lait"},
-      {"SYLT only, UTF-16", kMp3, {{"timed", timed}, {"encoding", 1}}, {"", lines},
+      {"USLT only, Latin-1",
+       kMp3,
+       {{"text", QStringLiteral("Café au lait")}, {"encoding", 0}},
+       {"Café au lait", {}},
+       "Café au lait"},
+      {"SYLT only, UTF-16",
+       kMp3,
+       {{"timed", timed}, {"encoding", 1}},
+       {"", lines},
        "[00:01.00]第一行\n[00:02.50]second\n"},
-      {"USLT without tags and SYLT, UTF-8: the times win", kMp3,
+      {"USLT without tags and SYLT, UTF-8: the times win",
+       kMp3,
        {{"text", QStringLiteral("第一行\nsecond")}, {"timed", timed}, {"encoding", 3}},
-       {"第一行\nsecond", lines}, "[00:01.00]第一行\n[00:02.50]second\n"},
-      {"USLT holding LRC and SYLT: the LRC text wins", kMp3,
+       {"第一行\nsecond", lines},
+       "[00:01.00]第一行\n[00:02.50]second\n"},
+      {"USLT holding LRC and SYLT: the LRC text wins",
+       kMp3,
        {{"text", QStringLiteral("[00:01.00]第一行")}, {"timed", timed}, {"encoding", 1}},
-       {"[00:01.00]第一行", lines}, "[00:01.00]第一行"},
-      {"FLAC UNSYNCEDLYRICS", kFlac,
+       {"[00:01.00]第一行", lines},
+       "[00:01.00]第一行"},
+      {"FLAC UNSYNCEDLYRICS",
+       kFlac,
        {{"text", QStringLiteral("[00:03.00]词")}, {"key", "UNSYNCEDLYRICS"}},
-       {"[00:03.00]词", {}}, "[00:03.00]词"},
-      {"Ogg LYRICS", kOgg, {{"text", QStringLiteral("ogg words")}}, {"ogg words", {}},
-       "ogg words"},
-      {"MP4 ©lyr", kM4a, {{"text", QStringLiteral("[00:01.00]歌")}}, {"[00:01.00]歌", {}},
+       {"[00:03.00]词", {}},
+       "[00:03.00]词"},
+      {"Ogg LYRICS", kOgg, {{"text", QStringLiteral("ogg words")}}, {"ogg words", {}}, "ogg words"},
+      {"MP4 ©lyr",
+       kM4a,
+       {{"text", QStringLiteral("[00:01.00]歌")}},
+       {"[00:01.00]歌", {}},
        "[00:01.00]歌"},
-      {"WavPack APE Lyrics", kWavPack, {{"text", QStringLiteral("ape words")}},
-       {"ape words", {}}, "ape words"},
+      {"WavPack APE Lyrics",
+       kWavPack,
+       {{"text", QStringLiteral("ape words")}},
+       {"ape words", {}},
+       "ape words"},
       {"no lyrics at all", kMp3, {}, {}, ""},
   };
   for (const Row& row : rows) {
@@ -252,8 +271,7 @@ TEST_F(AudioLyricsWriterTest, AFileThatCannotBeWrittenIsRefusedAndLeftAsItWas) {
        none, QStringLiteral("只读")},
       {"gone since it was examined", [this] { return MakeAudio(kMp3); },
        [](const QString& path) { QFile::remove(path); }, QStringLiteral("已经不在")},
-      {"changed since it was examined",
-       [this] { return MakeAudio(kMp3); },
+      {"changed since it was examined", [this] { return MakeAudio(kMp3); },
        [](const QString& path) {
          QFile file(path);
          ASSERT_TRUE(file.open(QIODevice::Append));
@@ -277,8 +295,7 @@ TEST_F(AudioLyricsWriterTest, AFileThatCannotBeWrittenIsRefusedAndLeftAsItWas) {
       {"one of two hard links",
        [this] {
          const QString path = MakeAudio(kMp3);
-         EXPECT_EQ(::link(Native(path).c_str(), Native(Path(QStringLiteral("other"))).c_str()),
-                   0);
+         EXPECT_EQ(::link(Native(path).c_str(), Native(Path(QStringLiteral("other"))).c_str()), 0);
          return path;
        },
        none, QStringLiteral("硬链接")},
@@ -295,8 +312,8 @@ TEST_F(AudioLyricsWriterTest, AFileThatCannotBeWrittenIsRefusedAndLeftAsItWas) {
     SCOPED_TRACE(row.name);
     ASSERT_TRUE(m_dir.remove() && QDir().mkpath(m_dir.path()));
     const QString path = row.make();
-    const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden |
-                                                            QDir::NoDotAndDotDot);
+    const QStringList before =
+        QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     const CAudioFileProbe::SStamp stamp = CAudioFileProbe::StampOf(path);
     row.afterStamp(path);
     const QByteArray bytes = FileBytes(path);
