@@ -69,13 +69,21 @@ TEST_F(AudioLyricsCommandsTest, LyricsInTheChosenFileAreReadAsANewDocument) {
   const QJsonArray timed{QJsonArray{1000, QStringLiteral("第一行")},
                          QJsonArray{62500, QStringLiteral("second")}};
   const std::vector<Row> rows = {
-      {"timed lines, UTF-16", {{"timed", timed}, {"encoding", 1}},
-       QStringLiteral("[00:01.00]第一行\r\n[01:02.50]second\r\n"), ETextEncoding::Gbk, QString()},
+      {"timed lines, UTF-16",
+       {{"timed", timed}, {"encoding", 1}},
+       QStringLiteral("[00:01.00]第一行\r\n[01:02.50]second\r\n"),
+       ETextEncoding::Gbk,
+       QString()},
       {"an LRC text with its header, Latin-1",
        {{"text", QStringLiteral("[ti:Café]\n[00:03.00]sung")}, {"encoding", 0}},
-       QStringLiteral("[00:03.00]sung"), ETextEncoding::Gbk, QStringLiteral("Café")},
-      {"characters GBK cannot hold", {{"text", QStringLiteral("[00:01.00]안녕")}},
-       QStringLiteral("[00:01.00]안녕"), ETextEncoding::Utf8, QString()},
+       QStringLiteral("[00:03.00]sung"),
+       ETextEncoding::Gbk,
+       QStringLiteral("Café")},
+      {"characters GBK cannot hold",
+       {{"text", QStringLiteral("[00:01.00]안녕")}},
+       QStringLiteral("[00:01.00]안녕"),
+       ETextEncoding::Utf8,
+       QString()},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -131,7 +139,8 @@ TEST_F(AudioLyricsCommandsTest, TheSongRememberedWithALyricsFileSaysItCarriesLyr
   ASSERT_TRUE(doc->ReadLyricsFile(lyrics));
   const auto told = [this] {
     const QString message = frame->GetMessageText();
-    return message.contains(QStringLiteral("已打开上次")) && message.contains(QStringLiteral("带有歌词"));
+    return message.contains(QStringLiteral("已打开上次")) &&
+           message.contains(QStringLiteral("带有歌词"));
   };
   EXPECT_TRUE(RunEventLoopUntil(told, 30000)) << frame->GetMessageText().toStdString();
   EXPECT_TRUE(Read()->isEnabled());
@@ -146,7 +155,8 @@ TEST_F(AudioLyricsCommandsTest, WritingPutsTheTextIntoTheFileAndAsksBeforeReplac
   // Nothing to write.
   Write()->trigger();
   ASSERT_EQ(prompts.errors.size(), 1);
-  EXPECT_TRUE(prompts.errors.front().contains(QStringLiteral("没有歌词"))) << prompts.errors.front().toStdString();
+  EXPECT_TRUE(prompts.errors.front().contains(QStringLiteral("没有歌词")))
+      << prompts.errors.front().toStdString();
   prompts.errors.clear();
 
   doc->TakeNewText(QStringLiteral("[00:01.00]一\r\n[00:02.00]二\r\n"));
@@ -189,7 +199,8 @@ TEST_F(AudioLyricsCommandsTest, AFileThatCannotBeWrittenIsRefusedWithAMessage) {
   Write()->trigger();
   ASSERT_EQ(prompts.errors.size(), 1);
   const QString error = prompts.errors.front();
-  EXPECT_TRUE(error.contains(QStringLiteral("只读")) && error.contains(QStringLiteral("音频文件保持原样")))
+  EXPECT_TRUE(error.contains(QStringLiteral("只读")) &&
+              error.contains(QStringLiteral("音频文件保持原样")))
       << error.toStdString();
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -52,6 +52,9 @@ TEST_F(CommandTableTest, MenuTreeHasEveryItemWithItsTextInOrder) {
         {ID_FILE_SAVE_AS, "另存为(&A)..."},
         {ID_FILE_ENCODING, "文件编码(&E)"},
         {ID_SEPARATOR, ""},
+        {ID_FILE_READ_AUDIO_LYRICS, "从音频文件读取歌词(&R)"},
+        {ID_FILE_WRITE_AUDIO_LYRICS, "写入音频文件(&I)"},
+        {ID_SEPARATOR, ""},
         // the recent files: their texts change as the list does
         {ID_FILE_MRU_FILE1, nullptr},
         {ID_FILE_MRU_FILE2, nullptr},
