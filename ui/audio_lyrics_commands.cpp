@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <utility>
 
@@ -102,7 +103,10 @@ void CAudioLyricsCommands::OnFileReadAudioLyrics() {
   m_document.OnNewDocument();
   m_view.OnInitialUpdate();
   m_document.TakeNewText(text);
-  SetMessage(tr("已从音频文件“%1”读入歌词。").arg(name));
+  // Told once the event loop runs again: the menu that ran the command puts the idle text
+  // back when it closes, which comes after this.
+  QTimer::singleShot(0, this,
+                     [this, name] { SetMessage(tr("已从音频文件“%1”读入歌词。").arg(name)); });
 }
 
 void CAudioLyricsCommands::OnFileWriteAudioLyrics() {

@@ -104,6 +104,9 @@ TEST_F(AudioLyricsCommandsTest, LyricsInTheChosenFileAreReadAsANewDocument) {
     prompts.answers = {IUserPrompts::Answer::No};
     Read()->trigger();
     EXPECT_EQ(Text(), row.text);
+    EXPECT_TRUE(RunEventLoopUntil(
+        [this] { return frame->GetMessageText().contains(QStringLiteral("读入歌词")); }, 5000))
+        << frame->GetMessageText().toStdString();
     EXPECT_EQ(doc->GetEncoding(), row.encoding);
     EXPECT_EQ(frame->m_wndHeaderBar->GetDlgItemText(IDC_TITLE), row.title);
     // A new document with unsaved text: Save asks for a name.
