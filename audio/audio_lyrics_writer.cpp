@@ -58,7 +58,7 @@ QString WriteFailureText(CEmbeddedLyricsTags::EWriteFailure failure) {
       break;
     case EWriteFailure::UnknownFormat:
       return Tr(
-          "不知道怎样把歌词写入这种格式的音频文件（可以写入 MP3、FLAC、Ogg、MP4/M4A、APE "
+          "不知道怎样把歌词写入这种格式的音频文件（可以写入 MP3、WAV、FLAC、Ogg、MP4/M4A、APE "
           "和 WavPack 文件）。");
     case EWriteFailure::ReadOnly:
       return Tr("音频文件的副本无法打开来写入。");

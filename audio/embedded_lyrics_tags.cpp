@@ -128,18 +128,27 @@ void ReadMp4(const TagLib::MP4::Tag* tag, CBoundedLyrics& out) {
   if (!texts.isEmpty() && !texts.front().isEmpty()) out.SetText(texts.front());
 }
 
-// The ID3v2 tag of the other kinds of files that have one.
-TagLib::ID3v2::Tag* OtherId3v2Tag(TagLib::File* file) {
+// The ID3v2 tag of the other kinds of files that have one; with `create`, one to write even
+// where the file holds none yet.
+TagLib::ID3v2::Tag* OtherId3v2Tag(TagLib::File* file, bool create) {
   if (auto* trueAudio = dynamic_cast<TagLib::TrueAudio::File*>(file)) {
-    return trueAudio->hasID3v2Tag() ? trueAudio->ID3v2Tag() : nullptr;
+    return create || trueAudio->hasID3v2Tag() ? trueAudio->ID3v2Tag(create) : nullptr;
   }
   if (auto* wav = dynamic_cast<TagLib::RIFF::WAV::File*>(file)) {
-    return wav->hasID3v2Tag() ? wav->ID3v2Tag() : nullptr;
+    return create || wav->hasID3v2Tag() ? wav->ID3v2Tag() : nullptr;
   }
   if (auto* aiff = dynamic_cast<TagLib::RIFF::AIFF::File*>(file)) {
-    return aiff->hasID3v2Tag() ? aiff->tag() : nullptr;
+    return create || aiff->hasID3v2Tag() ? aiff->tag() : nullptr;
   }
   return nullptr;
+}
+
+// Whether `file` is of a kind whose lyrics go into an ID3v2 tag, with its timed lines.
+bool IsId3v2Kind(TagLib::File* file) {
+  return dynamic_cast<TagLib::MPEG::File*>(file) != nullptr ||
+         dynamic_cast<TagLib::TrueAudio::File*>(file) != nullptr ||
+         dynamic_cast<TagLib::RIFF::WAV::File*>(file) != nullptr ||
+         dynamic_cast<TagLib::RIFF::AIFF::File*>(file) != nullptr;
 }
 
 // The APE tag of the kinds of files whose lyrics live there.
@@ -217,7 +226,7 @@ std::optional<bool> WriteInto(TagLib::File* file, const EmbeddedLyrics& lyrics) 
     ape->addValue(kLyricsKey, FromUtf8(lyrics.text), true);
     return file->save();
   }
-  if (TagLib::ID3v2::Tag* id3v2 = OtherId3v2Tag(file)) {
+  if (TagLib::ID3v2::Tag* id3v2 = OtherId3v2Tag(file, true)) {
     WriteId3v2(id3v2, lyrics, TagLib::String::UTF8);
     return file->save();
   }
@@ -242,14 +251,12 @@ CEmbeddedLyricsTags::SRead CEmbeddedLyricsTags::Read(TagLib::File* file) {
   } else if (TagLib::APE::Tag* ape = ApeTagOf(file, false)) {
     ReadApe(ape, out);
   } else {
-    ReadId3v2(OtherId3v2Tag(file), out);
+    ReadId3v2(OtherId3v2Tag(file, false), out);
   }
   return out.Result();
 }
 
-bool CEmbeddedLyricsTags::KeepsTimedLines(TagLib::File* file) {
-  return dynamic_cast<TagLib::MPEG::File*>(file) != nullptr || OtherId3v2Tag(file) != nullptr;
-}
+bool CEmbeddedLyricsTags::KeepsTimedLines(TagLib::File* file) { return IsId3v2Kind(file); }
 
 CEmbeddedLyricsTags::EWriteFailure CEmbeddedLyricsTags::Write(const std::string& nativePath,
                                                               const EmbeddedLyrics& lyrics) {

@@ -48,6 +48,8 @@ const Format kMp3{"mp3", "lamemp3enc", true};
 const Format kFlac{"flac", "flacenc", false};
 const Format kOgg{"ogg", "vorbisenc ! oggmux", false};
 const Format kM4a{"m4a", "voaacenc ! mp4mux", false};
+// WAV keeps its lyrics in an ID3v2 chunk.
+const Format kWav{"wav", "wavenc", true};
 // WavPack files keep their tags in an APE tag.
 const Format kWavPack{"wv", "wavpackenc", false};
 
@@ -161,6 +163,7 @@ TEST_F(AudioLyricsWriterTest, WrittenLyricsReadBackTheSameAndTheSoundStays) {
       {"Ogg Vorbis", kOgg, {}, timedLatin},
       {"MP4", kM4a, {}, timedCjk},
       {"WavPack, APE tag", kWavPack, {}, plain},
+      {"WAV, ID3v2 chunk", kWav, {}, timedLatin},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

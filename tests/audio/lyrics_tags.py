@@ -26,7 +26,7 @@ def read(path):
     tags = audio.tags
     if tags is None:
         return out
-    if name == "MP3":
+    if name in ("MP3", "WAVE"):
         texts = tags.getall("USLT")
         if texts:
             out["text"] = texts[0].text
