@@ -16,8 +16,6 @@
 
 namespace {
 
-QString Tr(const char* text) { return QCoreApplication::translate("CAudioLyricsWriter", text); }
-
 QString SystemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
@@ -57,15 +55,15 @@ QString WriteFailureText(CEmbeddedLyricsTags::EWriteFailure failure) {
     case EWriteFailure::None:
       break;
     case EWriteFailure::UnknownFormat:
-      return Tr(
+      return CAudioLyricsWriter::tr(
           "不知道怎样把歌词写入这种格式的音频文件（可以写入 MP3、WAV、FLAC、Ogg、MP4/M4A、APE "
           "和 WavPack 文件）。");
     case EWriteFailure::ReadOnly:
-      return Tr("音频文件的副本无法打开来写入。");
+      return CAudioLyricsWriter::tr("音频文件的副本无法打开来写入。");
     case EWriteFailure::SaveFailed:
-      return Tr("无法保存音频文件的标签（文件可能已损坏，或磁盘已满）。");
+      return CAudioLyricsWriter::tr("无法保存音频文件的标签（文件可能已损坏，或磁盘已满）。");
     case EWriteFailure::ReadBackDiffers:
-      return Tr("写入后读回的歌词与写入的不一样。");
+      return CAudioLyricsWriter::tr("写入后读回的歌词与写入的不一样。");
   }
   return QString();
 }
@@ -92,31 +90,32 @@ bool CAudioLyricsWriter::Write(const QString& path, const CAudioFileProbe::SStam
   const QByteArray nativePath = EncodeFileName(path);
   char resolved[PATH_MAX];
   if (::realpath(nativePath.constData(), resolved) == nullptr) {
-    *error = errno == ENOENT ? Tr("音频文件已经不在了。") : SystemError(errno);
+    *error = errno == ENOENT ? CAudioLyricsWriter::tr("音频文件已经不在了。") : SystemError(errno);
     return false;
   }
   const std::string target = resolved;
   struct stat status {};
   if (::lstat(target.c_str(), &status) != 0) {
-    *error = errno == ENOENT ? Tr("音频文件已经不在了。") : SystemError(errno);
+    *error = errno == ENOENT ? CAudioLyricsWriter::tr("音频文件已经不在了。") : SystemError(errno);
     return false;
   }
   if (!S_ISREG(status.st_mode)) {
-    *error = Tr("这不是普通文件（而是文件夹、管道或设备），不能写入。");
+    *error = CAudioLyricsWriter::tr("这不是普通文件（而是文件夹、管道或设备），不能写入。");
     return false;
   }
   if (status.st_nlink > 1) {
-    *error = Tr("这个文件有不止一个名字（硬链接），替换它会让其它名字仍指向旧的内容。");
+    *error = CAudioLyricsWriter::tr(
+        "这个文件有不止一个名字（硬链接），替换它会让其它名字仍指向旧的内容。");
     return false;
   }
   // A file nobody may write is one the user keeps as it is, even from a user who could.
   if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
       ::access(target.c_str(), W_OK) != 0) {
-    *error = Tr("这个文件是只读的，不能写入。");
+    *error = CAudioLyricsWriter::tr("这个文件是只读的，不能写入。");
     return false;
   }
   if (CAudioFileProbe::StampOf(path) != examined) {
-    *error = Tr("音频文件在检查之后又被改动过；请重新打开它再写入。");
+    *error = CAudioLyricsWriter::tr("音频文件在检查之后又被改动过；请重新打开它再写入。");
     return false;
   }
 
@@ -125,7 +124,8 @@ bool CAudioLyricsWriter::Write(const QString& path, const CAudioFileProbe::SStam
       target.substr(0, slash + 1) + '.' + target.substr(slash + 1) + ".versetta-XXXXXX";
   const int fd = ::mkostemp(copyPath.data(), O_CLOEXEC);
   if (fd < 0) {
-    *error = Tr("无法在音频文件所在的文件夹里写入副本：%1").arg(SystemError(errno));
+    *error =
+        CAudioLyricsWriter::tr("无法在音频文件所在的文件夹里写入副本：%1").arg(SystemError(errno));
     return false;
   }
   CScopedCopy copy(copyPath);
@@ -138,11 +138,11 @@ bool CAudioLyricsWriter::Write(const QString& path, const CAudioFileProbe::SStam
   if (failed == 0 && ::fsync(fd) != 0) failed = errno;
   if (::close(fd) != 0 && failed == 0) failed = errno;
   if (failed != 0) {
-    *error = Tr("无法写入音频文件的副本：%1").arg(SystemError(failed));
+    *error = CAudioLyricsWriter::tr("无法写入音频文件的副本：%1").arg(SystemError(failed));
     return false;
   }
   if (!ownerKept) {
-    *error = Tr("这个文件属于别的用户或组，替换它会改变它的所有者。");
+    *error = CAudioLyricsWriter::tr("这个文件属于别的用户或组，替换它会改变它的所有者。");
     return false;
   }
 
@@ -159,7 +159,8 @@ bool CAudioLyricsWriter::Write(const QString& path, const CAudioFileProbe::SStam
   }
   // The copy must still play as the file did, and give the lyrics back.
   if (!report->strOpenError.empty()) {
-    *error = Tr("写入歌词后的文件无法播放：%1").arg(QString::fromStdString(report->strOpenError));
+    *error = CAudioLyricsWriter::tr("写入歌词后的文件无法播放：%1")
+                 .arg(QString::fromStdString(report->strOpenError));
     return false;
   }
   if (report->lyrics.text != lyrics.text) {
@@ -168,7 +169,8 @@ bool CAudioLyricsWriter::Write(const QString& path, const CAudioFileProbe::SStam
   }
   // Someone may have written the file while the probe worked on the copy.
   if (CAudioFileProbe::StampOf(path) != examined) {
-    *error = Tr("音频文件在写入期间被别的程序改动过；它保持那个样子，没有写入歌词。");
+    *error = CAudioLyricsWriter::tr(
+        "音频文件在写入期间被别的程序改动过；它保持那个样子，没有写入歌词。");
     return false;
   }
   if (::rename(copyPath.c_str(), target.c_str()) != 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include "audio/audio_file_probe.h"
@@ -12,6 +13,8 @@
 // is followed, and the file it leads to is written; anything but a regular file with one name
 // is refused, since replacing it would cut it off from its other names.
 class CAudioLyricsWriter {
+  Q_DECLARE_TR_FUNCTIONS(CAudioLyricsWriter)
+
  public:
   explicit CAudioLyricsWriter(CAudioFileProbe& probe) : m_probe(probe) {}
 
