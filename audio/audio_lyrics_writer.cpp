@@ -120,9 +120,11 @@ bool CAudioLyricsWriter::Write(const QString& path, const CAudioFileProbe::SStam
   }
 
   const std::size_t slash = target.rfind('/');
-  std::string copyPath =
-      target.substr(0, slash + 1) + '.' + target.substr(slash + 1) + ".versetta-XXXXXX";
-  const int fd = ::mkostemp(copyPath.data(), O_CLOEXEC);
+  // The copy ends in the file's own name, so that TagLib and GStreamer take it for the same
+  // kind of file by its extension too.
+  const std::string suffix = '-' + target.substr(slash + 1);
+  std::string copyPath = target.substr(0, slash + 1) + ".versetta-XXXXXX" + suffix;
+  const int fd = ::mkostemps(copyPath.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
   if (fd < 0) {
     *error =
         CAudioLyricsWriter::tr("无法在音频文件所在的文件夹里写入副本：%1").arg(SystemError(errno));
