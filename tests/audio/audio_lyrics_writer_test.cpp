@@ -330,6 +330,39 @@ TEST_F(AudioLyricsWriterTest, AFileThatCannotBeWrittenIsRefusedAndLeftAsItWas) {
   }
 }
 
+TEST_F(AudioLyricsWriterTest, AProbeThatHangsOrCrashesOnTheCopyLeavesTheFileAsItWas) {
+  struct Row {
+    const char* name;
+    const char* script;
+    QString reason;
+  };
+  const std::vector<Row> rows = {
+      {"hangs", "exec sleep 30\n", QStringLiteral("还没有结束")},
+      {"crashes", "kill -SEGV $$\n", QStringLiteral("崩溃")},
+      {"answers with half a report", "printf 'versetta-probe 1\\n'\n",
+       QStringLiteral("没有给出完整的结果")},
+  };
+  const QString path = MakeAudio(kMp3);
+  const QByteArray bytes = FileBytes(path);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QString script = Path(QStringLiteral("probe.sh"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("#!/bin/sh\n") + row.script);
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    CAudioFileProbe probe(script, 1000);
+    QString error;
+    EXPECT_FALSE(CAudioLyricsWriter(probe).Write(path, CAudioFileProbe::StampOf(path),
+                                                 EmbeddedLyricsFromText("[00:01.00]x"), &error));
+    EXPECT_TRUE(error.contains(row.reason)) << error.toStdString();
+    EXPECT_EQ(FileBytes(path), bytes);
+    ExpectOnly({QStringLiteral("song.mp3"), QStringLiteral("probe.sh")});
+    QFile::remove(script);
+  }
+}
+
 TEST_F(AudioLyricsWriterTest, TheFileKeepsItsOwnerModeAndTheLinkToIt) {
   const QString path = MakeAudio(kFlac);
   const QString link = Path(QStringLiteral("link.flac"));
