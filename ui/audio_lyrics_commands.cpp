@@ -4,8 +4,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 
+#include <memory>
 #include <utility>
 
 #include "audio/audio_lyrics_writer.h"
@@ -19,6 +21,11 @@ namespace {
 const QString kCaption = QStringLiteral("Versetta");
 
 }  // namespace
+
+struct CAudioLyricsCommands::SWriteResult {
+  bool bWritten = false;
+  QString strError;
+};
 
 CAudioLyricsCommands::CAudioLyricsCommands(CVersettaView& view, CVersettaDoc& document,
                                            CAudioFileProbe& probe, IUserPrompts& prompts,
@@ -34,10 +41,18 @@ const CMediaProbeReport* CAudioLyricsCommands::Report() const {
   return &*m_report;
 }
 
+CAudioLyricsCommands::~CAudioLyricsCommands() {
+  // The write under way finishes: stopping it part-way could leave its copy behind.
+  if (m_pWriting != nullptr) {
+    m_pWriting->wait();
+    delete m_pWriting;
+  }
+}
+
 bool CAudioLyricsCommands::CanWrite() const {
   const CMediaProbeReport* report = Report();
-  return report != nullptr && report->tagFailure == CAudioTagReader::EFailure::None &&
-         report->strOpenError.empty();
+  return !IsWriting() && report != nullptr &&
+         report->tagFailure == CAudioTagReader::EFailure::None && report->strOpenError.empty();
 }
 
 bool CAudioLyricsCommands::CanRead() const {
@@ -111,8 +126,8 @@ void CAudioLyricsCommands::OnFileReadAudioLyrics() {
 
 void CAudioLyricsCommands::OnFileWriteAudioLyrics() {
   QWidget* parent = m_view.window();
-  if (m_probe.IsBusy()) {
-    m_prompts.ShowWarning(parent, kCaption, tr("音频文件还在检查中，请稍后再写入。"));
+  if (m_probe.IsBusy() || IsWriting()) {
+    m_prompts.ShowWarning(parent, kCaption, tr("音频文件还在检查或写入中，请稍后再写入。"));
     return;
   }
   const CMediaProbeReport* report = Report();
@@ -135,14 +150,41 @@ void CAudioLyricsCommands::OnFileWriteAudioLyrics() {
     if (answer != IUserPrompts::Answer::Yes) return;
   }
   const EmbeddedLyrics lyrics = EmbeddedLyricsFromText(text.toStdString());
-  QString error;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool written = CAudioLyricsWriter(m_probe).Write(path, m_stamp, lyrics, &error);
-  QApplication::restoreOverrideCursor();
+  // The probe may take up to its time limit on a hostile file; the window goes on meanwhile.
+  auto result = std::make_shared<SWriteResult>();
+  CAudioFileProbe* probe = &m_probe;
+  const CAudioFileProbe::SStamp stamp = m_stamp;
+  m_pWriting = QThread::create([probe, path, stamp, lyrics, result] {
+    result->bWritten = CAudioLyricsWriter(*probe).Write(path, stamp, lyrics, &result->strError);
+  });
+  connect(m_pWriting, &QThread::finished, this,
+          [this, path, result] { OnWritten(path, result->bWritten, result->strError); });
+  const QString name = QFileInfo(path).fileName();
+  // After the menu that ran the command has put the idle text back.
+  QTimer::singleShot(0, this, [this, name] {
+    if (IsWriting()) SetMessage(tr("正在把歌词写入音频文件“%1”……").arg(name));
+  });
+  m_pWriting->start();
+  emit stateChanged();
+}
+
+void CAudioLyricsCommands::OnWritten(const QString& path, bool written, const QString& error) {
+  if (m_pWriting != nullptr) {
+    m_pWriting->wait();
+    m_pWriting->deleteLater();
+    m_pWriting = nullptr;
+  }
+  emit stateChanged();
+  const QString name = QFileInfo(path).fileName();
   if (!written) {
-    m_prompts.ShowError(
-        parent, kCaption,
-        tr("无法把歌词写入音频文件“%1”：\n%2\n\n音频文件保持原样。").arg(shown, error));
+    SetMessage(tr("没有把歌词写入音频文件“%1”。").arg(name));
+    m_prompts.ShowError(m_view.window(), kCaption,
+                        tr("无法把歌词写入音频文件“%1”：\n%2\n\n音频文件保持原样。")
+                            .arg(QDir::toNativeSeparators(path), error));
+    return;
+  }
+  if (path != m_view.MediaPath()) {
+    SetMessage(tr("歌词已写入音频文件“%1”。").arg(name));
     return;
   }
   // The file changed: it is examined again, so that playback and a later write see it as it is.

@@ -8,6 +8,7 @@
 #include "audio/audio_file_probe.h"
 
 class CMainFrame;
+class QThread;
 class CVersettaDoc;
 class CVersettaView;
 class IUserPrompts;
@@ -23,13 +24,16 @@ class CAudioLyricsCommands : public QObject {
  public:
   CAudioLyricsCommands(CVersettaView& view, CVersettaDoc& document, CAudioFileProbe& probe,
                        IUserPrompts& prompts, QObject* parent = nullptr);
+  ~CAudioLyricsCommands() override;
 
   void OnFileReadAudioLyrics();
   void OnFileWriteAudioLyrics();
   // The chosen audio file carries lyrics that can be read.
   bool CanRead() const;
-  // An audio file is chosen that the probe has read without harm.
+  // An audio file is chosen that the probe has read without harm, and no write is under way.
   bool CanWrite() const;
+  // A write runs in a thread of its own, which waits for the probe; the window goes on.
+  bool IsWriting() const { return m_pWriting != nullptr; }
 
  signals:
   // CanRead or CanWrite may have changed.
@@ -38,6 +42,8 @@ class CAudioLyricsCommands : public QObject {
  private:
   void OnExamined(const CAudioFileProbe::SOutcome& outcome);
   void OnMediaSelected(const QString& path);
+  struct SWriteResult;
+  void OnWritten(const QString& path, bool written, const QString& error);
   // What the probe found in the chosen file, when it is the one chosen.
   const CMediaProbeReport* Report() const;
   CMainFrame* Frame() const;
@@ -53,4 +59,5 @@ class CAudioLyricsCommands : public QObject {
   std::optional<CMediaProbeReport> m_report;
   // The file just written, for the status bar once it is examined again.
   QString m_strWritten;
+  QThread* m_pWriting = nullptr;
 };

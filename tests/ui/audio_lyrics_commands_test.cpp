@@ -16,6 +16,7 @@
 #include "tests/ui/app_fixture.h"
 #include "text/file_name_codec.h"
 #include "text/text_encoding.h"
+#include "ui/audio_lyrics_commands.h"
 #include "ui/command_ids.h"
 #include "ui/header_bar.h"
 
@@ -52,6 +53,10 @@ class AudioLyricsCommandsTest : public AppFixture {
     ASSERT_EQ(view->MediaPath(), path);
   }
   QString Text() const { return doc->GetLyricsText(); }
+  // Writing runs beside the window; true once it is over.
+  bool WaitForWrite() {
+    return RunEventLoopUntil([this] { return !frame->AudioLyrics()->IsWriting(); }, 60000);
+  }
   QAction* Read() const { return frame->Action(ID_FILE_READ_AUDIO_LYRICS); }
   QAction* Write() const { return frame->Action(ID_FILE_WRITE_AUDIO_LYRICS); }
 
@@ -164,6 +169,8 @@ TEST_F(AudioLyricsCommandsTest, WritingPutsTheTextIntoTheFileAndAsksBeforeReplac
 
   doc->TakeNewText(QStringLiteral("[00:01.00]一\r\n[00:02.00]二\r\n"));
   Write()->trigger();
+  EXPECT_FALSE(Write()->isEnabled()) << "one write at a time";
+  ASSERT_TRUE(WaitForWrite());
   EXPECT_TRUE(prompts.questions.isEmpty()) << "the file had no lyrics to replace";
   EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
   const EmbeddedLyrics first = lyricsInFile();
@@ -181,6 +188,7 @@ TEST_F(AudioLyricsCommandsTest, WritingPutsTheTextIntoTheFileAndAsksBeforeReplac
     prompts.questions.clear();
     prompts.answers = {answer};
     Write()->trigger();
+    ASSERT_TRUE(WaitForWrite());
     ASSERT_TRUE(WaitForExamination());
     ASSERT_EQ(prompts.questions.size(), 1);
     EXPECT_TRUE(prompts.questions.front().contains(QStringLiteral("已经带有歌词")));
@@ -200,6 +208,7 @@ TEST_F(AudioLyricsCommandsTest, AFileThatCannotBeWrittenIsRefusedWithAMessage) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }();
   Write()->trigger();
+  ASSERT_TRUE(WaitForWrite());
   ASSERT_EQ(prompts.errors.size(), 1);
   const QString error = prompts.errors.front();
   EXPECT_TRUE(error.contains(QStringLiteral("只读")) &&
