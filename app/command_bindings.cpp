@@ -66,6 +66,8 @@ void BindCommands(CVersettaApp& app, CMainFrame& frame) {
       Bind(ID_FILE_OPEN, doc, &CVersettaDoc::OnFileOpen),               // Ctrl+O
       Bind(ID_FILE_SAVE, doc, &CVersettaDoc::OnFileSave),               // Ctrl+S
       Bind(ID_FILE_SAVE_AS, doc, &CVersettaDoc::OnFileSaveAs),
+      Bind(ID_FILE_EXPORT_SRT, doc, &CVersettaDoc::OnFileExportSrt),
+      Bind(ID_FILE_EXPORT_ASS, doc, &CVersettaDoc::OnFileExportAss),
       Bind(ID_FILE_PRINT, view, &CVersettaView::OnFilePrint),  // Ctrl+P
       Bind(ID_FILE_PRINT_DIRECT, view, &CVersettaView::OnFilePrintDirect),
       Bind(ID_FILE_PRINT_PREVIEW, view, &CVersettaView::OnFilePrintPreview),

@@ -135,6 +135,15 @@ CLyricsTimingIndex::Line CLyricsTimingIndex::ReadLine(std::string_view source,
   std::size_t i = 0;
   while (i < source.size()) {
     if (const auto tag = MatchTimeTagAt(source, i)) {
+      // Enhanced LRC writes the start of the first word again behind the line tag; a .kok
+      // line leaves it to the line tag. Either way the line is sung from its start time.
+      const bool startAgain = !textStarted && tag->format.kind == TimeTagKind::Word &&
+                              std::find(line.startTimesMs.begin(), line.startTimesMs.end(),
+                                        tag->ms) != line.startTimesMs.end();
+      if (startAgain) {
+        i = tag->end;
+        continue;
+      }
       if (textStarted || tag->format.kind == TimeTagKind::Word) {
         found.push_back({line.displayText.size(), line.displayCharacters, tag->ms});
       } else {

@@ -20,7 +20,9 @@
 // in angle brackets. A time tag with nothing but blanks and other bracket groups in front of it
 // is a start time of its line: the line is current from each of its start times on. Every other
 // tag in a line, and every word tag, marks the moment the singing reaches the text behind it;
-// such a line is precise.
+// such a line is precise. A word tag in front of the text at one of the line's start times
+// (Enhanced LRC's "[00:01.00]<00:01.00>") says no more than the line tag does, so an Enhanced
+// LRC line reads as the .kok line of the same timing.
 //
 // The display text is the line without its bracket groups (time tags and any other [...]) and
 // without word tags; nothing else is taken out, blanks included. A "[" with another "[" before

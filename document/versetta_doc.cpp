@@ -15,7 +15,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/enhanced_lrc.h"
 #include "core/lyrics_file.h"
+#include "core/subtitle_cues.h"
+#include "core/subtitle_writers.h"
 #include "core/tag_rewrite.h"
 #include "document/lyrics_file_writer.h"
 #include "document/prompt_file_name.h"
@@ -213,6 +216,12 @@ QString OpenFilter() {
 }
 QString LrcFilter() { return CVersettaDoc::tr("普通歌词文件(*.lrc)"); }
 QString KokFilter() { return CVersettaDoc::tr("精确歌词文件(*.kok)"); }
+//: Enhanced LRC (*.lrc)
+QString EnhancedLrcFilter() { return CVersettaDoc::tr("增强型 LRC (*.lrc)"); }
+//: SRT subtitles (*.srt)
+QString SrtFilter() { return CVersettaDoc::tr("SRT 字幕 (*.srt)"); }
+//: ASS karaoke subtitles (*.ass)
+QString AssFilter() { return CVersettaDoc::tr("ASS 卡拉OK字幕 (*.ass)"); }
 
 // The extension tests look at the path's own bytes.
 std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -340,7 +349,10 @@ bool CVersettaDoc::ReadLyricsFile(QString path) {
   PushHeaderField(HeaderField::Title, m_strTitle);
   PushHeaderField(HeaderField::Album, m_strAlbum);
   PushHeaderField(HeaderField::Editor, m_strEditor);
-  SetPrecise(!HasLrcExtension(PathBytes(m_strFilePath)));
+  // An .lrc file timed word by word is precise, in its own tags.
+  const bool lrc = HasLrcExtension(PathBytes(m_strFilePath));
+  m_bWordTags = lrc && HoldsWordTags(content.body, kind);
+  SetPrecise(!lrc || m_bWordTags);
   SetTitle(m_strFilePath);
   // A name that Qt cannot reach would come back from the recent list as another file.
   const bool rawName = HoldsRawFileNameBytes(path);
@@ -455,6 +467,7 @@ void CVersettaDoc::OnFileMruFile(int index) {
 
 bool CVersettaDoc::PathMatchesMode() const {
   const std::string path = PathBytes(m_strFilePath);
+  if (IsWordTagged()) return HasLrcExtension(path);
   return m_bPrecise ? HasKokExtension(path) : HasLrcExtension(path);
 }
 
@@ -545,17 +558,49 @@ bool CVersettaDoc::DoFileSaveAs() {
       }
     }
   }
-  const QString extension = m_bPrecise ? QStringLiteral("kok") : QStringLiteral("lrc");
+  const bool kok = m_bPrecise && !IsWordTagged();
+  const QString extension = kok ? QStringLiteral("kok") : QStringLiteral("lrc");
   if (!name.isEmpty()) name += u'.' + extension;
+  const QString filters =
+      LrcFilter() + QStringLiteral(";;") + EnhancedLrcFilter() + QStringLiteral(";;") + KokFilter();
+  QString filter = IsWordTagged() ? EnhancedLrcFilter() : kok ? KokFilter() : LrcFilter();
   const QString chosen =
-      PromptFileName(m_prompts, DialogParent(), m_bPrecise ? KokFilter() : LrcFilter(), false,
-                     extension, name, folder);
+      PromptFileName(m_prompts, DialogParent(), filters, false, extension, name, folder, &filter);
   // Cancel is no failure: nothing is written and nothing is reported.
   if (chosen.isEmpty()) return false;
   const QString previousPath = m_strFilePath;
+  const bool wasPrecise = m_bPrecise;
+  const bool wasWordTagged = m_bWordTags;
+  const TextEncodingKind kindBefore = GetEncodingKind();
+  // The chosen format is the one the text is written in: a precise text goes between its
+  // .kok tags and Enhanced LRC word tags.
+  std::optional<std::string> before;
+  if (filter == EnhancedLrcFilter()) {
+    if (!IsWordTagged()) {
+      before = GetLyrics();
+      SetLyrics(PreciseToEnhancedLrc(*before, GetEncodingKind()));
+    }
+    m_bWordTags = true;
+    SetPrecise(true);
+  } else if (filter == KokFilter()) {
+    if (IsWordTagged()) {
+      before = GetLyrics();
+      SetLyrics(EnhancedLrcToPrecise(*before, GetEncodingKind()));
+    }
+    m_bWordTags = false;
+    SetPrecise(true);
+  } else if (filter == LrcFilter()) {
+    m_bWordTags = false;
+    SetPrecise(false);
+  }
   m_strFilePath = chosen;
   if (!DoFileSave()) {
+    // Nothing was written: the text stays as the user had it.
     m_strFilePath = previousPath;
+    // Save may have moved the text to UTF-8 before it failed.
+    if (before) SetLyrics(Recoded(*before, kindBefore, GetEncodingKind()));
+    m_bWordTags = wasWordTagged;
+    SetPrecise(wasPrecise);
     return false;
   }
   SetTitle(m_strFilePath);
@@ -590,3 +635,50 @@ void CVersettaDoc::OnTagDeleteAll() {
   RewriteAllTags(
       [](std::string& text, TextEncodingKind encoding) { StripTimeTags(text, encoding); });
 }
+
+std::string CVersettaDoc::Utf8Of(const std::string& bytes) const {
+  return TextOf(bytes).toUtf8().toStdString();
+}
+
+void CVersettaDoc::ExportSubtitles(ESubtitleFormat format) {
+  const std::vector<SubtitleCue> cues = SubtitleCuesOf(Utf8Of(GetLyrics()));
+  if (cues.empty()) {
+    m_prompts.ShowWarning(DialogParent(), kCaption,
+                          CVersettaDoc::tr("歌词中没有带时间标签的行，没有可以导出的字幕。"));
+    return;
+  }
+  const bool srt = format == ESubtitleFormat::Srt;
+  const QString extension = srt ? QStringLiteral("srt") : QStringLiteral("ass");
+  QString folder;
+  QString name;
+  if (!m_strFilePath.isEmpty() && m_strFilePath.contains(QLatin1Char('/'))) {
+    const QFileInfo info(m_strFilePath);
+    folder = info.path();
+    name = info.completeBaseName() + u'.' + extension;
+  }
+  const QString chosen = PromptFileName(m_prompts, DialogParent(), srt ? SrtFilter() : AssFilter(),
+                                        false, extension, name, folder);
+  if (chosen.isEmpty()) return;
+  const std::string title = m_strTitle.empty() ? m_strDocTitle.toStdString() : Utf8Of(m_strTitle);
+  const std::string bytes = srt ? FormatSrtSubtitles(cues) : FormatAssSubtitles(cues, title);
+  QString reason;
+  QString backup;
+  const bool existed = QFileInfo(chosen).isFile();
+  // The same careful write as Save: the file there is never left half written, and a pipe or
+  // a device at the path is refused.
+  if (!m_writer.Write(chosen, bytes, &reason, &backup)) {
+    const QString kept =
+        !backup.isEmpty()
+            ? CVersettaDoc::tr("文件“%1”只写入了一部分；原来的内容完整地保存在备份“%2”中。")
+                  .arg(ShownPath(chosen), ShownPath(backup))
+        : existed ? CVersettaDoc::tr("原来的文件“%1”保持原样，没有改动。").arg(ShownPath(chosen))
+                  : CVersettaDoc::tr("没有写入任何文件。");
+    m_prompts.ShowError(
+        DialogParent(), kCaption,
+        CVersettaDoc::tr("无法导出字幕文件“%1”：\n%2\n\n%3").arg(ShownPath(chosen), reason, kept));
+  }
+}
+
+void CVersettaDoc::OnFileExportSrt() { ExportSubtitles(ESubtitleFormat::Srt); }
+
+void CVersettaDoc::OnFileExportAss() { ExportSubtitles(ESubtitleFormat::Ass); }

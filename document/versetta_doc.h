@@ -84,6 +84,9 @@ class CVersettaDoc : public QObject {
   bool IsPrecise() const { return m_bPrecise; }
   // Precise mode changes through here, so that its check mark follows.
   void SetPrecise(bool bPrecise);
+  // Precise, timed with word tags "<mm:ss.xx>" behind each line tag (Enhanced LRC), as an .lrc
+  // file that holds word tags is opened.
+  bool IsWordTagged() const { return m_bPrecise && m_bWordTags; }
 
   // The body as text.
   QString GetLyricsText() const { return TextOf(GetLyrics()); }
@@ -111,6 +114,9 @@ class CVersettaDoc : public QObject {
   void OnTagShiftPlus();
   void OnTagShiftMinus();
   void OnTagDeleteAll();
+  // The timed lines as subtitles, into a file the user names.
+  void OnFileExportSrt();
+  void OnFileExportAss();
 
   // Whether the last Save or Save As wrote the file; cancelled dialogs and errors give false.
   bool DoFileSave();
@@ -141,6 +147,11 @@ class CVersettaDoc : public QObject {
   // The whole file as Save writes it; nullopt when the user declined to save text the file's
   // encoding cannot hold.
   std::optional<std::string> FileBytes();
+  // The text of `bytes` (the body's or a header field's encoding) in UTF-8, as the file
+  // formats of other programs want it.
+  std::string Utf8Of(const std::string& bytes) const;
+  enum class ESubtitleFormat { Srt, Ass };
+  void ExportSubtitles(ESubtitleFormat format);
 
   IUserPrompts& m_prompts;
   CLyricsFileWriter& m_writer;
@@ -152,6 +163,7 @@ class CVersettaDoc : public QObject {
   std::string m_strAlbum;
   std::string m_strEditor;
   bool m_bPrecise = false;
+  bool m_bWordTags = false;
   QTextDocument m_text;
   CEditorBytes m_bytes{m_text};
   bool m_bReplacingText = false;

@@ -50,6 +50,10 @@ inline constexpr int ID_FILE_ENCODING_GB18030 = 32856;
 // the lyrics inside the chosen audio file's tags
 inline constexpr int ID_FILE_READ_AUDIO_LYRICS = 33060;
 inline constexpr int ID_FILE_WRITE_AUDIO_LYRICS = 33061;
+// 文件 › 导出: the timed lines as subtitles (the submenu, then its items)
+inline constexpr int ID_FILE_EXPORT = 33040;
+inline constexpr int ID_FILE_EXPORT_SRT = 33041;
+inline constexpr int ID_FILE_EXPORT_ASS = 33042;
 
 // the standard commands
 inline constexpr int ID_FILE_NEW = 57600;

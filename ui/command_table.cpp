@@ -134,6 +134,26 @@ std::vector<CommandInfo> BuildRows() {
        QT_TRANSLATE_NOOP("CCommandTable", "以2倍速度播放"),
        QT_TRANSLATE_NOOP("CCommandTable", "×2.0"), true},
       // The submenu's title; the submenu itself runs nothing.
+      //: Export
+      {ID_FILE_EXPORT, "ID_FILE_EXPORT", QT_TRANSLATE_NOOP("CCommandTable", "导出(&X)"), "",
+       //: Write the timed lines as subtitles for video
+       QT_TRANSLATE_NOOP("CCommandTable", "把带时间标签的歌词写成视频字幕"),
+       //: Export
+       QT_TRANSLATE_NOOP("CCommandTable", "导出")},
+      //: SRT subtitles...
+      {ID_FILE_EXPORT_SRT, "ID_FILE_EXPORT_SRT",
+       QT_TRANSLATE_NOOP("CCommandTable", "SRT 字幕(&S)..."), "",
+       //: Write each timed line as an SRT subtitle, shown until the next line starts
+       QT_TRANSLATE_NOOP("CCommandTable", "把每行歌词写成一条 SRT 字幕，显示到下一行开始"),
+       //: SRT subtitles
+       QT_TRANSLATE_NOOP("CCommandTable", "SRT 字幕")},
+      //: ASS karaoke subtitles...
+      {ID_FILE_EXPORT_ASS, "ID_FILE_EXPORT_ASS",
+       QT_TRANSLATE_NOOP("CCommandTable", "ASS 卡拉OK字幕(&K)..."), "",
+       //: Write the lines as ASS karaoke subtitles, each character or word lit as it is sung
+       QT_TRANSLATE_NOOP("CCommandTable", "把歌词写成 ASS 卡拉OK字幕，逐字或逐词随演唱变色"),
+       //: ASS karaoke subtitles
+       QT_TRANSLATE_NOOP("CCommandTable", "ASS 卡拉OK字幕")},
       {ID_FILE_ENCODING, "ID_FILE_ENCODING", QT_TRANSLATE_NOOP("CCommandTable", "文件编码(&E)"), "",
        QT_TRANSLATE_NOOP("CCommandTable", "选择下次保存时写入文件的编码"),
        QT_TRANSLATE_NOOP("CCommandTable", "文件编码")},

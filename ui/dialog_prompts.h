@@ -11,6 +11,7 @@ class CDialogPrompts : public IUserPrompts {
   QString GetOpenFileName(QWidget* parent, const QString& filter,
                           const QString& initialFolder) override;
   QString GetSaveFileName(QWidget* parent, const QString& filter, const QString& defaultSuffix,
-                          const QString& initialFolder, const QString& initialName) override;
+                          const QString& initialFolder, const QString& initialName,
+                          QString* selectedFilter) override;
   bool ChooseFont(QWidget* parent, const QFont& initial, QFont& chosen) override;
 };

@@ -33,6 +33,7 @@
 #include "audio/audio_tag_reader.h"
 #include "audio/media_file_error.h"
 #include "audio/playback_controller.h"
+#include "core/enhanced_lrc.h"
 #include "core/line_time.h"
 #include "core/tag_caret.h"
 #include "core/tag_edit.h"
@@ -477,10 +478,14 @@ void CVersettaView::OnTagAdd() {
   if (m_pDocument->IsPrecise()) {
     const int caret = m_nTagCaretPos >= 0 ? m_nTagCaretPos : textCursor().position();
     const std::size_t c = TagPlaceAt(bytes, bytes.IndexFromPosition(caret));
-    RecordTagPress(before, TagEdit{c, {}, tag});
+    const std::string written =
+        m_pDocument->IsWordTagged()
+            ? WordTagPressText(bytes.WindowText(), c, m_nPosition, bytes.Encoding())
+            : tag;
+    RecordTagPress(before, TagEdit{c, {}, written});
     SetSel(c, c);
-    ReplaceSelNoUndo(tag);
-    AdvanceTagCaret(c + tag.size());
+    ReplaceSelNoUndo(written);
+    AdvanceTagCaret(c + written.size());
     ShowRowsAfterTagCaret();
     FinishTagPress();
     return;
@@ -508,8 +513,15 @@ void CVersettaView::OnTagReplace() {
 
   if (m_pDocument->IsPrecise()) {
     const std::size_t c = TagPlaceAt(bytes, before.tagCaret.value_or(before.insertion));
-    const TagEdit edit = ReplaceTimeTagAt(text, c, tag, m_pDocument->GetEncodingKind())
-                             .value_or(TagEdit{c, {}, tag});
+    const TagEdit edit =
+        m_pDocument->IsWordTagged()
+            ? ReplaceWordTagsAt(text, c, m_nPosition, m_pDocument->GetEncodingKind())
+                  .value_or(TagEdit{
+                      c,
+                      {},
+                      WordTagPressText(text, c, m_nPosition, m_pDocument->GetEncodingKind())})
+            : ReplaceTimeTagAt(text, c, tag, m_pDocument->GetEncodingKind())
+                  .value_or(TagEdit{c, {}, tag});
     RecordTagPress(before, edit);
     ApplyTagCommandEdit(edit);
     AdvanceTagCaret(edit.InsertedEnd());
@@ -594,7 +606,9 @@ void CVersettaView::NudgeTag(std::int32_t deltaMs) {
   const std::size_t insertion = SelectionStart();
   std::optional<std::size_t> tagCaret;
   if (m_nTagCaretPos >= 0) tagCaret = bytes.IndexFromPosition(m_nTagCaretPos);
-  const TaggingMode mode = m_pDocument->IsPrecise() ? TaggingMode::Precise : TaggingMode::PerLine;
+  const TaggingMode mode = m_pDocument->IsWordTagged() ? TaggingMode::WordTags
+                           : m_pDocument->IsPrecise()  ? TaggingMode::Precise
+                                                       : TaggingMode::PerLine;
   const std::optional<TagEdit> edit = NudgeTimeTag(text, tagCaret.value_or(insertion), mode,
                                                    deltaMs, m_pDocument->GetEncodingKind());
   if (!edit) return;

@@ -39,10 +39,15 @@ class FakePrompts : public IUserPrompts {
     return NextAnswer(openAnswers);
   }
   QString GetSaveFileName(QWidget* /*parent*/, const QString& filter, const QString& defaultSuffix,
-                          const QString& initialFolder, const QString& initialName) override {
+                          const QString& initialFolder, const QString& initialName,
+                          QString* selectedFilter) override {
     ++fileDialogs;
     dialogs << QStringLiteral("save|%1|%2|%3|%4")
                    .arg(filter, defaultSuffix, initialFolder, initialName);
+    startFilters << (selectedFilter != nullptr ? *selectedFilter : QString());
+    // Without a scripted choice the user keeps the filter the dialog started on.
+    const QString chosenFilter = NextAnswer(filterAnswers);
+    if (selectedFilter != nullptr && !chosenFilter.isEmpty()) *selectedFilter = chosenFilter;
     return NextAnswer(saveAnswers);
   }
   bool ChooseFont(QWidget* /*parent*/, const QFont& initial, QFont& chosen) override {
@@ -62,6 +67,10 @@ class FakePrompts : public IUserPrompts {
   std::deque<Answer> answers;
   std::deque<QString> openAnswers;
   std::deque<QString> saveAnswers;
+  // The filter chosen in each save dialog, in order.
+  std::deque<QString> filterAnswers;
+  // The filter each save dialog started on.
+  QStringList startFilters;
   // "open|filter|folder" or "save|filter|suffix|folder|name", one per dialog shown.
   QStringList dialogs;
   QStringList questions;
