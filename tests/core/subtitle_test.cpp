@@ -45,9 +45,11 @@ TEST(SubtitleCuesTest, TimesEachLineFromItsTag) {
       {"empty lines and a tag on its own end the line before, show nothing",
        "[00:01.00]one\n\n[00:02.00]\n[00:04.00]  two  ",
        {{1000, 2000, "one", {}}, {4000, 14000, "two", {}}}},
-      {"lines without tags make no cue", "title\n[00:01.00]one\nnot timed\n",
+      {"lines without tags make no cue",
+       "title\n[00:01.00]one\nnot timed\n",
        {{1000, 11000, "one", {}}}},
-      {"lines that start together end together", "[00:01.00]a\n[00:01.00]b\n[00:02.00]c",
+      {"lines that start together end together",
+       "[00:01.00]a\n[00:01.00]b\n[00:02.00]c",
        {{1000, 2000, "a", {}}, {1000, 2000, "b", {}}, {2000, 12000, "c", {}}}},
       {"no tags at all", "just text\n", {}},
   };
@@ -88,7 +90,9 @@ TEST(SubtitleWritersTest, AssKaraokeDurationsAddUpToTheLine) {
     std::string dialogue;
   };
   const std::vector<Row> rows = {
-      {"per line", {1000, 3500, "one", {}}, "Dialogue: 0,0:00:01.00,0:00:03.50,Default,,0,0,0,,one"},
+      {"per line",
+       {1000, 3500, "one", {}},
+       "Dialogue: 0,0:00:01.00,0:00:03.50,Default,,0,0,0,,one"},
       {"units on the centisecond grid",
        {1004, 2996, "我们", Units{{"我", 1004}, {"们", 1496}}},
        "Dialogue: 0,0:00:01.00,0:00:03.00,Default,,0,0,0,,{\\k50}我{\\k150}们"},
