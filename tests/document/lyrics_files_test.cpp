@@ -375,12 +375,16 @@ TEST_F(LyricsFilesTest, SaveAsAsksWithTheModesFilterAndName) {
     const char* chosen;
   };
   const std::vector<Row> rows = {
-      {"new per-line document", false, "", "save|普通歌词文件(*.lrc);;增强型 LRC (*.lrc);;精确歌词文件(*.kok)|lrc||", "a.lrc"},
-      {"new precise document", true, "", "save|普通歌词文件(*.lrc);;增强型 LRC (*.lrc);;精确歌词文件(*.kok)|kok||", "b.kok"},
+      {"new per-line document", false, "",
+       "save|普通歌词文件(*.lrc);;增强型 LRC (*.lrc);;精确歌词文件(*.kok)|lrc||", "a.lrc"},
+      {"new precise document", true, "",
+       "save|普通歌词文件(*.lrc);;增强型 LRC (*.lrc);;精确歌词文件(*.kok)|kok||", "b.kok"},
       // The path does not fit precise mode: Save turns into Save As with the file's folder and
       // its name with the mode's extension.
       {"mode changed since the file was read", true, "song.final.lrc",
-       "save|普通歌词文件(*.lrc);;增强型 LRC (*.lrc);;精确歌词文件(*.kok)|kok|<folder>|song.final.kok", "song.final.kok"},
+       "save|普通歌词文件(*.lrc);;增强型 LRC "
+       "(*.lrc);;精确歌词文件(*.kok)|kok|<folder>|song.final.kok",
+       "song.final.kok"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
