@@ -135,7 +135,7 @@ std::vector<CommandInfo> BuildRows() {
        QT_TRANSLATE_NOOP("CCommandTable", "×2.0"), true},
       // The submenu's title; the submenu itself runs nothing.
       //: Export
-      {ID_FILE_EXPORT, "ID_FILE_EXPORT", QT_TRANSLATE_NOOP("CCommandTable", "导出(&X)"), "",
+      {ID_FILE_EXPORT, "ID_FILE_EXPORT", QT_TRANSLATE_NOOP("CCommandTable", "导出(&D)"), "",
        //: Write the timed lines as subtitles for video
        QT_TRANSLATE_NOOP("CCommandTable", "把带时间标签的歌词写成视频字幕"),
        //: Export

@@ -51,6 +51,7 @@ TEST_F(CommandTableTest, MenuTreeHasEveryItemWithItsTextInOrder) {
         {ID_FILE_SAVE, "保存(&S)\tCtrl+S"},
         {ID_FILE_SAVE_AS, "另存为(&A)..."},
         {ID_FILE_ENCODING, "文件编码(&E)"},
+        {ID_FILE_EXPORT, "导出(&D)"},
         {ID_SEPARATOR, ""},
         {ID_FILE_READ_AUDIO_LYRICS, "从音频文件读取歌词(&R)"},
         {ID_FILE_WRITE_AUDIO_LYRICS, "写入音频文件(&I)"},
@@ -144,7 +145,13 @@ TEST_F(CommandTableTest, MenuTreeHasEveryItemWithItsTextInOrder) {
         continue;
       }
       EXPECT_EQ(items[i]->data().toInt(), id);
-      EXPECT_EQ(items[i]->menu() != nullptr, id == ID_FILE_ENCODING);
+      EXPECT_EQ(items[i]->menu() != nullptr, id == ID_FILE_ENCODING || id == ID_FILE_EXPORT);
+      if (id == ID_FILE_EXPORT) {
+        const QList<QAction*> formats = items[i]->menu()->actions();
+        ASSERT_EQ(formats.size(), 2);
+        EXPECT_EQ(formats[0]->text().toStdString(), "SRT 字幕(&S)...");
+        EXPECT_EQ(formats[1]->text().toStdString(), "ASS 卡拉OK字幕(&K)...");
+      }
     }
   }
 }

@@ -551,6 +551,7 @@ TEST_F(FocusedFieldTest, MenuPromptsFollowTheHighlightOfTheArrowKeys) {
       {Qt::Key_Down, Qt::NoModifier, 0, "保存当前歌词文件"},
       {Qt::Key_Down, Qt::NoModifier, 0, "将当前歌词以一个新文件名保存"},
       {Qt::Key_Down, Qt::NoModifier, 0, "选择下次保存时写入文件的编码"},
+      {Qt::Key_Down, Qt::NoModifier, 0, "把带时间标签的歌词写成视频字幕"},
       {Qt::Key_Down, Qt::NoModifier, 0, "退出应用程序；提示保存文档"},  // over the separator
       {Qt::Key_Down, Qt::NoModifier, 0, "建立歌词文件"},
       {Qt::Key_Up, Qt::NoModifier, 0, "退出应用程序；提示保存文档"},
