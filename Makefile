@@ -39,7 +39,7 @@ fuzz: bootstrap
 	@cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	@cmake --build build-fuzz -j $(JOBS)
 	@failed=""; \
-	for target in tag_rewrite tag_caret lyrics_file mp3_info lyrics_timing_index; do \
+	for target in tag_rewrite tag_caret lyrics_file mp3_info lyrics_timing_index enhanced_lrc; do \
 	  echo "fuzz: $$target for $(or $(FUZZ_SECONDS),30) s"; \
 	  mkdir -p fuzz/artifacts/$$target; \
 	  ./build-fuzz/$${target}_fuzzer -max_total_time=$(or $(FUZZ_SECONDS),30) -timeout=10 \
