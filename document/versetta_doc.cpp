@@ -659,7 +659,11 @@ void CVersettaDoc::ExportSubtitles(ESubtitleFormat format) {
   const QString chosen = PromptFileName(m_prompts, DialogParent(), srt ? SrtFilter() : AssFilter(),
                                         false, extension, name, folder);
   if (chosen.isEmpty()) return;
-  const std::string title = m_strTitle.empty() ? m_strDocTitle.toStdString() : Utf8Of(m_strTitle);
+  // The song's title from the header, else the lyrics file's name.
+  const std::string title = !m_strTitle.empty() ? Utf8Of(m_strTitle)
+                            : !m_strFilePath.isEmpty()
+                                ? QFileInfo(m_strFilePath).completeBaseName().toStdString()
+                                : DefaultTitle().toStdString();
   const std::string bytes = srt ? FormatSrtSubtitles(cues) : FormatAssSubtitles(cues, title);
   QString reason;
   QString backup;
