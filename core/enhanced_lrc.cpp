@@ -1,5 +1,8 @@
 #include "core/enhanced_lrc.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "core/mbcs.h"
 #include "core/text_lines.h"
 #include "core/time_tag.h"
@@ -129,4 +132,12 @@ std::optional<TagEdit> ReplaceWordTagsAt(std::string& text, std::size_t at, std:
   TagEdit edit{at, text.substr(at, end - at), written};
   ApplyTagEdit(text, edit);
   return edit;
+}
+
+TagEdit RetimeWordTagsAt(std::string& text, std::size_t at, std::uint32_t ms,
+                         TextEncodingKind encoding) {
+  if (std::optional<TagEdit> replaced = ReplaceWordTagsAt(text, at, ms, encoding)) {
+    return *std::move(replaced);
+  }
+  return TagEdit{at, {}, WordTagPressText(text, at, ms, encoding)};
 }

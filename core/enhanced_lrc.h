@@ -37,3 +37,8 @@ std::string WordTagPressText(std::string_view text, std::size_t at, std::uint32_
 // no time tag starts at `at`.
 std::optional<TagEdit> ReplaceWordTagsAt(std::string& text, std::size_t at, std::uint32_t ms,
                                          TextEncodingKind encoding);
+
+// Shift+F1's change: the replacement above, or where no tag stands at `at`, what F1 would
+// write there (then `text` is left as it is).
+TagEdit RetimeWordTagsAt(std::string& text, std::size_t at, std::uint32_t ms,
+                         TextEncodingKind encoding);

@@ -515,11 +515,7 @@ void CVersettaView::OnTagReplace() {
     const std::size_t c = TagPlaceAt(bytes, before.tagCaret.value_or(before.insertion));
     const TagEdit edit =
         m_pDocument->IsWordTagged()
-            ? ReplaceWordTagsAt(text, c, m_nPosition, m_pDocument->GetEncodingKind())
-                  .value_or(TagEdit{
-                      c,
-                      {},
-                      WordTagPressText(text, c, m_nPosition, m_pDocument->GetEncodingKind())})
+            ? RetimeWordTagsAt(text, c, m_nPosition, m_pDocument->GetEncodingKind())
             : ReplaceTimeTagAt(text, c, tag, m_pDocument->GetEncodingKind())
                   .value_or(TagEdit{c, {}, tag});
     RecordTagPress(before, edit);

@@ -130,7 +130,7 @@ TEST(EnhancedLrcTest, RetimeReplacesTheTagsWhereF1WouldWrite) {
     const char* name;
     std::string text;
     std::size_t at;
-    std::optional<std::string> expected;
+    std::string expected;
   };
   const std::vector<Row> rows = {
       {"line tag and first word tag", "[00:01.00]<00:01.00>ab<00:02.00>", 0,
@@ -138,20 +138,23 @@ TEST(EnhancedLrcTest, RetimeReplacesTheTagsWhereF1WouldWrite) {
       {"a later word tag", "[00:01.00]<00:01.00>a<00:02.00>b", 21,
        "[00:01.00]<00:01.00>a<00:03.00>b"},
       {"a line tag without its word tag gains one", "[00:01.00]ab", 0, "[00:03.00]<00:03.00>ab"},
-      {"no tag there", "[00:01.00]ab", 10, std::nullopt},
-      {"inside a character", "\xE6\x88\x91<00:01.00>", 1, std::nullopt},
+      {"no tag there: what F1 writes", "[00:01.00]<00:01.00>ab", 21,
+       "[00:01.00]<00:01.00>a<00:03.00>b"},
+      {"no tag on an untagged line", "ab", 0, "[00:03.00]<00:03.00>ab"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     std::string text = row.text;
-    const std::optional<TagEdit> edit = ReplaceWordTagsAt(text, row.at, 3000, kUtf8);
-    ASSERT_EQ(edit.has_value(), row.expected.has_value());
-    if (!edit) continue;
-    EXPECT_EQ(text, *row.expected);
-    std::string back = text;
-    RevertTagEdit(back, *edit);
-    EXPECT_EQ(back, row.text);
+    const TagEdit edit = RetimeWordTagsAt(text, row.at, 3000, kUtf8);
+    std::string changed = row.text;
+    ApplyTagEdit(changed, edit);
+    EXPECT_EQ(changed, row.expected);
+    RevertTagEdit(changed, edit);
+    EXPECT_EQ(changed, row.text);
   }
+  // The "<" is the second byte of a GBK character: no tag starts there.
+  std::string inside = "\x81<00:01.00>";
+  EXPECT_FALSE(ReplaceWordTagsAt(inside, 1, 3000, kGbk).has_value());
 }
 
 TEST(EnhancedLrcTest, NudgeMovesWordTagsAndTheFirstWithItsLineTag) {
