@@ -274,4 +274,40 @@ TEST_F(MessageBoxTest, OpenDialogOffersLyricsTextAndEveryFile) {
   EXPECT_EQ(listed, expected);
 }
 
+// The real Save As dialog of an Enhanced LRC file starts on its format; the .kok format chosen
+// there writes the .kok text, with the .kok extension.
+TEST_F(MessageBoxTest, SaveAsDialogWritesTheFormatChosenInIt) {
+  const QString lrc = dir.filePath(QStringLiteral("song.lrc"));
+  {
+    QFile file(lrc);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[00:01.00]<00:01.00>a <00:01.50>b<00:02.00>");
+  }
+  ASSERT_TRUE(doc->ReadLyricsFile(lrc));
+  QStringList filters;
+  QString startFilter;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    poll.stop();
+    filters = dialog->nameFilters();
+    startFilter = dialog->selectedNameFilter();
+    dialog->selectNameFilter(QStringLiteral("精确歌词文件(*.kok)"));
+    // The Save button's own slot.
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  poll.start();
+  frame->Action(ID_FILE_SAVE_AS)->trigger();
+  EXPECT_EQ(filters,
+            QStringList({"普通歌词文件(*.lrc)", "增强型 LRC (*.lrc)", "精确歌词文件(*.kok)"}));
+  EXPECT_EQ(startFilter.toStdString(), "增强型 LRC (*.lrc)");
+  QFile kok(dir.filePath(QStringLiteral("song.kok")));
+  ASSERT_TRUE(kok.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(kok.readAll().endsWith("[00:01.00]a [00:01.50]b[00:02.00]"));
+  EXPECT_FALSE(doc->IsWordTagged());
+  EXPECT_TRUE(doc->IsPrecise());
+}
+
 }  // namespace
