@@ -34,8 +34,8 @@ class RefusingPrompts : public IUserPrompts {
   void ShowError(QWidget*, const QString&, const QString& text) override { Note(text); }
   void ShowWarning(QWidget*, const QString&, const QString& text) override { Note(text); }
   QString GetOpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
-  QString GetSaveFileName(QWidget*, const QString&, const QString&, const QString&, const QString&,
-                          QString*) override {
+  QString GetSaveFileName(QWidget*, const QString&, const QString&, const QString&,
+                          const QString&) override {
     return {};
   }
   bool asked = false;

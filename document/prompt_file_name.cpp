@@ -26,8 +26,10 @@ QString PromptFileName(IUserPrompts& prompts, QWidget* parent, const QString& fi
   QString name = initialName;
   QString folder = initialFolder;
   for (;;) {
-    QString chosen =
-        prompts.GetSaveFileName(parent, filter, defaultExt, folder, name, selectedFilter);
+    QString chosen = selectedFilter != nullptr
+                         ? prompts.GetSaveFileNameAndFilter(parent, filter, defaultExt, folder,
+                                                            name, *selectedFilter)
+                         : prompts.GetSaveFileName(parent, filter, defaultExt, folder, name);
     QString extension = defaultExt;
     if (selectedFilter != nullptr && !FilterExtension(*selectedFilter).isEmpty()) {
       extension = FilterExtension(*selectedFilter);

@@ -24,13 +24,18 @@ class IUserPrompts {
   // native path, or an empty string when the user cancelled.
   virtual QString GetOpenFileName(QWidget* parent, const QString& filter,
                                   const QString& initialFolder) = 0;
-  // `defaultSuffix` ("lrc") is appended to a name typed without an extension. With several
-  // filters, `selectedFilter` (when given) names the one the dialog starts on and comes back
-  // as the one the user chose.
+  // `defaultSuffix` ("lrc") is appended to a name typed without an extension.
   virtual QString GetSaveFileName(QWidget* parent, const QString& filter,
                                   const QString& defaultSuffix, const QString& initialFolder,
-                                  const QString& initialName,
-                                  QString* selectedFilter = nullptr) = 0;
+                                  const QString& initialName) = 0;
+  // The same with several filters: `selectedFilter` names the one the dialog starts on and
+  // comes back as the one the user chose. An answering object that offers no choice keeps it.
+  virtual QString GetSaveFileNameAndFilter(QWidget* parent, const QString& filter,
+                                           const QString& defaultSuffix,
+                                           const QString& initialFolder, const QString& initialName,
+                                           QString& /*selectedFilter*/) {
+    return GetSaveFileName(parent, filter, defaultSuffix, initialFolder, initialName);
+  }
 
   // The font chooser, starting on `initial`. True with `chosen` filled when the user chose a
   // font; false when cancelled. An answering object that does not expect the question

@@ -32,18 +32,26 @@ QString CDialogPrompts::GetOpenFileName(QWidget* parent, const QString& filter,
 
 QString CDialogPrompts::GetSaveFileName(QWidget* parent, const QString& filter,
                                         const QString& defaultSuffix, const QString& initialFolder,
-                                        const QString& initialName, QString* selectedFilter) {
+                                        const QString& initialName) {
+  QString selectedFilter;
+  return GetSaveFileNameAndFilter(parent, filter, defaultSuffix, initialFolder, initialName,
+                                  selectedFilter);
+}
+
+QString CDialogPrompts::GetSaveFileNameAndFilter(QWidget* parent, const QString& filter,
+                                                 const QString& defaultSuffix,
+                                                 const QString& initialFolder,
+                                                 const QString& initialName,
+                                                 QString& selectedFilter) {
   // The static helper cannot add a default suffix, so the dialog is set up by hand.
   QFileDialog dialog(parent, QString(), initialFolder, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(defaultSuffix);
   if (!initialName.isEmpty()) dialog.selectFile(initialName);
-  if (selectedFilter != nullptr && !selectedFilter->isEmpty()) {
-    dialog.selectNameFilter(*selectedFilter);
-  }
+  if (!selectedFilter.isEmpty()) dialog.selectNameFilter(selectedFilter);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-  if (selectedFilter != nullptr) *selectedFilter = dialog.selectedNameFilter();
+  selectedFilter = dialog.selectedNameFilter();
   return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
 }
 

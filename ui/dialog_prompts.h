@@ -11,7 +11,9 @@ class CDialogPrompts : public IUserPrompts {
   QString GetOpenFileName(QWidget* parent, const QString& filter,
                           const QString& initialFolder) override;
   QString GetSaveFileName(QWidget* parent, const QString& filter, const QString& defaultSuffix,
-                          const QString& initialFolder, const QString& initialName,
-                          QString* selectedFilter) override;
+                          const QString& initialFolder, const QString& initialName) override;
+  QString GetSaveFileNameAndFilter(QWidget* parent, const QString& filter,
+                                   const QString& defaultSuffix, const QString& initialFolder,
+                                   const QString& initialName, QString& selectedFilter) override;
   bool ChooseFont(QWidget* parent, const QFont& initial, QFont& chosen) override;
 };

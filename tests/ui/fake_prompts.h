@@ -39,16 +39,20 @@ class FakePrompts : public IUserPrompts {
     return NextAnswer(openAnswers);
   }
   QString GetSaveFileName(QWidget* /*parent*/, const QString& filter, const QString& defaultSuffix,
-                          const QString& initialFolder, const QString& initialName,
-                          QString* selectedFilter) override {
+                          const QString& initialFolder, const QString& initialName) override {
     ++fileDialogs;
     dialogs << QStringLiteral("save|%1|%2|%3|%4")
                    .arg(filter, defaultSuffix, initialFolder, initialName);
-    startFilters << (selectedFilter != nullptr ? *selectedFilter : QString());
+    return NextAnswer(saveAnswers);
+  }
+  QString GetSaveFileNameAndFilter(QWidget* parent, const QString& filter,
+                                   const QString& defaultSuffix, const QString& initialFolder,
+                                   const QString& initialName, QString& selectedFilter) override {
+    startFilters << selectedFilter;
     // Without a scripted choice the user keeps the filter the dialog started on.
     const QString chosenFilter = NextAnswer(filterAnswers);
-    if (selectedFilter != nullptr && !chosenFilter.isEmpty()) *selectedFilter = chosenFilter;
-    return NextAnswer(saveAnswers);
+    if (!chosenFilter.isEmpty()) selectedFilter = chosenFilter;
+    return GetSaveFileName(parent, filter, defaultSuffix, initialFolder, initialName);
   }
   bool ChooseFont(QWidget* /*parent*/, const QFont& initial, QFont& chosen) override {
     fontChooserStarts.push_back(initial);
