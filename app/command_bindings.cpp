@@ -83,6 +83,8 @@ void BindCommands(CVersettaApp& app, CMainFrame& frame) {
       Bind(ID_APP_ABOUT, &app, &CVersettaApp::OnAppAbout),
       Bind(ID_VIEW_SYNC_PREVIEW, window, &CMainFrame::OnViewSyncPreview),
       Bind(ID_TAG_REACTION_OFFSET, view, &CVersettaView::OnTagReactionOffset),
+      Bind(ID_TAG_SNAP_TO_ONSETS, view, &CVersettaView::OnTagSnapToOnsets),
+      Bind(ID_TAG_AUTO_SNAP_TO_ONSETS, view, &CVersettaView::OnTagAutoSnapToOnsets),
       Bind(ID_TAG_REPLACE, view, &CVersettaView::OnTagReplace),                  // Shift+F1
       Bind(ID_TAG_TAKE_BACK, view, &CVersettaView::OnTagTakeBack),               // F9
       Bind(ID_TAG_NUDGE_LATER, view, &CVersettaView::OnTagNudgeLater),           // Alt+Right
@@ -184,6 +186,10 @@ void BindCommands(CVersettaApp& app, CMainFrame& frame) {
   QObject::connect(precise, &QAction::triggered, precise,
                    [precise, doc] { precise->setChecked(doc->IsPrecise()); });
   precise->setChecked(doc->IsPrecise());
+
+  QAction* autoSnap = frame.Action(ID_TAG_AUTO_SNAP_TO_ONSETS);
+  QObject::connect(view, &CVersettaView::autoSnapToOnsetsChanged, autoSnap, &QAction::setChecked);
+  autoSnap->setChecked(view->AutoSnapToOnsets());
 
   // One radio item per encoding; the mark shows what the next Save writes.
   const auto showEncoding = [&frame](ETextEncoding current) {

@@ -38,6 +38,8 @@ CAudioFileProbe::CAudioFileProbe(QString program, int nTimeoutMs, QObject* paren
 
 CAudioFileProbe::~CAudioFileProbe() { Cancel(); }
 
+void CAudioFileProbe::LimitChildProcess() { LimitChild(); }
+
 QString CAudioFileProbe::ProgramBesideExecutable() {
   return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kProgramName));
 }

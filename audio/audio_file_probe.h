@@ -62,12 +62,15 @@ class CAudioFileProbe : public QObject {
   std::optional<CMediaProbeReport> WriteLyrics(const QString& copyPath,
                                                const EmbeddedLyrics& lyrics, QString* refusal);
   const QString& PathUnderWay() const { return m_strPath; }
+  const QString& Program() const { return m_strProgram; }
 
   static SStamp StampOf(const QString& path);
   // The path as the probe's argument: the file name's own bytes, percent-encoded but for the
   // slashes, so that a name that is no UTF-8 reaches the probe as it is.
   static QByteArray ArgumentOf(const QString& path);
   static QString ProgramBesideExecutable();
+  // The limits a probe process runs under, set in the child before it starts the program.
+  static void LimitChildProcess();
 
  signals:
   void examined(const CAudioFileProbe::SOutcome& outcome);

@@ -49,6 +49,7 @@ void CTagPressHistory::Record(const std::string& textBefore, const TagEdit& edit
     }
   }
   // The press puts the tags it wrote in the place of those it replaced.
+  press.tagsWritten = std::max<std::size_t>(1, FindTimeTags(edit.inserted, m_encoding).size());
   press.tagCount = total - FindTimeTags(edit.removed, m_encoding).size() +
                    FindTimeTags(edit.inserted, m_encoding).size();
   press.insertion.offset = insertion - insertionBase;
@@ -65,14 +66,15 @@ std::optional<CTagPressHistory::TakeBack> CTagPressHistory::TakeBackLast(const s
   const Press press = std::move(m_presses.back());
   m_presses.pop_back();
   const std::vector<TimeTagMatch> tags = FindTimeTags(text, m_encoding);
-  if (tags.size() != press.tagCount || press.tagOrdinal >= tags.size()) {
+  if (tags.size() != press.tagCount || press.tagOrdinal + press.tagsWritten > tags.size()) {
     m_presses.clear();
     return std::nullopt;
   }
-  const TimeTagMatch& written = tags[press.tagOrdinal];
+  const TimeTagMatch& first = tags[press.tagOrdinal];
+  const TimeTagMatch& last = tags[press.tagOrdinal + press.tagsWritten - 1];
   TakeBack back;
-  back.edit.begin = written.begin;
-  back.edit.removed = text.substr(written.begin, written.end - written.begin);
+  back.edit.begin = first.begin;
+  back.edit.removed = text.substr(first.begin, last.end - first.begin);
   back.edit.inserted = press.removed;
   std::string before = text;
   ApplyTagEdit(before, back.edit);

@@ -29,7 +29,8 @@ class CTagPressHistory {
       : m_encoding(encoding) {}
 
   // `textBefore` and the carets are from before the press, `edit` is what the press is about to
-  // change.
+  // change. An edit that writes several tags (all that a snap to onsets moved, with the text
+  // between them) is taken back as one.
   void Record(const std::string& textBefore, const TagEdit& edit, std::size_t insertion,
               std::optional<std::size_t> tagCaret);
   // Pops the last press. Nothing when there is none, or when the tags of `text` no longer
@@ -52,9 +53,10 @@ class CTagPressHistory {
     std::size_t offset = 0;      // bytes from the end of the last of them
   };
   struct Press {
-    std::size_t tagOrdinal = 0;  // the written tag, counted among the tags after the press
-    std::size_t tagCount = 0;    // tags in the text after the press
-    std::string removed;         // what the written tag replaced
+    std::size_t tagOrdinal = 0;   // the written tag, counted among the tags after the press
+    std::size_t tagsWritten = 1;  // a snap to onsets writes several in one step
+    std::size_t tagCount = 0;     // tags in the text after the press
+    std::string removed;          // what the written tag replaced
     Anchor insertion;
     std::optional<Anchor> tagCaret;
   };

@@ -40,6 +40,12 @@ void CWaveformPeaks::CloseSlice() {
       std::llround((static_cast<double>(m_levels[0].size()) + 1.0) * m_samplesPerSlice));
 }
 
+void CWaveformPeaks::Reserve(std::int64_t durationMs) {
+  if (m_finished || m_levels.empty() || durationMs <= 0) return;
+  // Some room past the end: a container's length is only roughly the decoded one.
+  m_levels.front().reserve(static_cast<std::size_t>(durationMs / kSliceMs + durationMs / 1000 + 2));
+}
+
 void CWaveformPeaks::Finish() {
   if (m_finished) {
     return;

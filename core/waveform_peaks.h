@@ -22,6 +22,9 @@ class CWaveformPeaks {
   // Samples passed to Append come at this rate, channels already mixed to one.
   explicit CWaveformPeaks(int sampleRate);
 
+  // Makes room for a song about this long, so that the finest level does not grow by copying
+  // itself (which would briefly take twice its memory). A guess either way costs nothing more.
+  void Reserve(std::int64_t durationMs);
   // Mixed samples, nominally in [-1, 1]; may be called with any count, in order.
   void Append(const float* samples, std::size_t count);
   // Closes the last, partial slice and builds the coarser levels. Appending after this

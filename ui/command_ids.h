@@ -54,6 +54,9 @@ inline constexpr int ID_FILE_WRITE_AUDIO_LYRICS = 33061;
 inline constexpr int ID_FILE_EXPORT = 33040;
 inline constexpr int ID_FILE_EXPORT_SRT = 33041;
 inline constexpr int ID_FILE_EXPORT_ASS = 33042;
+// tags to the onsets found in the song
+inline constexpr int ID_TAG_SNAP_TO_ONSETS = 33000;
+inline constexpr int ID_TAG_AUTO_SNAP_TO_ONSETS = 33001;
 
 // the standard commands
 inline constexpr int ID_FILE_NEW = 57600;

@@ -77,6 +77,22 @@ std::vector<CommandInfo> BuildRows() {
        QT_TRANSLATE_NOOP("CCommandTable", "时间补偿(&O)..."), "",
        QT_TRANSLATE_NOOP("CCommandTable", "设置并校准按键的反应时间补偿"),
        QT_TRANSLATE_NOOP("CCommandTable", "时间补偿")},
+      //: Snap to onsets
+      {ID_TAG_SNAP_TO_ONSETS, "ID_TAG_SNAP_TO_ONSETS",
+       QT_TRANSLATE_NOOP("CCommandTable", "对齐到起音(&N)"), "",
+       //: Moves each tag of the selection (or the caret's line) to an onset within 0.15 s
+       QT_TRANSLATE_NOOP("CCommandTable",
+                         "把选中的（或光标所在行的）每个时间标签移到 0.15 秒内最近的起音上"),
+       //: Snap to onsets
+       QT_TRANSLATE_NOOP("CCommandTable", "对齐到起音")},
+      //: Snap to onsets automatically
+      {ID_TAG_AUTO_SNAP_TO_ONSETS, "ID_TAG_AUTO_SNAP_TO_ONSETS",
+       QT_TRANSLATE_NOOP("CCommandTable", "自动对齐到起音(&M)"), "",
+       //: Each F1 and Shift+F1 tag goes to the nearest onset within 0.08 s
+       QT_TRANSLATE_NOOP("CCommandTable",
+                         "每次按 F1 或 Shift+F1 时，标签自动移到 0.08 秒内最近的起音上"),
+       //: Snap to onsets automatically
+       QT_TRANSLATE_NOOP("CCommandTable", "自动对齐到起音"), true},
       {ID_TAG_REPLACE, "ID_TAG_REPLACE",
        QT_TRANSLATE_NOOP("CCommandTable", "替换时间标签(&R)\tShift+F1"), "Shift+F1",
        QT_TRANSLATE_NOOP("CCommandTable", "用当前播放位置替换这一处的时间标签"),

@@ -381,8 +381,10 @@ void CMainFrame::ConnectMenus() {
 
 void CMainFrame::OnMenuClosed() {
   // Moving from one menu to the next closes one and opens another; only when none is open
-  // does the pane go back to its idle text.
-  if (QApplication::activePopupWidget() == nullptr) SetMessageText(IdleText());
+  // does the pane go back to its idle text. What the chosen command said meanwhile stays.
+  if (QApplication::activePopupWidget() == nullptr && GetMessageText() == m_strMenuTip) {
+    SetMessageText(IdleText());
+  }
 }
 
 bool CMainFrame::event(QEvent* event) {
@@ -390,8 +392,9 @@ bool CMainFrame::event(QEvent* event) {
     // Inside an open menu an item without a prompt empties the pane; anywhere else an empty
     // tip is the pointer leaving a button, and the pane goes back to its idle text.
     const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
-    SetMessageText(!tip.isEmpty() || QApplication::activePopupWidget() != nullptr ? tip
-                                                                                  : IdleText());
+    m_strMenuTip =
+        !tip.isEmpty() || QApplication::activePopupWidget() != nullptr ? tip : IdleText();
+    SetMessageText(m_strMenuTip);
     return true;
   }
   return QMainWindow::event(event);

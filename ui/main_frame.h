@@ -129,6 +129,8 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   std::unique_ptr<CCommandTable> m_pCommands;
   std::vector<QMenu*> m_menus;
   QLabel* m_wndMessage = nullptr;
+  // The last prompt a menu item or button put in the message pane.
+  QString m_strMenuTip;
   QLabel* m_wndPlaybackNote = nullptr;
   QLabel* m_wndMediaNote = nullptr;
   QLabel* m_wndEncoding = nullptr;

@@ -16,6 +16,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScopedValueRollback>
+#include <QSettings>
 #include <QSlider>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -35,6 +36,7 @@
 #include "audio/playback_controller.h"
 #include "core/enhanced_lrc.h"
 #include "core/line_time.h"
+#include "core/onset_snap.h"
 #include "core/tag_caret.h"
 #include "core/tag_edit.h"
 #include "core/tag_nudge.h"
@@ -70,6 +72,8 @@ std::size_t TagPlaceAt(const CEditorBytes& bytes, std::size_t index) {
   return GraphemeClusterStart(bytes.WindowText(), index, bytes.Encoding());
 }
 
+const char* const kAutoSnapKey = "Tagging/AutoSnapToOnsets";
+
 bool ClipboardHasText() {
   const QMimeData* data = QApplication::clipboard()->mimeData();
   return data != nullptr && data->hasText() && !data->text().isEmpty();
@@ -87,6 +91,9 @@ CVersettaView::CVersettaView(CVersettaDoc* pDocument, const CViewServices& servi
       m_probe(services.probe),
       m_device(services.device),
       m_pReactionOffset(new CReactionOffsetSetting(this)),
+      // The same probe program decodes the song, in a process of its own as well.
+      m_pAnalysis(new CAudioAnalysis(m_probe.Program(), CAudioAnalysis::kDefaultStallMs, this)),
+      m_bAutoSnapToOnsets(QSettings().value(QString::fromLatin1(kAutoSnapKey), false).toBool()),
       m_pKeyClock(new CKeyPressClock(this)) {
   setObjectName(QStringLiteral("CVersettaView"));
   // The view shows the document's own text. Its byte view was made with the document, before
@@ -317,6 +324,7 @@ void CVersettaView::ChooseMedia(const QString& path, bool fillHeader) {
   m_playWhenExamined = nullptr;
   if (path.isEmpty()) {
     m_probe.Cancel();
+    m_pAnalysis->Cancel();
     AcceptMedia(path, 0);
     return;
   }
@@ -349,6 +357,8 @@ void CVersettaView::OnMediaExamined(const CAudioFileProbe::SOutcome& outcome) {
   m_strExaminedPath = outcome.strPath;
   m_examinedStamp = outcome.stamp;
   AcceptMedia(outcome.strPath, outcome.report->nLengthMs);
+  // Only a file the probe survived is decoded, again in the probe, never in the window.
+  m_pAnalysis->Analyse(outcome.strPath);
   // A file that cannot be read fills nothing in; playback says why when it tries.
   if (fillHeader && outcome.report->tagFailure == CAudioTagReader::EFailure::None) {
     FillHeaderFromTags(outcome.report->tags);
@@ -470,7 +480,7 @@ std::uint32_t CVersettaView::QueryPlaybackPosition() {
 
 void CVersettaView::OnTagAdd() {
   // The position is taken before anything else, so the tag holds the moment of the key press.
-  m_nPosition = m_pReactionOffset->TaggingPosition(QueryPlaybackPosition());
+  m_nPosition = SnappedPressTime(m_pReactionOffset->TaggingPosition(QueryPlaybackPosition()));
   const std::string tag = FormatTimeTag(m_nPosition);
   CEditorBytes& bytes = Bytes();
   const PendingPress before = StartTagPress();
@@ -505,7 +515,7 @@ void CVersettaView::OnTagAdd() {
 
 void CVersettaView::OnTagReplace() {
   // As with F1, the position comes first, less the reaction time.
-  m_nPosition = m_pReactionOffset->TaggingPosition(QueryPlaybackPosition());
+  m_nPosition = SnappedPressTime(m_pReactionOffset->TaggingPosition(QueryPlaybackPosition()));
   const std::string tag = FormatTimeTag(m_nPosition);
   CEditorBytes& bytes = Bytes();
   const PendingPress before = StartTagPress();
@@ -617,6 +627,93 @@ void CVersettaView::NudgeTag(std::int32_t deltaMs) {
                : index;
   };
   RestoreCarets(moved(insertion), tagCaret ? std::optional(moved(*tagCaret)) : std::nullopt);
+}
+
+std::uint32_t CVersettaView::SnappedPressTime(std::uint32_t ms) const {
+  const std::shared_ptr<const COnsetList>& onsets = m_pAnalysis->Current().onsets;
+  if (!m_bAutoSnapToOnsets || onsets == nullptr) return ms;
+  return static_cast<std::uint32_t>(SnapPressTime(ms, *onsets, kSnapPressWithinMs));
+}
+
+void CVersettaView::OnTagAutoSnapToOnsets() { SetAutoSnapToOnsets(!m_bAutoSnapToOnsets); }
+
+void CVersettaView::SetAutoSnapToOnsets(bool on) {
+  m_bAutoSnapToOnsets = on;
+  QSettings().setValue(QString::fromLatin1(kAutoSnapKey), on);
+  emit autoSnapToOnsetsChanged(on);
+}
+
+void CVersettaView::OnTagSnapToOnsets() {
+  CMainFrame* frame = Frame();
+  const std::shared_ptr<const COnsetList> onsets = m_pAnalysis->Current().onsets;
+  if (onsets == nullptr) {
+    if (frame == nullptr) return;
+    if (m_pAnalysis->IsBusy()) {
+      //: The song is still being analysed; tags can snap once its onsets are found.
+      frame->SetMessageText(tr("歌曲还在分析中，找到起音以后才能对齐。"));
+    } else if (!MediaPath().isEmpty()) {
+      //: The song could not be decoded, so it has no onsets to snap to.
+      frame->SetMessageText(tr("这首歌没能解码，没有可以对齐的起音。"));
+    } else {
+      //: No onsets to snap to: open the song first.
+      frame->SetMessageText(tr("没有可以对齐的起音：请先打开歌曲文件。"));
+    }
+    return;
+  }
+  const std::string& text = GetWindowText();
+  const QTextCursor cursor = textCursor();
+  std::size_t from = 0;
+  std::size_t to = 0;
+  if (cursor.hasSelection()) {
+    from = m_bytes.IndexFromPosition(cursor.selectionStart());
+    to = m_bytes.IndexFromPosition(cursor.selectionEnd());
+  } else {
+    from = TextLineStart(SelectionStart());
+    to = NextTextLineStart(from).value_or(text.size() + 2) - 2;
+  }
+  const OnsetSnap snap = SnapTimeTagsToOnsets(text, from, to, *onsets, kSnapCommandWithinMs,
+                                              m_pDocument->GetEncodingKind());
+  if (!snap.edits.empty()) {
+    const PendingPress before = StartTagPress();
+    // F9 takes the whole snap back, as one press.
+    RecordTagPress(before, snap.Combined(text));
+    const std::size_t anchor = m_bytes.IndexFromPosition(cursor.anchor());
+    const std::size_t position = m_bytes.IndexFromPosition(cursor.position());
+    ApplyUndoableTagEdits(snap.edits);
+    FinishTagPress();
+    // The selection stays on what it held, tags that gained digits included.
+    const auto moved = [&snap](std::size_t index) {
+      std::size_t shifted = index;
+      for (const TagEdit& edit : snap.edits) {
+        if (edit.begin + edit.removed.size() > index) break;
+        shifted += edit.inserted.size() - edit.removed.size();
+      }
+      return shifted;
+    };
+    QTextCursor kept = textCursor();
+    m_bytes.SetSel(kept, moved(anchor), moved(position));
+    setTextCursor(kept);
+  }
+  if (frame != nullptr) {
+    // A tag already on its onset stays as well as one with no onset near.
+    //: Snap to onsets: %1 tags moved onto an onset, %2 stayed where they were.
+    frame->SetMessageText(tr("对齐到起音：%1 个时间标签移到了起音上，%2 个留在原处。")
+                              .arg(snap.Moved())
+                              .arg(snap.stayed));
+  }
+}
+
+void CVersettaView::ApplyUndoableTagEdits(const std::vector<TagEdit>& edits) {
+  const QScopedValueRollback<bool> notTyping(m_bTagCommandEdit, true);
+  QTextCursor cursor(document());
+  cursor.beginEditBlock();
+  // From the last: the byte places of the earlier tags stay as they were.
+  for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+    m_bytes.SetSel(cursor, edit->begin, edit->begin + edit->removed.size());
+    cursor.insertText(CEditorBytes::WidgetText(edit->inserted, m_bytes.Encoding()),
+                      CEditorBytes::TypedFormat(cursor.charFormat()));
+  }
+  cursor.endEditBlock();
 }
 
 void CVersettaView::OnTagNudgeLater() { NudgeTag(100); }

@@ -12,7 +12,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "audio/audio_analysis.h"
 #include "audio/audio_file_probe.h"
 #include "audio/playback_host.h"
 #include "core/lyrics_timing_index.h"
@@ -116,6 +118,18 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   void OnTagNudgeEarlierFine();
   // Presses that can be taken back.
   std::size_t TagPressCount() const { return m_tagHistory.Size(); }
+  // 对齐到起音: every tag of the selection, or of the caret's line, to its nearest onset, in
+  // one step that F9 and Ctrl+Z take back; the status bar says how many moved.
+  void OnTagSnapToOnsets();
+  // 自动对齐到起音: F1 and Shift+F1 write the nearest onset's time instead of the press's,
+  // where one is close. Kept in the settings.
+  void OnTagAutoSnapToOnsets();
+  bool AutoSnapToOnsets() const { return m_bAutoSnapToOnsets; }
+  void SetAutoSnapToOnsets(bool on);
+
+  // The outline and onsets of the chosen audio file, decoded by the probe once the file has
+  // passed its examination.
+  CAudioAnalysis& Analysis() const { return *m_pAnalysis; }
 
   void OnEditFont();
 
@@ -148,6 +162,7 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   void mediaSelected(const QString& path);
   // Playback showed this position, at each poll and while the slider is dragged.
   void positionShown(std::uint32_t positionMs);
+  void autoSnapToOnsetsChanged(bool on);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -193,6 +208,11 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   // Makes a tag command's change in the editor, which is no typing.
   void ApplyTagCommandEdit(const TagEdit& edit);
   void NudgeTag(std::int32_t deltaMs);
+  // The time a press writes: `ms` (the reaction offset already taken off), or the nearest
+  // onset's when snapping automatically and one is close.
+  std::uint32_t SnappedPressTime(std::uint32_t ms) const;
+  // Makes the edits (in text order) in one step that Ctrl+Z takes back.
+  void ApplyUndoableTagEdits(const std::vector<TagEdit>& edits);
   // Scrolls `cursor` into view without moving the insertion point.
   void EnsureVisibleAt(const QTextCursor& cursor);
   // After a tag press: the caret in view with a few rows after it, so the user sees what
@@ -249,5 +269,7 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   CAudioFileProbe::SStamp m_examinedStamp;
   MediaDevice& m_device;
   CReactionOffsetSetting* m_pReactionOffset;
+  CAudioAnalysis* m_pAnalysis;
+  bool m_bAutoSnapToOnsets = false;
   CKeyPressClock* m_pKeyClock;
 };

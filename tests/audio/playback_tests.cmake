@@ -35,6 +35,10 @@ gtest_discover_tests(gst_playback_tests
 add_executable(audio_file_probe_tests
   ${CMAKE_CURRENT_LIST_DIR}/audio_file_probe_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/media_probe_report_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/audio_analysis_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/media_analysis_reply_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/onset_audio.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/onset_audio.h
   ${CMAKE_CURRENT_LIST_DIR}/hostile_media.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hostile_media.h
   ${CMAKE_CURRENT_LIST_DIR}/media_fixtures.cpp
