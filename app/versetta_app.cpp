@@ -1,5 +1,6 @@
 #include "app/versetta_app.h"
 
+#include "app/autosave.h"
 #include "app/command_bindings.h"
 #include "app/command_line_options.h"
 #include "app/legacy_settings.h"
@@ -24,6 +25,7 @@
 
 #include "audio/gst_media_device.h"
 #include "document/lyrics_file_writer.h"
+#include "document/recovery_store.h"
 #include "document/versetta_doc.h"
 #include "text/file_name_codec.h"
 #include "ui/about_dlg.h"
@@ -74,6 +76,9 @@ CVersettaApp::CVersettaApp(CAppServices services)
 }
 
 CVersettaApp::~CVersettaApp() {
+  // A normal end: what was not saved was let go, so its autosaved copy goes too.
+  if (m_pAutosave != nullptr) m_pAutosave->Finish();
+  m_pAutosave.reset();
   // The window goes before the document it shows.
   m_pMainWnd.reset();
   m_pDocument.reset();
@@ -141,9 +146,22 @@ bool CVersettaApp::InitInstance(const QStringList& arguments) {
   BindCommands(*this, *m_pMainWnd);
   ConnectLyricsAudioPairs();
   if (!ProcessShellCommand(arguments)) return false;
+  QString recoveryError;
+  m_pRecoveryStore = std::make_unique<CRecoveryStore>(CRecoveryStore::DefaultFolder());
+  const bool recoveryOpen = m_pRecoveryStore->Open(&recoveryError);
+  m_pAutosave =
+      std::make_unique<CAutosave>(*m_pDocument, *m_pMainWnd->GetActiveView(), *m_pRecoveryStore,
+                                  *m_pPrompts, CAutosave::IntervalSecondsSetting());
+  connect(m_pAutosave.get(), &CAutosave::message, m_pMainWnd.get(), &CMainFrame::SetMessageText);
   m_pMainWnd->show();
   WaitUntilExposed(*m_pMainWnd);
   ApplyCommandLineOptions(arguments);
+  if (recoveryOpen) {
+    m_pAutosave->OfferRestore(m_pMainWnd.get());
+  } else {
+    //: Autosave is off: %1
+    m_pMainWnd->SetMessageText(tr("自动保存没有开启：%1").arg(recoveryError));
+  }
   return true;
 }
 

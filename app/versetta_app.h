@@ -10,9 +10,11 @@
 #include "document/lyrics_audio_pairs.h"
 #include "document/recent_file_list.h"
 
+class CAutosave;
 class CLyricsFileWriter;
 class CMainFrame;
 class CPrinterSettings;
+class CRecoveryStore;
 class CVersettaDoc;
 class IUserPrompts;
 class QTranslator;
@@ -69,6 +71,7 @@ class CVersettaApp : public QObject {
   CVersettaDoc* GetDocument() const { return m_pDocument.get(); }
   CRecentFileList& GetRecentFileList() { return m_recentFileList; }
   CLyricsAudioPairs& GetLyricsAudioPairs() { return m_lyricsAudioPairs; }
+  CAutosave* GetAutosave() const { return m_pAutosave.get(); }
 
  private:
   // Opens the audio file last used with the lyrics file just read, when there is one.
@@ -94,4 +97,7 @@ class CVersettaApp : public QObject {
   std::unique_ptr<CAudioFileProbe> m_pProbe;
   std::unique_ptr<CVersettaDoc> m_pDocument;
   std::unique_ptr<CMainFrame> m_pMainWnd;
+  std::unique_ptr<CRecoveryStore> m_pRecoveryStore;
+  // Goes before the window and the document it copies.
+  std::unique_ptr<CAutosave> m_pAutosave;
 };

@@ -15,6 +15,11 @@ class IUserPrompts {
 
   // Yes / No / Cancel, for "save the changes?".
   virtual Answer AskYesNoCancel(QWidget* parent, const QString& caption, const QString& text) = 0;
+  // Restore (Yes) / Discard (No) / Decide later (Cancel), for a document autosaved by a
+  // program that did not end normally. Asked as Yes / No / Cancel unless answered otherwise.
+  virtual Answer AskRestore(QWidget* parent, const QString& caption, const QString& text) {
+    return AskYesNoCancel(parent, caption, text);
+  }
   // A modal box with the error icon and one OK button.
   virtual void ShowError(QWidget* parent, const QString& caption, const QString& text) = 0;
   // A modal box with the warning icon and one OK button.

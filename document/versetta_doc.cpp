@@ -23,6 +23,7 @@
 #include "document/lyrics_file_writer.h"
 #include "document/prompt_file_name.h"
 #include "document/read_lyrics_bytes.h"
+#include "document/recovery_record.h"
 
 #include "document/recent_file_list.h"
 #include "document/user_prompts.h"
@@ -606,6 +607,49 @@ bool CVersettaDoc::DoFileSaveAs() {
   SetTitle(m_strFilePath);
   SetPathName(m_strFilePath, true);
   return true;
+}
+
+CRecoveryRecord CVersettaDoc::RecoveryRecord() const {
+  CRecoveryRecord record;
+  record.filePath = m_strFilePath;
+  record.pathName = m_strPathName;
+  record.encoding = m_encoding;
+  record.lineEnd = m_lineEnd;
+  record.bodyLineEnds = m_bodyLineEnds;
+  record.precise = m_bPrecise;
+  record.artist = m_strArtist;
+  record.title = m_strTitle;
+  record.album = m_strAlbum;
+  record.editor = m_strEditor;
+  record.body = GetLyrics();
+  return record;
+}
+
+void CVersettaDoc::RestoreRecovery(const CRecoveryRecord& record) {
+  m_encoding = record.encoding;
+  m_bytes.SetEncoding(GetEncodingKind());
+  emit encodingChanged(m_encoding);
+  m_lineEnd = record.lineEnd;
+  m_strArtist = record.artist;
+  m_strTitle = record.title;
+  m_strAlbum = record.album;
+  m_strEditor = record.editor;
+  PushHeaderField(HeaderField::Artist, m_strArtist);
+  PushHeaderField(HeaderField::Title, m_strTitle);
+  PushHeaderField(HeaderField::Album, m_strAlbum);
+  PushHeaderField(HeaderField::Editor, m_strEditor);
+  SetPrecise(record.precise);
+  m_strFilePath = record.filePath;
+  if (record.pathName.isEmpty()) {
+    m_strPathName.clear();
+    SetTitle(DefaultTitle());
+  } else {
+    // Back at the top of the recent files would be a file whose text on disk is not this one.
+    SetPathName(record.pathName, false);
+  }
+  SetLyrics(record.body);
+  m_bodyLineEnds = record.bodyLineEnds;
+  SetModifiedFlag(true);
 }
 
 void CVersettaDoc::OnFileSave() { DoFileSave(); }

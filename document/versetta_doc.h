@@ -16,6 +16,7 @@
 
 class CLyricsFileWriter;
 class CRecentFileList;
+struct CRecoveryRecord;
 class IUserPrompts;
 
 // The one lyrics document of the run: header fields, precise mode, the body text and the file
@@ -117,6 +118,13 @@ class CVersettaDoc : public QObject {
   // The timed lines as subtitles, into a file the user names.
   void OnFileExportSrt();
   void OnFileExportAss();
+
+  // What an autosave keeps of the document; the time and the audio file are the caller's to
+  // fill in.
+  CRecoveryRecord RecoveryRecord() const;
+  // Puts an autosaved document in the place of this one, unsaved: Save writes the file it
+  // belongs to, in the encoding and mode it had.
+  void RestoreRecovery(const CRecoveryRecord& record);
 
   // Whether the last Save or Save As wrote the file; cancelled dialogs and errors give false.
   bool DoFileSave();

@@ -24,6 +24,9 @@ int main(int argc, char** argv) {
   // Settings go to a private folder so that tests never touch the user's recent files.
   QTemporaryDir configDir;
   setenv("XDG_CONFIG_HOME", QFile::encodeName(configDir.path()).constData(), 1);
+  // And the autosaved documents, so that no test finds or leaves one of the user's.
+  QTemporaryDir dataDir;
+  setenv("XDG_DATA_HOME", QFile::encodeName(dataDir.path()).constData(), 1);
 
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);

@@ -1,8 +1,10 @@
 #include "ui/dialog_prompts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QPushButton>
 
 #include "ui/message_box.h"
 
@@ -14,6 +16,26 @@ IUserPrompts::Answer CDialogPrompts::AskYesNoCancel(QWidget* parent, const QStri
   const int button = box.exec();
   if (button == QMessageBox::Yes) return Answer::Yes;
   if (button == QMessageBox::No) return Answer::No;
+  return Answer::Cancel;
+}
+
+IUserPrompts::Answer CDialogPrompts::AskRestore(QWidget* parent, const QString& caption,
+                                                const QString& text) {
+  CMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+  //: Restore
+  QPushButton* restore =
+      box.addButton(QCoreApplication::translate("CDialogPrompts", "恢复"), QMessageBox::AcceptRole);
+  //: Discard
+  QPushButton* discard = box.addButton(QCoreApplication::translate("CDialogPrompts", "放弃"),
+                                       QMessageBox::DestructiveRole);
+  //: Decide later
+  QPushButton* later = box.addButton(QCoreApplication::translate("CDialogPrompts", "以后再说"),
+                                     QMessageBox::RejectRole);
+  box.setDefaultButton(restore);
+  box.setEscapeButton(later);
+  box.exec();
+  if (box.clickedButton() == restore) return Answer::Yes;
+  if (box.clickedButton() == discard) return Answer::No;
   return Answer::Cancel;
 }
 

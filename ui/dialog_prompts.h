@@ -6,6 +6,7 @@
 class CDialogPrompts : public IUserPrompts {
  public:
   Answer AskYesNoCancel(QWidget* parent, const QString& caption, const QString& text) override;
+  Answer AskRestore(QWidget* parent, const QString& caption, const QString& text) override;
   void ShowError(QWidget* parent, const QString& caption, const QString& text) override;
   void ShowWarning(QWidget* parent, const QString& caption, const QString& text) override;
   QString GetOpenFileName(QWidget* parent, const QString& filter,
