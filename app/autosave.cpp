@@ -29,9 +29,10 @@ QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
 int CAutosave::IntervalSecondsSetting() {
   bool ok = false;
-  const int seconds = QSettings()
-                          .value(QStringLiteral("Autosave/IntervalSeconds"), kDefaultIntervalSeconds)
-                          .toInt(&ok);
+  const int seconds =
+      QSettings()
+          .value(QStringLiteral("Autosave/IntervalSeconds"), kDefaultIntervalSeconds)
+          .toInt(&ok);
   return ok && seconds >= 0 ? seconds : kDefaultIntervalSeconds;
 }
 
@@ -130,8 +131,7 @@ bool CAutosave::Offer(QWidget* parent, const QString& file) {
 
   const QString belongsTo =
       record.pathName.isEmpty() ? CVersettaDoc::DefaultTitle() : Shown(record.pathName);
-  const QString when =
-      record.savedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  const QString when = record.savedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
   const IUserPrompts::Answer answer = m_prompts.AskRestore(
       parent, kCaption,
       //: Versetta did not end normally last time. Its autosaved lyrics can be restored.
@@ -176,12 +176,11 @@ bool CAutosave::Offer(QWidget* parent, const QString& file) {
 void CAutosave::Reject(QWidget* parent, const QString& file, const QString& why) {
   QString error;
   const QString aside = m_store.SetAside(file, &error);
-  const QString where =
-      aside.isEmpty()
-          //: It stays where it is: %1
-          ? tr("它留在原处：%1").arg(error)
-          //: It has been moved to "%1", not deleted.
-          : tr("它已移到“%1”，没有删除。").arg(Shown(aside));
+  const QString where = aside.isEmpty()
+                            //: It stays where it is: %1
+                            ? tr("它留在原处：%1").arg(error)
+                            //: It has been moved to "%1", not deleted.
+                            : tr("它已移到“%1”，没有删除。").arg(Shown(aside));
   m_prompts.ShowError(parent, kCaption,
                       //: The autosaved file "%1" cannot be restored: %2
                       tr("自动保存的文件“%1”无法恢复：%2\n%3").arg(Shown(file), why, where));

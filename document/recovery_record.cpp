@@ -109,8 +109,7 @@ QByteArray CRecoveryRecord::Serialize() const {
   return out;
 }
 
-CRecoveryRecord::EReadResult CRecoveryRecord::Parse(QByteArrayView bytes,
-                                                    CRecoveryRecord* record) {
+CRecoveryRecord::EReadResult CRecoveryRecord::Parse(QByteArrayView bytes, CRecoveryRecord* record) {
   const std::string_view all(bytes.data(), static_cast<std::size_t>(bytes.size()));
   if (all.substr(0, kMagic.size()) != kMagic) return EReadResult::Corrupt;
   const std::size_t firstEnd = all.find('\n');
@@ -199,9 +198,9 @@ CRecoveryRecord::EReadResult CRecoveryRecord::Parse(QByteArrayView bytes,
 }
 
 bool CRecoveryRecord::SameContent(const CRecoveryRecord& other) const {
-  return filePath == other.filePath && pathName == other.pathName &&
-         audioPath == other.audioPath && encoding == other.encoding &&
-         lineEnd == other.lineEnd && bodyLineEnds == other.bodyLineEnds &&
-         precise == other.precise && artist == other.artist && title == other.title &&
-         album == other.album && editor == other.editor && body == other.body;
+  return filePath == other.filePath && pathName == other.pathName && audioPath == other.audioPath &&
+         encoding == other.encoding && lineEnd == other.lineEnd &&
+         bodyLineEnds == other.bodyLineEnds && precise == other.precise && artist == other.artist &&
+         title == other.title && album == other.album && editor == other.editor &&
+         body == other.body;
 }

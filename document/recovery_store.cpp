@@ -45,8 +45,7 @@ QString CRecoveryStore::DefaultFolder() {
 }
 
 CRecoveryStore::CRecoveryStore(QString folder)
-    : m_strFolder(std::move(folder)),
-      m_strId(QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+    : m_strFolder(std::move(folder)), m_strId(QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
 CRecoveryStore::~CRecoveryStore() = default;
 
