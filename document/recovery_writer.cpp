@@ -22,7 +22,7 @@ CRecoveryWriter::~CRecoveryWriter() {
 void CRecoveryWriter::Write(const QString& path, CRecoveryRecord record) {
   auto shared = std::make_shared<const CRecoveryRecord>(std::move(record));
   QMetaObject::invokeMethod(
-      m_pWorker.get(), [this, path, shared] { DoWrite(path, *shared); }, Qt::QueuedConnection);
+      m_pWorker.get(), [this, path, shared] { DoWrite(path, shared); }, Qt::QueuedConnection);
 }
 
 void CRecoveryWriter::Remove(const QString& path) {
@@ -40,14 +40,14 @@ void CRecoveryWriter::Flush() {
       m_pWorker.get(), [] {}, Qt::BlockingQueuedConnection);
 }
 
-void CRecoveryWriter::DoWrite(const QString& path, const CRecoveryRecord& record) {
-  if (m_pLast != nullptr && path == m_strLastPath && m_pLast->SameContent(record)) return;
+void CRecoveryWriter::DoWrite(const QString& path, std::shared_ptr<const CRecoveryRecord> record) {
+  if (m_pLast != nullptr && path == m_strLastPath && m_pLast->SameContent(*record)) return;
   QString reason;
-  if (!CRecoveryStore::WriteFile(path, record.Serialize(), &reason)) {
+  if (!CRecoveryStore::WriteFile(path, record->Serialize(), &reason)) {
     emit writeFailed(path, reason);
     return;
   }
   m_strLastPath = path;
-  m_pLast = std::make_unique<CRecoveryRecord>(record);
+  m_pLast = std::move(record);
   emit written(path);
 }

@@ -31,12 +31,12 @@ class CRecoveryWriter : public QObject {
 
  private:
   // Runs on the writer's thread.
-  void DoWrite(const QString& path, const CRecoveryRecord& record);
+  void DoWrite(const QString& path, std::shared_ptr<const CRecoveryRecord> record);
 
   QThread m_thread;
   // Lives on m_thread; the requests are run in its event loop.
   std::unique_ptr<QObject> m_pWorker;
   // What is in the file now, as far as this writer knows; used on m_thread only.
   QString m_strLastPath;
-  std::unique_ptr<CRecoveryRecord> m_pLast;
+  std::shared_ptr<const CRecoveryRecord> m_pLast;
 };

@@ -44,7 +44,8 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
 // offered in the next.
 class AutosaveTest : public ::testing::Test {
  protected:
-  AutosaveTest() : m_data("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("data")).toStdString()) {
+  AutosaveTest()
+      : m_data("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("data")).toStdString()) {
     // The state folder is named after the program, as it names itself once it starts.
     QCoreApplication::setOrganizationName(QStringLiteral("Versetta"));
     QCoreApplication::setApplicationName(QStringLiteral("Versetta"));
@@ -268,8 +269,8 @@ TEST_F(AutosaveTest, ACopyThatCannotBeReadIsRefusedWithAMessageAndKeptAside) {
     const QString rejected = QDir(Folder()).filePath(QStringLiteral("rejected"));
     const QStringList kept = Copies(rejected);
     ASSERT_EQ(kept.size(), 1);
-    EXPECT_TRUE(prompts.errors[0].contains(
-        QDir::toNativeSeparators(QDir(rejected).filePath(kept[0]))));
+    EXPECT_TRUE(
+        prompts.errors[0].contains(QDir::toNativeSeparators(QDir(rejected).filePath(kept[0]))));
     EXPECT_EQ(ReadAll(QDir(rejected).filePath(kept[0])), c.bytes);
     ASSERT_TRUE(QDir(rejected).removeRecursively());
   }

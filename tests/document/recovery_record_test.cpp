@@ -163,7 +163,8 @@ TEST(RecoveryRecordParse, RefusesDamagedFilesAndThoseOfANewerVersion) {
   } cases[] = {
       {"empty", QByteArray(), CRecoveryRecord::EReadResult::Corrupt},
       {"another format", "<?xml version='1.0'?>\n", CRecoveryRecord::EReadResult::Corrupt},
-      {"cut in the body", valid.left(valid.indexOf("\r\ny")), CRecoveryRecord::EReadResult::Corrupt},
+      {"cut in the body", valid.left(valid.indexOf("\r\ny")),
+       CRecoveryRecord::EReadResult::Corrupt},
       {"cut in the hash", valid.left(valid.size() - 10), CRecoveryRecord::EReadResult::Corrupt},
       {"last line break gone", valid.chopped(1), CRecoveryRecord::EReadResult::Corrupt},
       {"no hash", valid.left(valid.indexOf("sha256 ")), CRecoveryRecord::EReadResult::Corrupt},
