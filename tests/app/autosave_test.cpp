@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -274,6 +275,55 @@ TEST_F(AutosaveTest, ACopyThatCannotBeReadIsRefusedWithAMessageAndKeptAside) {
     EXPECT_EQ(ReadAll(QDir(rejected).filePath(kept[0])), c.bytes);
     ASSERT_TRUE(QDir(rejected).removeRecursively());
   }
+}
+
+TEST_F(AutosaveTest, TheTimerWritesWhileModifiedUnlessTheIntervalIsZero) {
+  for (const int seconds : {1, 0}) {
+    SCOPED_TRACE(seconds);
+    QSettings().setValue(QStringLiteral("Autosave/IntervalSeconds"), seconds);
+    Start();
+    Type(QStringLiteral("typed"));
+    // Past one interval, and then some for the writer's thread.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1800 && Copies().isEmpty()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+      app->GetAutosave()->Flush();
+    }
+    EXPECT_EQ(Copies().size(), seconds > 0 ? 1 : 0);
+    doc->SetModifiedFlag(false);
+    app.reset();
+  }
+}
+
+TEST_F(AutosaveTest, AFailedWriteIsToldOnceAndTheTextStays) {
+  Start();
+  // Not even root can write a file where a folder is.
+  ASSERT_TRUE(QDir().mkpath(Folder()));
+  const QStringList before = QDir(Folder()).entryList(QDir::Files | QDir::Hidden);
+  ASSERT_EQ(before.size(), 1);  // this program's own lock
+  QString own = QDir(Folder()).filePath(before[0]);
+  own.replace(QStringLiteral(".lock"), QStringLiteral(".recovery"));
+  ASSERT_TRUE(QDir().mkdir(own));
+  QStringList told;
+  QObject::connect(app->GetAutosave(), &CAutosave::message,
+                   [&told](const QString& text) { told << text; });
+  Type(QStringLiteral("typed"));
+  for (int i = 0; i < 2; ++i) {
+    app->GetAutosave()->SaveNow();
+    Type(QStringLiteral("more"));
+    app->GetAutosave()->Flush();
+    QCoreApplication::processEvents();
+  }
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(
+      told[0].startsWith(QStringLiteral("无法自动保存到“%1”").arg(QDir::toNativeSeparators(own))))
+      << told[0].toStdString();
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_EQ(doc->GetLyrics(), "typedmoremore");
+  doc->SetModifiedFlag(false);
+  app.reset();
+  ASSERT_TRUE(QDir().rmdir(own));
 }
 
 TEST_F(AutosaveTest, TheIntervalComesFromTheSettings) {
