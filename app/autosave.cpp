@@ -157,8 +157,10 @@ bool CAutosave::Offer(QWidget* parent, const QString& file) {
   }
 
   m_document.RestoreRecovery(record);
-  // By the name's own bytes, which Qt cannot reach for a name that is not UTF-8.
-  if (!record.audioPath.isEmpty() &&
+  // A song chosen at this start (-m, or the one last used with -l's file) stays. The name is
+  // looked up by its own bytes, which Qt cannot reach for a name that is not UTF-8.
+  const bool songChosen = !m_view.MediaPath().isEmpty() || m_view.IsExaminingMedia();
+  if (!songChosen && !record.audioPath.isEmpty() &&
       ::access(EncodeFileName(record.audioPath).constData(), F_OK) == 0) {
     m_view.SelectMedia(record.audioPath);
   }

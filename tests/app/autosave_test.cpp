@@ -20,6 +20,7 @@
 #include "document/recovery_record.h"
 #include "document/recovery_store.h"
 #include "document/versetta_doc.h"
+#include "tests/audio/event_loop_wait.h"
 #include "tests/audio/scoped_env.h"
 #include "tests/ui/fake_prompts.h"
 #include "tests/ui/shown_title.h"
@@ -187,6 +188,41 @@ TEST_F(AutosaveTest, RestoredTextIsUnsavedAndSavesToItsFileInItsEncodingAndMode)
       << text.toStdString();
   app->GetAutosave()->Flush();
   EXPECT_TRUE(Copies().isEmpty());
+}
+
+// A second of 8 kHz mono silence.
+QByteArray Wav() {
+  const auto le = [](quint32 value, int bytes) {
+    QByteArray out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i));
+    return out;
+  };
+  const quint32 data = 16000;
+  return "RIFF" + le(36 + data, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(8000, 4) +
+         le(16000, 4) + le(2, 2) + le(16, 2) + "data" + le(data, 4) + QByteArray(data, '\0');
+}
+
+TEST_F(AutosaveTest, TheCopysSongComesBackUnlessTheCommandLineChoseOne) {
+  const QString song = Path("song.wav");
+  const QString other = Path("other.wav");
+  WriteAll(song, Wav());
+  WriteAll(other, Wav());
+  for (const bool withOption : {false, true}) {
+    SCOPED_TRACE(withOption ? "-m other.wav" : "no option");
+    CRecoveryRecord record = KilledWhileEditing(Path("song.kok"));
+    record.audioPath = song;
+    LeaveCopy(record);
+    prompts.answers = {IUserPrompts::Answer::Yes};
+    app.reset();
+    app = std::make_unique<CVersettaApp>(CAppServices{.prompts = &prompts});
+    ASSERT_TRUE(
+        app->InitInstance(withOption ? QStringList{QStringLiteral("-m"), other} : QStringList{}));
+    CVersettaView* view = app->GetMainWnd()->GetActiveView();
+    ASSERT_TRUE(RunEventLoopUntil([view] { return !view->IsExaminingMedia(); }, 30000));
+    EXPECT_TRUE(app->GetDocument()->IsModified());
+    EXPECT_EQ(view->MediaPath(), withOption ? other : song);
+    app->GetDocument()->SetModifiedFlag(false);
+  }
 }
 
 TEST_F(AutosaveTest, AnUntitledCopyIsOfferedAsUntitledAndSaveAsksForAName) {
