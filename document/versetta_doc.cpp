@@ -611,7 +611,8 @@ bool CVersettaDoc::DoFileSaveAs() {
 
 CRecoveryRecord CVersettaDoc::RecoveryRecord() const {
   CRecoveryRecord record;
-  record.filePath = m_strFilePath;
+  // The copy may be restored by a program started in another folder.
+  if (!m_strFilePath.isEmpty()) record.filePath = QFileInfo(m_strFilePath).absoluteFilePath();
   record.pathName = m_strPathName;
   record.encoding = m_encoding;
   record.lineEnd = m_lineEnd;

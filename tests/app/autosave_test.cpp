@@ -113,7 +113,13 @@ TEST_F(AutosaveTest, TheCopyHoldsTheUnsavedTextAndGoesWithASaveOrANormalEnd) {
   const QString lyrics = Path("song.lrc");
   WriteAll(lyrics, "[ar:A]\r\n[00:01.00]one\r\n");
   Start();
-  ASSERT_TRUE(doc->ReadLyricsFile(lyrics));
+  // Read by a name relative to the folder the program started in, as "versetta song.lrc" does.
+  const struct InFolder {
+    explicit InFolder(const QString& folder) { QDir::setCurrent(folder); }
+    ~InFolder() { QDir::setCurrent(before); }
+    QString before = QDir::currentPath();
+  } inFolder(m_dir.path());
+  ASSERT_TRUE(doc->ReadLyricsFile(QStringLiteral("song.lrc")));
   CAutosave& autosave = *app->GetAutosave();
   EXPECT_EQ(autosave.IntervalSeconds(), CAutosave::kDefaultIntervalSeconds);
   // Nothing unsaved, nothing written.
