@@ -90,7 +90,7 @@ QByteArray CRecoveryRecord::Serialize() const {
   for (const auto& [kind, name] : kEncodingNames) {
     if (kind == encoding) AppendField(out, "encoding", name);
   }
-  AppendField(out, "mode", precise ? "precise" : "line");
+  AppendField(out, "mode", !precise ? "line" : wordTags ? "word-tags" : "precise");
   const char lineEndLetter = LineEndLetter(lineEnd);
   AppendField(out, "line-end", std::string_view(&lineEndLetter, 1));
   std::string letters;
@@ -176,8 +176,10 @@ CRecoveryRecord::EReadResult CRecoveryRecord::Parse(QByteArrayView bytes, CRecov
     }
   }
   if (!knownEncoding) return EReadResult::Corrupt;
-  if (field("mode") != "precise" && field("mode") != "line") return EReadResult::Corrupt;
-  read.precise = field("mode") == "precise";
+  const std::string_view mode = field("mode");
+  if (mode != "precise" && mode != "word-tags" && mode != "line") return EReadResult::Corrupt;
+  read.precise = mode != "line";
+  read.wordTags = mode == "word-tags";
   const std::string_view lineEndField = field("line-end");
   const std::optional<ELineEnd> lineEnd =
       lineEndField.size() == 1 ? LineEndOfLetter(lineEndField[0]) : std::nullopt;
@@ -200,7 +202,7 @@ CRecoveryRecord::EReadResult CRecoveryRecord::Parse(QByteArrayView bytes, CRecov
 bool CRecoveryRecord::SameContent(const CRecoveryRecord& other) const {
   return filePath == other.filePath && pathName == other.pathName && audioPath == other.audioPath &&
          encoding == other.encoding && lineEnd == other.lineEnd &&
-         bodyLineEnds == other.bodyLineEnds && precise == other.precise && artist == other.artist &&
-         title == other.title && album == other.album && editor == other.editor &&
-         body == other.body;
+         bodyLineEnds == other.bodyLineEnds && precise == other.precise &&
+         wordTags == other.wordTags && artist == other.artist && title == other.title &&
+         album == other.album && editor == other.editor && body == other.body;
 }

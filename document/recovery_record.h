@@ -35,6 +35,8 @@ struct CRecoveryRecord {
   // The line end of each of the body's lines as the file had them.
   std::vector<ELineEnd> bodyLineEnds;
   bool precise = false;
+  // A precise text timed with word tags behind each line tag, kept in an .lrc file.
+  bool wordTags = false;
   // The header fields and the body, in the bytes of the document's encoding (GBK, or UTF-8 for
   // the UTF encodings), the body with CR LF line ends.
   std::string artist;

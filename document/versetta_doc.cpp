@@ -618,6 +618,7 @@ CRecoveryRecord CVersettaDoc::RecoveryRecord() const {
   record.lineEnd = m_lineEnd;
   record.bodyLineEnds = m_bodyLineEnds;
   record.precise = m_bPrecise;
+  record.wordTags = IsWordTagged();
   record.artist = m_strArtist;
   record.title = m_strTitle;
   record.album = m_strAlbum;
@@ -639,6 +640,8 @@ void CVersettaDoc::RestoreRecovery(const CRecoveryRecord& record) {
   PushHeaderField(HeaderField::Title, m_strTitle);
   PushHeaderField(HeaderField::Album, m_strAlbum);
   PushHeaderField(HeaderField::Editor, m_strEditor);
+  // The dialect first, so that whoever follows precise mode sees which one it is.
+  m_bWordTags = record.precise && record.wordTags;
   SetPrecise(record.precise);
   m_strFilePath = record.filePath;
   if (record.pathName.isEmpty()) {

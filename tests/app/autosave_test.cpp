@@ -196,6 +196,24 @@ TEST_F(AutosaveTest, RestoredTextIsUnsavedAndSavesToItsFileInItsEncodingAndMode)
   EXPECT_TRUE(Copies().isEmpty());
 }
 
+TEST_F(AutosaveTest, AnEnhancedLrcCopyComesBackTimedByWordAndSavesToItsLrcFile) {
+  const QString lyrics = Path("song.lrc");
+  WriteAll(lyrics, "old");
+  CRecoveryRecord record = KilledWhileEditing(lyrics);
+  record.encoding = ETextEncoding::Utf8;
+  record.wordTags = true;
+  record.body = "[00:01.00]<00:01.00>one <00:01.50>two\r\n";
+  LeaveCopy(record);
+  prompts.answers = {IUserPrompts::Answer::Yes};
+  Start();
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_TRUE(doc->IsWordTagged());
+  doc->OnFileSave();
+  EXPECT_EQ(prompts.fileDialogs, 0);
+  const QByteArray saved = ReadAll(lyrics);
+  EXPECT_TRUE(saved.endsWith("[00:01.00]<00:01.00>one <00:01.50>two\n")) << saved.toStdString();
+}
+
 // A second of 8 kHz mono silence.
 QByteArray Wav() {
   const auto le = [](quint32 value, int bytes) {

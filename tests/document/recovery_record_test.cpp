@@ -55,10 +55,12 @@ struct EncodingCase {
   bool gbkBytes;
 };
 
-class RecoveryRecordRoundTrip : public ::testing::TestWithParam<std::tuple<EncodingCase, bool>> {};
+enum class EMode { Line, Precise, WordTags };
+
+class RecoveryRecordRoundTrip : public ::testing::TestWithParam<std::tuple<EncodingCase, EMode>> {};
 
 TEST_P(RecoveryRecordRoundTrip, ReadsBackWhatWasWrittenAndOthersCanReadIt) {
-  const auto [encoding, precise] = GetParam();
+  const auto [encoding, mode] = GetParam();
   // 歌手 in the bytes the document holds for the encoding.
   const std::string singer = encoding.gbkBytes ? "\xb8\xe8\xca\xd6" : "\xe6\xad\x8c\xe6\x89\x8b";
   CRecoveryRecord record;
@@ -71,7 +73,8 @@ TEST_P(RecoveryRecordRoundTrip, ReadsBackWhatWasWrittenAndOthersCanReadIt) {
   record.encoding = encoding.encoding;
   record.lineEnd = ELineEnd::Lf;
   record.bodyLineEnds = {ELineEnd::CrLf, ELineEnd::Lf, ELineEnd::Cr, ELineEnd::CrLf};
-  record.precise = precise;
+  record.precise = mode != EMode::Line;
+  record.wordTags = mode == EMode::WordTags;
   record.artist = singer;
   record.title = "Title\twith tab";
   record.album = "";
@@ -87,13 +90,16 @@ TEST_P(RecoveryRecordRoundTrip, ReadsBackWhatWasWrittenAndOthersCanReadIt) {
   EXPECT_EQ(EncodeFileName(read.pathName), rawName);
   EXPECT_TRUE(read.filePath.isEmpty());
   EXPECT_EQ(read.encoding, encoding.encoding);
-  EXPECT_EQ(read.precise, precise);
+  EXPECT_EQ(read.precise, mode != EMode::Line);
+  EXPECT_EQ(read.wordTags, mode == EMode::WordTags);
   EXPECT_EQ(read.body, record.body);
 
   const std::map<std::string, std::string> fields = ReadFields(file);
   ASSERT_FALSE(fields.empty());
   EXPECT_EQ(fields.at("encoding"), encoding.name);
-  EXPECT_EQ(fields.at("mode"), precise ? "precise" : "line");
+  EXPECT_EQ(fields.at("mode"), mode == EMode::Line      ? "line"
+                               : mode == EMode::Precise ? "precise"
+                                                        : "word-tags");
   EXPECT_EQ(fields.at("name"), rawName.toStdString());
   EXPECT_EQ(fields.at("file"), "");
   EXPECT_EQ(fields.at("audio"), "/music/song one.mp3");
@@ -105,18 +111,21 @@ TEST_P(RecoveryRecordRoundTrip, ReadsBackWhatWasWrittenAndOthersCanReadIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    EveryEncodingBothModes, RecoveryRecordRoundTrip,
+    EveryEncodingEveryMode, RecoveryRecordRoundTrip,
     ::testing::Combine(::testing::Values(EncodingCase{ETextEncoding::Gbk, "gbk", true},
                                          EncodingCase{ETextEncoding::Gb18030, "gb18030", true},
                                          EncodingCase{ETextEncoding::Utf8, "utf-8", false},
                                          EncodingCase{ETextEncoding::Utf8Bom, "utf-8-bom", false},
                                          EncodingCase{ETextEncoding::Utf16Le, "utf-16le", false},
                                          EncodingCase{ETextEncoding::Utf16Be, "utf-16be", false}),
-                       ::testing::Bool()),
+                       ::testing::Values(EMode::Line, EMode::Precise, EMode::WordTags)),
     [](const auto& info) {
       std::string name = std::get<0>(info.param).name;
       std::erase(name, '-');
-      return name + (std::get<1>(info.param) ? "_precise" : "_line");
+      const EMode mode = std::get<1>(info.param);
+      return name + (mode == EMode::Line      ? "_line"
+                     : mode == EMode::Precise ? "_precise"
+                                              : "_wordtags");
     });
 
 // The fields of a small valid file, to damage one at a time.
