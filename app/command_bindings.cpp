@@ -48,7 +48,7 @@ void BindCommands(CVersettaApp& app, CMainFrame& frame) {
   CVersettaDoc* doc = frame.GetActiveDocument();
   CMainFrame* window = &frame;
 
-  // The font and lyric/time commands are not bound: they show, but stay disabled.
+  // The lyric/time command is not bound: it shows, but stays disabled.
   const std::initializer_list<CommandBinding> bindings = {
       Bind(ID_TAG_ADD, view, &CVersettaView::OnTagAdd),             // F1
       Bind(ID_TAG_DELETE, view, &CVersettaView::OnTagDelete),       // F2
@@ -97,6 +97,11 @@ void BindCommands(CVersettaApp& app, CMainFrame& frame) {
       Bind(ID_PLAY_SLOWER, &view->Playback(), &CPlaybackController::OnRateSlower),  // Shift+F8
       Bind(ID_PLAY_NORMAL_SPEED, &view->Playback(),
            &CPlaybackController::OnRateNormal),  // Shift+F6
+      Bind(ID_EDIT_FONT, view, &CVersettaView::OnEditFont),
+      Bind(ID_VIEW_ZOOM_IN, view, &CVersettaView::OnViewZoomIn),        // Ctrl+=
+      Bind(ID_VIEW_ZOOM_OUT, view, &CVersettaView::OnViewZoomOut),      // Ctrl+-
+      Bind(ID_VIEW_ZOOM_RESET, view, &CVersettaView::OnViewZoomReset),  // Ctrl+0
+      Bind(ID_VIEW_SHORTCUTS, window, &CMainFrame::OnViewShortcuts),
   };
   for (const CommandBinding& binding : bindings) {
     QAction* action = frame.Action(binding.id);
@@ -180,6 +185,14 @@ void BindCommands(CVersettaApp& app, CMainFrame& frame) {
   };
   QObject::connect(playback, &CPlaybackController::RateChanged, &frame, showRate);
   showRate();
+
+  // One mark among the preview's sizes.
+  for (const int id : {ID_VIEW_PREVIEW_LARGE, ID_VIEW_PREVIEW_MEDIUM, ID_VIEW_PREVIEW_SMALL}) {
+    QAction* action = frame.Action(id);
+    action->setEnabled(true);
+    QObject::connect(action, &QAction::triggered, window,
+                     [window, id] { window->OnViewPreviewSize(id); });
+  }
 
   QAction* precise = frame.Action(ID_TAG_PRECISE);
   QObject::connect(doc, &CVersettaDoc::preciseChanged, precise, &QAction::setChecked);

@@ -57,6 +57,16 @@ inline constexpr int ID_FILE_EXPORT_ASS = 33042;
 // tags to the onsets found in the song
 inline constexpr int ID_TAG_SNAP_TO_ONSETS = 33000;
 inline constexpr int ID_TAG_AUTO_SNAP_TO_ONSETS = 33001;
+// the editor's text size, the keys of the commands and the preview's size
+inline constexpr int ID_VIEW_ZOOM_IN = 33080;
+inline constexpr int ID_VIEW_ZOOM_OUT = 33081;
+inline constexpr int ID_VIEW_ZOOM_RESET = 33082;
+inline constexpr int ID_VIEW_SHORTCUTS = 33083;
+inline constexpr int ID_VIEW_PREVIEW_LARGE = 33084;
+inline constexpr int ID_VIEW_PREVIEW_MEDIUM = 33085;
+inline constexpr int ID_VIEW_PREVIEW_SMALL = 33086;
+// the submenu that holds the preview's items (CMenuBuilder::SubMenus)
+inline constexpr int ID_VIEW_PREVIEW_MENU = 33087;
 
 // the standard commands
 inline constexpr int ID_FILE_NEW = 57600;

@@ -47,6 +47,8 @@
 #include "ui/menu_builder.h"
 #include "ui/message_log.h"
 #include "ui/reaction_offset_setting.h"
+#include "ui/shortcut_settings.h"
+#include "ui/shortcuts_dlg.h"
 #include "ui/slider_tool_bar.h"
 #include "ui/status_indicators.h"
 #include "ui/sync_preview.h"
@@ -162,9 +164,12 @@ void CMainFrame::OnCreate() {
   CreatePlayBar();
   CreateStatusBar();
 
+  // The user's own keys, where the settings hold any.
+  CShortcutSettings::Apply(*m_pCommands, CShortcutSettings::Load());
   for (const auto& [id, action] : m_pCommands->Actions()) {
-    // Keys act anywhere in the window, also while a header field has the focus.
-    if (!action->shortcuts().isEmpty()) addAction(action);
+    // Keys act anywhere in the window, also while a header field has the focus; every command
+    // is the window's, as the user may give any of them a key.
+    addAction(action);
   }
 
   // Qt shows "*" in place of "[*]" while the window is marked modified, and nothing otherwise.
@@ -478,6 +483,19 @@ void CMainFrame::OnViewStatusBar() {
 namespace {
 
 const char* const kSyncPreviewKey = "View/SyncPreview";
+const char* const kSyncPreviewSizeKey = "View/SyncPreviewSize";
+
+struct SPreviewSize {
+  int id;
+  const char* name;  // as the settings keep it
+  double scale;
+};
+
+constexpr SPreviewSize kPreviewSizes[] = {
+    {ID_VIEW_PREVIEW_LARGE, "large", 1.4},
+    {ID_VIEW_PREVIEW_MEDIUM, "medium", 1.0},
+    {ID_VIEW_PREVIEW_SMALL, "small", 0.75},
+};
 
 }  // namespace
 
@@ -518,6 +536,41 @@ void CMainFrame::CreateSyncPreview(QWidget* client) {
   const bool shown = QSettings().value(QString::fromLatin1(kSyncPreviewKey), true).toBool();
   m_wndSyncPreview->setVisible(shown);
   Action(ID_VIEW_SYNC_PREVIEW)->setChecked(shown);
+  const QString size = QSettings().value(QString::fromLatin1(kSyncPreviewSizeKey)).toString();
+  int sizeId = ID_VIEW_PREVIEW_MEDIUM;
+  for (const SPreviewSize& entry : kPreviewSizes) {
+    if (size == QLatin1String(entry.name)) sizeId = entry.id;
+  }
+  ShowPreviewSize(sizeId);
+}
+
+void CMainFrame::ShowPreviewSize(int id) {
+  for (const SPreviewSize& entry : kPreviewSizes) {
+    Action(entry.id)->setChecked(entry.id == id);
+    if (entry.id == id) m_wndSyncPreview->SetTextScale(entry.scale);
+  }
+}
+
+void CMainFrame::OnViewPreviewSize(int id) {
+  ShowPreviewSize(id);
+  for (const SPreviewSize& entry : kPreviewSizes) {
+    if (entry.id == id) {
+      QSettings().setValue(QString::fromLatin1(kSyncPreviewSizeKey),
+                           QString::fromLatin1(entry.name));
+    }
+  }
+}
+
+void CMainFrame::OnViewShortcuts() {
+  CShortcutsDlg dialog(CShortcutSettings::Current(*m_pCommands), this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  ApplyShortcuts(dialog.Keys());
+}
+
+void CMainFrame::ApplyShortcuts(const std::map<int, QList<QKeySequence>>& keys) {
+  CShortcutSettings::Apply(*m_pCommands, keys);
+  CShortcutSettings::Save(CShortcutSettings::Current(*m_pCommands));
+  emit shortcutsChanged();
 }
 
 void CMainFrame::OnViewSyncPreview() {

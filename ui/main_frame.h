@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QFont>
+#include <QKeySequence>
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -79,6 +82,12 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   void OnHelpTips();
   // 查看 › 同步预览; the choice is kept in the settings.
   void OnViewSyncPreview();
+  // 查看 › 同步预览 › 大/中/小 (one of ID_VIEW_PREVIEW_LARGE..SMALL); kept in the settings.
+  void OnViewPreviewSize(int id);
+  // 查看 › 快捷键...: the keys of every command; OK puts them on the commands and in the settings.
+  void OnViewShortcuts();
+  // Gives the commands in `keys` those keys, and keeps them for the next start.
+  void ApplyShortcuts(const std::map<int, QList<QKeySequence>>& keys);
   // Opens the text file `path` with the desktop's program for text files, or in a window of
   // its own where there is none.
   void ShowUsageTips(const QString& path);
@@ -103,6 +112,8 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
  signals:
   // The clock label was given a new text.
   void clockTextSet(const QString& text);
+  // The user gave commands other keys.
+  void shortcutsChanged();
 
  protected:
   bool event(QEvent* event) override;
@@ -116,6 +127,7 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   void CreateStatusBar();
   void ConnectMenus();
   void CreateSyncPreview(QWidget* client);
+  void ShowPreviewSize(int id);
   void OnMenuClosed();
   // Size, place, toolbars and status bar as the last run left them; the first start fits
   // the screen.

@@ -29,7 +29,8 @@ const std::vector<CMenuBuilder::Menu>& CMenuBuilder::Layout() {
         ID_PLAY_FROM_LINE, ID_SEPARATOR, ID_PLAY_FASTER, ID_PLAY_SLOWER, ID_PLAY_NORMAL_SPEED,
         ID_PLAY_RATE_MENU}},
       {QT_TRANSLATE_NOOP("CMenuBuilder", "查看(&V)"),
-       {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_SYNC_PREVIEW}},
+       {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_PREVIEW_MENU, ID_SEPARATOR, ID_VIEW_ZOOM_IN,
+        ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_RESET, ID_SEPARATOR, ID_VIEW_SHORTCUTS}},
       {QT_TRANSLATE_NOOP("CMenuBuilder", "帮助(&H)"), {ID_HELP_TIPS, ID_APP_ABOUT}},
   };
   return layout;
@@ -42,6 +43,12 @@ const std::vector<CMenuBuilder::SubMenu>& CMenuBuilder::SubMenus() {
         ID_FILE_ENCODING_UTF8_BOM, ID_FILE_ENCODING_UTF16LE, ID_FILE_ENCODING_UTF16BE},
        true},
       {ID_FILE_EXPORT, {ID_FILE_EXPORT_SRT, ID_FILE_EXPORT_ASS}, false},
+      // Whether the preview shows, then its size: the sizes are one choice, the check is not.
+      {ID_VIEW_PREVIEW_MENU,
+       {ID_VIEW_SYNC_PREVIEW, ID_SEPARATOR, ID_VIEW_PREVIEW_LARGE, ID_VIEW_PREVIEW_MEDIUM,
+        ID_VIEW_PREVIEW_SMALL},
+       true,
+       1},
   };
   return subMenus;
 }
@@ -80,9 +87,14 @@ std::vector<QMenu*> CMenuBuilder::Build(QMenuBar* menuBar, const CCommandTable& 
         inner->menuAction()->setData(id);
         inner->menuAction()->setStatusTip(commands.Action(id)->statusTip());
         auto* group = subMenu->exclusive ? new QActionGroup(inner) : nullptr;
-        for (const int item : subMenu->items) {
+        for (std::size_t at = 0; at < subMenu->items.size(); ++at) {
+          const int item = subMenu->items[at];
+          if (item == ID_SEPARATOR) {
+            inner->addSeparator();
+            continue;
+          }
           inner->addAction(commands.Action(item));
-          if (group != nullptr) group->addAction(commands.Action(item));
+          if (group != nullptr && at >= subMenu->ungrouped) group->addAction(commands.Action(item));
         }
         submenus.push_back(inner);
       } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 class CCommandTable;
@@ -21,6 +22,8 @@ class CMenuBuilder {
     int id;
     std::vector<int> items;
     bool exclusive;  // the items are radio items: checking one unchecks the others
+    // How many items at the start stand outside the radio items (a check item before them).
+    std::size_t ungrouped = 0;
   };
 
   static const std::vector<Menu>& Layout();

@@ -318,21 +318,29 @@ std::optional<int> CSyncPreview::FillWidthOf(
 
 void CSyncPreview::UpdateFonts() {
   m_fontCurrent = font();
-  m_fontCurrent.setPointSizeF(font().pointSizeF() * kCurrentScale);
+  m_fontCurrent.setPointSizeF(font().pointSizeF() * kCurrentScale * m_dTextScale);
   m_fontCurrent.setBold(true);
   m_fontNext = font();
-  m_fontNext.setPointSizeF(font().pointSizeF() * kNextScale);
+  m_fontNext.setPointSizeF(font().pointSizeF() * kNextScale * m_dTextScale);
   updateGeometry();
 }
 
+void CSyncPreview::SetTextScale(double scale) {
+  if (scale == m_dTextScale) return;
+  m_dTextScale = scale;
+  FontsChanged();
+}
+
+void CSyncPreview::FontsChanged() {
+  UpdateFonts();
+  LayOutCurrentLine();
+  m_nCurrentTextWidth = CurrentTextWidth();
+  update();
+  m_nFillWidth = FillWidthOf(m_fill);
+}
+
 void CSyncPreview::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::FontChange) {
-    UpdateFonts();
-    LayOutCurrentLine();
-    m_nCurrentTextWidth = CurrentTextWidth();
-    update();
-    m_nFillWidth = FillWidthOf(m_fill);
-  }
+  if (event->type() == QEvent::FontChange) FontsChanged();
   QWidget::changeEvent(event);
 }
 

@@ -53,6 +53,9 @@ class CSyncPreview : public QWidget {
   void ShowAt(std::int64_t positionMs);
   // Nothing plays: the pane goes empty.
   void Clear();
+  // The lines' size against the pane's font: 1 is the size they have by default.
+  void SetTextScale(double scale);
+  double TextScale() const { return m_dTextScale; }
 
   // What the pane shows now, as plain text.
   QString CurrentLineText() const { return m_strCurrent; }
@@ -107,6 +110,8 @@ class CSyncPreview : public QWidget {
   std::optional<int> FillWidthOf(const std::optional<CLyricsTimingIndex::Fill>& fill) const;
   int CurrentBlock() const;
   void UpdateFonts();
+  // The fonts changed: the lines are laid out again in the new ones.
+  void FontsChanged();
   // Polls come more often than the screen shows a new picture: a change within the refresh
   // that was last painted waits for the next poll in a later refresh.
   void RequestRepaint(const QRegion& region);
@@ -143,6 +148,7 @@ class CSyncPreview : public QWidget {
 
   QFont m_fontCurrent;
   QFont m_fontNext;
+  double m_dTextScale = 1.0;
   int m_nIndexBuilds = 0;
   int m_nRepaintRequests = 0;
 };

@@ -1,5 +1,6 @@
 #include "ui/versetta_view.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -51,7 +53,6 @@
 #include "text/gbk_codec.h"
 #include "text/grapheme_clusters.h"
 #include "ui/command_ids.h"
-#include "ui/font_settings_dlg.h"
 #include "ui/header_field_validator.h"
 #include "ui/key_press_clock.h"
 #include "ui/main_frame.h"
@@ -73,6 +74,8 @@ std::size_t TagPlaceAt(const CEditorBytes& bytes, std::size_t index) {
 }
 
 const char* const kAutoSnapKey = "Tagging/AutoSnapToOnsets";
+const char* const kFontKey = "Editor/Font";
+const char* const kZoomKey = "Editor/ZoomPercent";
 
 bool ClipboardHasText() {
   const QMimeData* data = QApplication::clipboard()->mimeData();
@@ -96,6 +99,10 @@ CVersettaView::CVersettaView(CVersettaDoc* pDocument, const CViewServices& servi
       m_bAutoSnapToOnsets(QSettings().value(QString::fromLatin1(kAutoSnapKey), false).toBool()),
       m_pKeyClock(new CKeyPressClock(this)) {
   setObjectName(QStringLiteral("CVersettaView"));
+  // The text size the user left the editor at; one that is none of the steps is forgotten.
+  const int zoom = QSettings().value(QString::fromLatin1(kZoomKey), 100).toInt();
+  const std::vector<int>& steps = ZoomSteps();
+  if (std::find(steps.begin(), steps.end(), zoom) != steps.end()) m_nZoomPercent = zoom;
   // The view shows the document's own text. Its byte view was made with the document, before
   // the view's own handlers of text changes, so its byte offsets are up to date when they run.
   QTextDocument& text = pDocument->Text();
@@ -141,7 +148,7 @@ CVersettaView::~CVersettaView() {
 void CVersettaView::OnInitialUpdate() {
   m_tagHistory.Clear();
   moveCursor(QTextCursor::Start);
-  m_font = SongtiFont(10, logicalDpiY());
+  m_font = EditorFont();
   ApplyFont();
 }
 
@@ -164,10 +171,68 @@ void CVersettaView::ReplaceSelNoUndo(const std::string& bytes) {
   setTextCursor(cursor);
 }
 
+const std::vector<int>& CVersettaView::ZoomSteps() {
+  static const std::vector<int> steps = {50, 67, 80, 90, 100, 110, 125, 150, 175, 200, 250, 300};
+  return steps;
+}
+
+QFont CVersettaView::EditorFont() const {
+  QFont font;
+  const QString stored = QSettings().value(QString::fromLatin1(kFontKey)).toString();
+  if (!stored.isEmpty() && font.fromString(stored)) return font;
+  return SongtiFont(10, logicalDpiY());
+}
+
 void CVersettaView::ApplyFont() {
+  QFont shown = m_font;
+  // A font of a pixel height (as the default one is) grows in pixels, others in points.
+  if (m_font.pixelSize() > 0) {
+    shown.setPixelSize(std::max(1, (m_font.pixelSize() * m_nZoomPercent + 50) / 100));
+  } else if (m_font.pointSizeF() > 0) {
+    shown.setPointSizeF(m_font.pointSizeF() * m_nZoomPercent / 100.0);
+  }
   m_bInternalChange = true;
-  setFont(m_font);
+  setFont(shown);
   m_bInternalChange = false;
+}
+
+void CVersettaView::SetZoomPercent(int percent) {
+  if (percent == m_nZoomPercent) return;
+  m_nZoomPercent = percent;
+  ApplyFont();
+  QSettings().setValue(QString::fromLatin1(kZoomKey), percent);
+}
+
+void CVersettaView::OnViewZoomIn() {
+  const std::vector<int>& steps = ZoomSteps();
+  const auto next = std::upper_bound(steps.begin(), steps.end(), m_nZoomPercent);
+  if (next != steps.end()) SetZoomPercent(*next);
+}
+
+void CVersettaView::OnViewZoomOut() {
+  const std::vector<int>& steps = ZoomSteps();
+  const auto at = std::lower_bound(steps.begin(), steps.end(), m_nZoomPercent);
+  if (at != steps.begin()) SetZoomPercent(*std::prev(at));
+}
+
+void CVersettaView::OnViewZoomReset() { SetZoomPercent(100); }
+
+void CVersettaView::wheelEvent(QWheelEvent* event) {
+  if (!(event->modifiers() & Qt::ControlModifier)) {
+    QPlainTextEdit::wheelEvent(event);
+    return;
+  }
+  // A notch is 120; a touchpad sends many smaller turns, which add up to a step.
+  m_nWheelRest += event->angleDelta().y();
+  while (m_nWheelRest >= 120) {
+    m_nWheelRest -= 120;
+    OnViewZoomIn();
+  }
+  while (m_nWheelRest <= -120) {
+    m_nWheelRest += 120;
+    OnViewZoomOut();
+  }
+  event->accept();
 }
 
 void CVersettaView::OnContentsChange(int position, int charsRemoved, int charsAdded) {
@@ -270,6 +335,27 @@ QMimeData* CVersettaView::createMimeDataFromSelection() const {
     return data;
   }
   return QPlainTextEdit::createMimeDataFromSelection();
+}
+
+bool CVersettaView::event(QEvent* event) {
+  // The editor claims keys of its own (Ctrl+A, the arrows with Ctrl, plain letters); a key the
+  // user gave a command is the command's, and declining the claim lets the window's shortcut
+  // have it.
+  if (event->type() == QEvent::ShortcutOverride) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QKeyCombination pressed = key->keyCombination();
+    const QKeyCombination unpadded(key->modifiers() & ~Qt::KeypadModifier, pressed.key());
+    for (const QAction* action : window()->actions()) {
+      if (!action->isEnabled()) continue;
+      for (const QKeySequence& shortcut : action->shortcuts()) {
+        if (shortcut.count() == 1 && (shortcut[0] == pressed || shortcut[0] == unpadded)) {
+          event->ignore();
+          return true;
+        }
+      }
+    }
+  }
+  return QPlainTextEdit::event(event);
 }
 
 void CVersettaView::keyPressEvent(QKeyEvent* event) {
@@ -908,10 +994,11 @@ void CVersettaView::ApplySungLineMark() {
 }
 
 void CVersettaView::OnEditFont() {
-  CFontSettingsDlg dlg(m_font, m_prompts, this);
-  if (dlg.exec() != QDialog::Accepted) return;
-  m_font = dlg.m_font;
+  QFont chosen;
+  if (!m_prompts.ChooseFont(this, m_font, chosen)) return;
+  m_font = chosen;
   ApplyFont();
+  QSettings().setValue(QString::fromLatin1(kFontKey), m_font.toString());
 }
 
 void CVersettaView::OnEditUndo() {

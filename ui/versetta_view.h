@@ -131,7 +131,17 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   // passed its examination.
   CAudioAnalysis& Analysis() const { return *m_pAnalysis; }
 
+  // 字体...: the font chooser for the editor's font, kept in the settings.
   void OnEditFont();
+  // The editor's text larger, smaller, or at its size again; kept in the settings. The font
+  // itself (m_font) stays: the editor shows it at ZoomPercent() of its size.
+  void OnViewZoomIn();
+  void OnViewZoomOut();
+  void OnViewZoomReset();
+  int ZoomPercent() const { return m_nZoomPercent; }
+  static const std::vector<int>& ZoomSteps();
+  // The editor's font as the settings keep it, or the default one.
+  QFont EditorFont() const;
 
   // Undo, cut, copy and paste act on the header field the user is typing in, if any, and
   // otherwise on the lyrics.
@@ -165,7 +175,9 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   void autoSnapToOnsetsChanged(bool on);
 
  protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
@@ -224,6 +236,7 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   std::size_t TextLineStart(std::size_t index) const;
   std::optional<std::size_t> NextTextLineStart(std::size_t index) const;
   void ApplyFont();
+  void SetZoomPercent(int percent);
   void ApplySungLineMark();
   // Whether the viewport may show a part of either block (-1 is none).
   bool MayBeInView(int block, int other) const;
@@ -272,4 +285,7 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   CAudioAnalysis* m_pAnalysis;
   bool m_bAutoSnapToOnsets = false;
   CKeyPressClock* m_pKeyClock;
+  int m_nZoomPercent = 100;
+  // What a wheel turned with Ctrl held has not yet made a step of the zoom.
+  int m_nWheelRest = 0;
 };

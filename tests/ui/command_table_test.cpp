@@ -109,7 +109,13 @@ TEST_F(CommandTableTest, MenuTreeHasEveryItemWithItsTextInOrder) {
       {"查看(&V)",
        {{ID_VIEW_TOOLBAR, "工具栏(&T)"},
         {ID_VIEW_STATUS_BAR, "状态栏(&S)"},
-        {ID_VIEW_SYNC_PREVIEW, "同步预览(&Y)"}}},
+        {ID_VIEW_PREVIEW_MENU, "同步预览(&Y)"},
+        {ID_SEPARATOR, ""},
+        {ID_VIEW_ZOOM_IN, "放大(&I)\tCtrl+="},
+        {ID_VIEW_ZOOM_OUT, "缩小(&O)\tCtrl+-"},
+        {ID_VIEW_ZOOM_RESET, "原始大小(&Z)\tCtrl+0"},
+        {ID_SEPARATOR, ""},
+        {ID_VIEW_SHORTCUTS, "快捷键(&K)..."}}},
       {"帮助(&H)", {{ID_HELP_TIPS, "使用技巧(&S)"}, {ID_APP_ABOUT, "关于 Versetta(&A)..."}}},
   };
 
@@ -148,12 +154,34 @@ TEST_F(CommandTableTest, MenuTreeHasEveryItemWithItsTextInOrder) {
         continue;
       }
       EXPECT_EQ(items[i]->data().toInt(), id);
-      EXPECT_EQ(items[i]->menu() != nullptr, id == ID_FILE_ENCODING || id == ID_FILE_EXPORT);
+      EXPECT_EQ(items[i]->menu() != nullptr,
+                id == ID_FILE_ENCODING || id == ID_FILE_EXPORT || id == ID_VIEW_PREVIEW_MENU);
       if (id == ID_FILE_EXPORT) {
         const QList<QAction*> formats = items[i]->menu()->actions();
         ASSERT_EQ(formats.size(), 2);
         EXPECT_EQ(formats[0]->text().toStdString(), "SRT 字幕(&S)...");
         EXPECT_EQ(formats[1]->text().toStdString(), "ASS 卡拉OK字幕(&K)...");
+      }
+      if (id == ID_VIEW_PREVIEW_MENU) {
+        // Whether the preview shows, then its size: one mark among the sizes, apart from the
+        // check of the first item.
+        const QList<QAction*> inner = items[i]->menu()->actions();
+        const std::vector<std::pair<int, std::string>> shown = {
+            {ID_VIEW_SYNC_PREVIEW, "显示(&W)"}, {ID_SEPARATOR, ""},
+            {ID_VIEW_PREVIEW_LARGE, "大(&L)"},  {ID_VIEW_PREVIEW_MEDIUM, "中(&M)"},
+            {ID_VIEW_PREVIEW_SMALL, "小(&S)"},
+        };
+        ASSERT_EQ(static_cast<std::size_t>(inner.size()), shown.size());
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+          if (shown[k].first == ID_SEPARATOR) {
+            EXPECT_TRUE(inner[k]->isSeparator());
+            continue;
+          }
+          EXPECT_EQ(inner[k]->data().toInt(), shown[k].first);
+          EXPECT_EQ(inner[k]->text().toStdString(), shown[k].second);
+          EXPECT_TRUE(inner[k]->isCheckable());
+          EXPECT_EQ(inner[k]->actionGroup() != nullptr, shown[k].first != ID_VIEW_SYNC_PREVIEW);
+        }
       }
     }
   }

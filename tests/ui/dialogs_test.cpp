@@ -85,47 +85,6 @@ TEST(FontSettingsDlgTest, EachChoiceStartsFromTheLastAndCancelKeepsIt) {
   EXPECT_EQ(dlg.m_font, underlined);
 }
 
-// Runs `act` on the font settings dialog once it shows modally.
-void WhenFontDialogShows(std::function<void(CFontSettingsDlg&)> act) {
-  QTimer::singleShot(0, [act = std::move(act)] {
-    auto* dlg = qobject_cast<CFontSettingsDlg*>(QApplication::activeModalWidget());
-    ASSERT_NE(dlg, nullptr);
-    act(*dlg);
-  });
-}
-
-using ViewFontTest = AppFixture;
-
-TEST_F(ViewFontTest, FontCommandTakesTheChosenFontOnlyOnOk) {
-  const QFont before = view->m_font;
-  QFont chosen(QStringLiteral("DejaVu Serif"), 16);
-  chosen.setUnderline(true);
-  prompts.fontToChoose = chosen;
-
-  WhenFontDialogShows([](CFontSettingsDlg& dlg) {
-    dlg.OnLyricFontSet();
-    dlg.reject();
-  });
-  view->OnEditFont();
-  EXPECT_EQ(view->m_font, before);
-  EXPECT_EQ(prompts.fontChooserStarts.front(), before);
-
-  WhenFontDialogShows([](CFontSettingsDlg& dlg) {
-    dlg.OnLyricFontSet();
-    dlg.accept();
-  });
-  view->OnEditFont();
-  EXPECT_EQ(view->m_font, chosen);
-  EXPECT_TRUE(view->font().underline());
-  EXPECT_FALSE(doc->IsModified());
-
-  // OK without a choice keeps the font as it was.
-  prompts.fontToChoose.reset();
-  WhenFontDialogShows([](CFontSettingsDlg& dlg) { dlg.accept(); });
-  view->OnEditFont();
-  EXPECT_EQ(view->m_font, chosen);
-}
-
 TEST(AboutDlgTest, ShowsNameVersionAndTheRest) {
   const CAboutDlg dlg;
   EXPECT_EQ(dlg.windowTitle().toStdString(), "关于 Mirelo歌词编辑器");

@@ -330,7 +330,7 @@ TEST_F(MainFrameTest, StatusBarShowsPromptWhilePointedAtAndIdleTextOtherwise) {
   const std::vector<Row> rows = {
       {"new button", frame->m_wndToolBar->widgetForAction(frame->Action(ID_FILE_NEW)),
        "建立歌词文件"},
-      {"disabled font button", frame->m_wndToolBar->widgetForAction(frame->Action(ID_EDIT_FONT)),
+      {"font button", frame->m_wndToolBar->widgetForAction(frame->Action(ID_EDIT_FONT)),
        "设置编辑器字体"},
       {"add-tag button", frame->m_wndPlayBar->widgetForAction(frame->Action(ID_TAG_ADD)),
        "添加时间标签"},
@@ -424,13 +424,13 @@ TEST_F(MainFrameTest, PreciseToggleCarriesCheckMarkAndPressedButton) {
   EXPECT_FALSE(button->isChecked());
 }
 
-TEST_F(MainFrameTest, FontAndLyricTimeStayDisabledWhateverTheText) {
+TEST_F(MainFrameTest, LyricTimeStaysDisabledWhateverTheText) {
   bool dialogOpened = false;
   for (const char* text : {"", "歌词"}) {
     SCOPED_TRACE(text);
     view->setPlainText(QString::fromUtf8(text));
     view->selectAll();
-    for (const int id : {ID_EDIT_FONT, ID_VIEW_LYRIC_TIME}) {
+    for (const int id : {ID_VIEW_LYRIC_TIME}) {
       EXPECT_FALSE(frame->Action(id)->isEnabled()) << id;
       EXPECT_FALSE(frame->m_wndToolBar->widgetForAction(frame->Action(id))->isEnabled()) << id;
       // A modal dialog would block here; close it and remember that it came up.
