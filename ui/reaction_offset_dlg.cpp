@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -20,9 +21,20 @@
 
 namespace {
 
-QString IdleHint() {
-  return CReactionOffsetDlg::tr("按“校准”后会响起 %1 下节拍声，请随每一下按空格键或 F1。")
-      .arg(CClickTrack::kClicks);
+// "空格键或 F1": Space, and the keys that tag.
+QString TapKeysText(const QList<QKeySequence>& keys) {
+  QStringList names;
+  for (const QKeySequence& key : keys) names << key.toString(QKeySequence::PortableText);
+  //: Space or %1
+  return names.isEmpty() ? CReactionOffsetDlg::tr("空格键")
+                         : CReactionOffsetDlg::tr("空格键或 %1").arg(names.join(u'/'));
+}
+
+QString IdleHint(const QList<QKeySequence>& keys) {
+  //: Press "Calibrate" and %1 clicks sound; press %2 with each one.
+  return CReactionOffsetDlg::tr("按“校准”后会响起 %1 下节拍声，请随每一下按%2。")
+      .arg(CClickTrack::kClicks)
+      .arg(TapKeysText(keys));
 }
 
 }  // namespace
@@ -35,7 +47,7 @@ CReactionOffsetDlg::CReactionOffsetDlg(std::int32_t offsetMs, MediaDevice& devic
       m_pOffset(new QSpinBox(this)),
       m_pCalibrate(new QPushButton(tr("校准(&C)"), this)),
       m_pUse(new QPushButton(tr("使用"), this)),
-      m_pResult(new QLabel(IdleHint(), this)),
+      m_pResult(new QLabel(IdleHint(m_tapKeys), this)),
       m_pLatency(new QLabel(this)) {
   setObjectName(QStringLiteral("CReactionOffsetDlg"));
   setWindowTitle(tr("时间补偿"));
@@ -94,7 +106,8 @@ void CReactionOffsetDlg::OnCalibrate() {
   m_pLatency->setText(latency ? tr("声音输出报告的延迟：%1 毫秒（测量结果已包含）").arg(*latency)
                               : tr("声音输出没有报告延迟。"));
   m_pCalibrate->setEnabled(false);
-  m_pResult->setText(tr("请随每一下节拍声按空格键或 F1……"));
+  //: Press %1 with each click...
+  m_pResult->setText(tr("请随每一下节拍声按%1……").arg(TapKeysText(m_tapKeys)));
   // The presses are taken wherever the focus is in this dialog.
   qApp->installEventFilter(this);
 }
@@ -105,7 +118,7 @@ bool CReactionOffsetDlg::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     auto* key = static_cast<QKeyEvent*>(event);
     if (widget != nullptr && widget->window() == this &&
-        (key->key() == Qt::Key_Space || key->key() == Qt::Key_F1)) {
+        (key->key() == Qt::Key_Space || IsTapKey(*key))) {
       // One press, one measurement: the repeats of a held key are no presses, and the
       // shortcut check before each press must not count it twice.
       if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
@@ -116,6 +129,20 @@ bool CReactionOffsetDlg::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QDialog::eventFilter(watched, event);
+}
+
+void CReactionOffsetDlg::SetTapKeys(const QList<QKeySequence>& keys) {
+  m_tapKeys = keys;
+  if (!m_pSession->IsRunning()) m_pResult->setText(IdleHint(m_tapKeys));
+}
+
+bool CReactionOffsetDlg::IsTapKey(const QKeyEvent& key) const {
+  const QKeyCombination pressed = key.keyCombination();
+  const QKeyCombination unpadded(key.modifiers() & ~Qt::KeypadModifier, pressed.key());
+  for (const QKeySequence& tap : m_tapKeys) {
+    if (tap.count() == 1 && (tap[0] == pressed || tap[0] == unpadded)) return true;
+  }
+  return false;
 }
 
 void CReactionOffsetDlg::OnCalibrationFinished() {

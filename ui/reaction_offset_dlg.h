@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QKeySequence>
+#include <QList>
 
 #include <cstdint>
 #include <functional>
@@ -11,12 +13,13 @@
 class CReactionCalibrationSession;
 class IUserPrompts;
 class MediaDevice;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QSpinBox;
 
 // 标签 › 时间补偿...: the reaction offset in milliseconds, and a calibration that measures it:
-// a click track plays and the user presses Space or F1 with each click.
+// a click track plays and the user presses Space or the tagging key (F1) with each click.
 class CReactionOffsetDlg : public QDialog {
   Q_OBJECT
 
@@ -26,6 +29,8 @@ class CReactionOffsetDlg : public QDialog {
   ~CReactionOffsetDlg() override;
 
   std::int32_t Offset() const;
+  // The keys that tag, which count as presses beside Space; F1 unless told.
+  void SetTapKeys(const QList<QKeySequence>& keys);
   // Runs before the click track takes the media device, so that a song playing on it stops.
   void SetBeforeCalibration(std::function<void()> before) {
     m_beforeCalibration = std::move(before);
@@ -47,7 +52,9 @@ class CReactionOffsetDlg : public QDialog {
   void OnCalibrate();
   void OnCalibrationFinished();
   void OnUse();
+  bool IsTapKey(const QKeyEvent& key) const;
 
+  QList<QKeySequence> m_tapKeys{QKeySequence(Qt::Key_F1)};
   IUserPrompts& m_prompts;
   CReactionCalibrationSession* m_pSession;
   std::function<void()> m_beforeCalibration;

@@ -180,9 +180,9 @@ void CShortcutSettings::Apply(CCommandTable& commands, const KeyMap& keys) {
       action->setText(menuText);
     } else {
       const QString plain = menuText.section(u'\t', 0, 0);
-      action->setText(keyList.isEmpty() ? plain
-                                        : plain + u'\t' +
-                                              keyList.first().toString(QKeySequence::PortableText));
+      action->setText(keyList.isEmpty()
+                          ? plain
+                          : plain + u'\t' + keyList.first().toString(QKeySequence::PortableText));
     }
   }
 }

@@ -114,7 +114,8 @@ CShortcutsDlg::CShortcutsDlg(const CShortcutSettings::KeyMap& current, QWidget* 
   layout->addWidget(m_pConflictBar);
   layout->addLayout(buttons);
   // Wide enough for the names and keys side by side, high enough for a good part of the list.
-  const int wide = m_pTable->horizontalHeader()->length() + m_pTable->verticalScrollBar()->sizeHint().width() +
+  const int wide = m_pTable->horizontalHeader()->length() +
+                   m_pTable->verticalScrollBar()->sizeHint().width() +
                    4 * fontMetrics().averageCharWidth();
   resize(std::max(wide, 40 * fontMetrics().averageCharWidth()), 32 * fontMetrics().height());
 }

@@ -187,6 +187,40 @@ TEST_F(CalibrationTest, TheDialogMeasuresTheDelayOfThePressesAndOffersIt) {
   }
 }
 
+TEST_F(CalibrationTest, TheUsersOwnTaggingKeyCountsInPlaceOfF1) {
+  CReactionOffsetDlg dialog(0, device, prompts);
+  dialog.SetTapKeys({QKeySequence(Qt::Key_F10)});
+  EXPECT_NE(dialog.ResultLabel()->text().indexOf(QStringLiteral("空格键或 F10")), -1)
+      << dialog.ResultLabel()->text().toStdString();
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  dialog.CalibrateButton()->setFocus();
+  QTest::mouseClick(dialog.CalibrateButton(), Qt::LeftButton);
+  ASSERT_TRUE(dialog.Session().IsRunning());
+  EXPECT_NE(dialog.ResultLabel()->text().indexOf(QStringLiteral("F10")), -1);
+  FindStreamStart();
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  const std::vector<std::int64_t> clicks = CClickTrack::ClickTimesMs();
+  for (std::size_t i = 0; i < clicks.size(); ++i) {
+    PressAt(clicks[i] + 120, [&](std::uint64_t stamp) {
+      PressStampedKey(focus, Qt::Key_F10, Qt::NoModifier, stamp);
+    });
+    // F1 tags no more, so it is no press of the calibration either.
+    if (i % 2 == 0) {
+      PressAt(clicks[i] + 200, [&](std::uint64_t stamp) {
+        PressStampedKey(focus, Qt::Key_F1, Qt::NoModifier, stamp);
+      });
+    }
+  }
+  ASSERT_TRUE(RunEventLoopUntil([&] { return !dialog.Session().IsRunning(); }, 10000));
+  const auto& measured = dialog.Measurement();
+  ASSERT_TRUE(measured);
+  EXPECT_EQ(measured->validPresses, 8u);
+  EXPECT_EQ(measured->ignoredPresses, 0u);
+  EXPECT_NEAR(measured->meanMs, 120.0, 15.0);
+}
+
 TEST_F(CalibrationTest, TooFewPressesGiveNoResult) {
   CReactionCalibrationSession session(device);
   ASSERT_TRUE(session.Start().Succeeded());

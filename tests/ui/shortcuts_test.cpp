@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
@@ -18,6 +19,7 @@
 #include "tests/ui/app_fixture.h"
 #include "ui/command_ids.h"
 #include "ui/command_table.h"
+#include "ui/header_bar.h"
 #include "ui/shortcut_settings.h"
 #include "ui/shortcuts_dlg.h"
 #include "ui/single_key_edit.h"
@@ -122,8 +124,9 @@ TEST_F(ShortcutsTest, KeysFromTheSettingsReachTheActionsAndTheirMenuTexts) {
        "Ctrl+Shift+Right; Alt+Shift+Right", "时间标签推迟0.01秒\tCtrl+Shift+Right"},
   };
   for (const Row& row : rows) {
-    QSettings().setValue(QStringLiteral("Shortcuts/") + QString::fromLatin1(CCommandTable::Find(row.id)->name),
-                         QString::fromLatin1(row.stored));
+    QSettings().setValue(
+        QStringLiteral("Shortcuts/") + QString::fromLatin1(CCommandTable::Find(row.id)->name),
+        QString::fromLatin1(row.stored));
   }
   Restart();
   for (const Row& row : rows) {
@@ -276,7 +279,8 @@ TEST_F(ShortcutsTest, AKeyTheEditorWouldKeepForItselfGoesToTheCommandItWasGiven)
   view->SetWindowText("one\r\ntwo");
   view->setFocus();
   // Ctrl+A selects all and Ctrl+Right moves by a word in an editor.
-  frame->ApplyShortcuts({{ID_TAG_ADD, Keys({"Ctrl+A"})}, {ID_PLAY_FROM_LINE, Keys({"Ctrl+Right"})}});
+  frame->ApplyShortcuts(
+      {{ID_TAG_ADD, Keys({"Ctrl+A"})}, {ID_PLAY_FROM_LINE, Keys({"Ctrl+Right"})}});
   QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(TagCount(), 1);
   EXPECT_FALSE(view->textCursor().hasSelection());
@@ -286,6 +290,14 @@ TEST_F(ShortcutsTest, AKeyTheEditorWouldKeepForItselfGoesToTheCommandItWasGiven)
   EXPECT_EQ(view->textCursor().positionInBlock(), 0);
   QTest::keyClicks(view, "x");
   EXPECT_EQ(view->GetWindowText().substr(view->GetWindowText().size() - 4), "xtwo");
+
+  // In a header field too, where Ctrl+A would select the field's text.
+  QLineEdit* artist = frame->m_wndHeaderBar->GetDlgItem(IDC_ARTIST);
+  artist->setText(QStringLiteral("someone"));
+  artist->setFocus();
+  QTest::keyClick(artist, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(TagCount(), 2);
+  EXPECT_FALSE(artist->hasSelectedText());
 }
 
 }  // namespace
