@@ -108,7 +108,14 @@ QString CShortcutSettings::CommandName(int id) {
 QList<QKeySequence> CShortcutSettings::DefaultKeys(int id) {
   const CommandInfo* row = CCommandTable::Find(id);
   if (row == nullptr || *row->keys == '\0') return {};
-  return QKeySequence::listFromString(QString::fromLatin1(row->keys), QKeySequence::PortableText);
+  QList<QKeySequence> keys =
+      QKeySequence::listFromString(QString::fromLatin1(row->keys), QKeySequence::PortableText);
+  // The key the menu names comes first, as the user knows it best ("Ctrl+Z" before
+  // "Alt+Backspace").
+  const QString named = QString::fromUtf8(row->menuText).section(u'\t', 1);
+  const qsizetype at = keys.indexOf(QKeySequence::fromString(named, QKeySequence::PortableText));
+  if (!named.isEmpty() && at > 0) keys.move(at, 0);
+  return keys;
 }
 
 CShortcutSettings::KeyMap CShortcutSettings::Defaults() {

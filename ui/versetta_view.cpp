@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -996,8 +997,16 @@ void CVersettaView::ApplySungLineMark() {
 }
 
 void CVersettaView::OnEditFont() {
+  // The chooser lists faces by name and sizes in points: a font of a list of faces and a pixel
+  // height (the default one) is given as the face that shows and its size in points, or the
+  // chooser would start on some other face.
+  QFont start = m_font;
+  if (m_font.pixelSize() > 0) {
+    start.setFamilies({QFontInfo(m_font).family()});
+    start.setPointSizeF(m_font.pixelSize() * 72.0 / logicalDpiY());
+  }
   QFont chosen;
-  if (!m_prompts.ChooseFont(this, m_font, chosen)) return;
+  if (!m_prompts.ChooseFont(this, start, chosen)) return;
   m_font = chosen;
   ApplyFont();
   QSettings().setValue(QString::fromLatin1(kFontKey), m_font.toString());

@@ -169,6 +169,8 @@ TEST_F(ShortcutsTest, TheDialogListsEveryCommandByItsMenuNameWithItsKeys) {
     };
     for (const Spot& spot : {Spot{ID_TAG_ADD, "添加时间标签", "F1", ""},
                              Spot{ID_EDIT_COPY, "复制", "Ctrl+C", "Ctrl+Ins"},
+                             // the key the menu names first
+                             Spot{ID_EDIT_UNDO, "撤消", "Ctrl+Z", "Alt+Backspace"},
                              Spot{ID_VIEW_ZOOM_IN, "放大", "Ctrl+=", "Ctrl++"},
                              Spot{ID_PLAY_RATE_FIRST, "播放速度 › ×0.5", "", ""},
                              Spot{ID_VIEW_PREVIEW_LARGE, "同步预览 › 大", "", ""},

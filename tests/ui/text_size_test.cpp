@@ -119,7 +119,10 @@ TEST_F(TextSizeTest, TheFontCommandTakesTheChosenFontKeepsItAndLeavesThePreview)
   // Cancelled, nothing changes.
   font->trigger();
   ASSERT_EQ(prompts.fontChooserStarts.size(), 1u);
-  EXPECT_EQ(prompts.fontChooserStarts.back(), before);
+  // On the face the editor shows, in points, not on a name the chooser does not list.
+  const QFont start = prompts.fontChooserStarts.back();
+  EXPECT_EQ(start.family(), QFontInfo(view->font()).family());
+  EXPECT_NEAR(start.pointSizeF(), DefaultPixels() * 72.0 / view->logicalDpiY(), 0.01);
   EXPECT_EQ(view->m_font, before);
 
   QFont chosen(QStringLiteral("DejaVu Serif"), 16);
