@@ -15,6 +15,16 @@ namespace {
 
 enum EColumn { kName, kFirstKey, kResetColumn = kFirstKey + CShortcutsDlg::kSlots, kColumns };
 
+// A key that types into the lyrics or a header field, which no command may take from them.
+bool IsTypingKey(const QKeySequence& key) {
+  const QKeyCombination combination = key[0];
+  if (combination.keyboardModifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) return false;
+  const int code = combination.key();
+  return (code >= Qt::Key_Space && code <= Qt::Key_ydiaeresis) || code == Qt::Key_Return ||
+         code == Qt::Key_Enter || code == Qt::Key_Tab || code == Qt::Key_Backtab ||
+         code == Qt::Key_Backspace;
+}
+
 }  // namespace
 
 CShortcutsDlg::CShortcutsDlg(const CShortcutSettings::KeyMap& current, QWidget* parent)
@@ -162,6 +172,10 @@ void CShortcutsDlg::OnKeyChosen(int id, int slot, const QKeySequence& key) {
   // A new choice leaves the one still waiting as it was before it.
   if (m_pending) OnKeepLooking();
   if (!key.isEmpty()) {
+    if (IsTypingKey(key)) {
+      ShowConflict(SPending{id, slot, key, kTypingKey});
+      return;
+    }
     if (const std::optional<int> owner = OwnerOf(key, id)) {
       ShowConflict(SPending{id, slot, key, *owner});
       return;
@@ -171,7 +185,7 @@ void CShortcutsDlg::OnKeyChosen(int id, int slot, const QKeySequence& key) {
 }
 
 void CShortcutsDlg::OnTakeOver() {
-  if (!m_pending) return;
+  if (!m_pending || m_pending->owner == kTypingKey) return;
   const SPending pending = *m_pending;
   ShowConflict(std::nullopt);
   for (QKeySequence& taken : m_keys[pending.owner]) {
@@ -242,9 +256,16 @@ void CShortcutsDlg::ShowConflict(const std::optional<SPending>& pending) {
   // Until the user answers, the keys are not what OK would take.
   m_pOk->setEnabled(!pending.has_value());
   if (!pending) return;
-  //: "%1" is already the shortcut of "%2".
-  m_pConflictText->setText(tr("“%1”已是“%2”的快捷键。")
-                               .arg(pending->key.toString(QKeySequence::PortableText),
-                                    CShortcutSettings::CommandName(pending->owner)));
+  const QString key = pending->key.toString(QKeySequence::PortableText);
+  // A typing key is no one's to take over.
+  m_pTakeOver->setVisible(pending->owner != kTypingKey);
+  if (pending->owner == kTypingKey) {
+    //: "%1" types text in the lyrics and cannot be a shortcut.
+    m_pConflictText->setText(tr("“%1”用来输入文字，不能作为快捷键。").arg(key));
+  } else {
+    //: "%1" is already the shortcut of "%2".
+    m_pConflictText->setText(
+        tr("“%1”已是“%2”的快捷键。").arg(key, CShortcutSettings::CommandName(pending->owner)));
+  }
   m_pTable->scrollToItem(m_pTable->item(RowOf(pending->id), kName));
 }

@@ -18,7 +18,8 @@ class QWidget;
 
 // "快捷键": every command with its key and an alternative one, each in a key edit. A key that
 // another command has already is not taken at once: the dialog names that command and lets the
-// user take the key over or keep looking. One command or all go back to the default keys.
+// user take the key over or keep looking; a key that types text is refused. One command or all
+// go back to the default keys.
 class CShortcutsDlg : public QDialog {
   Q_OBJECT
 
@@ -54,11 +55,13 @@ class CShortcutsDlg : public QDialog {
   void OnResetAll();
 
  private:
+  // The owner of a key that types text, which no command may have.
+  static constexpr int kTypingKey = -1;
   struct SPending {
     int id;
     int slot;
     QKeySequence key;
-    int owner;  // the command that has the key now
+    int owner;  // the command that has the key now, or kTypingKey
   };
   void SetSlot(int id, int slot, const QKeySequence& key);
   // The command other than `id` that has `key` now; none when no other has it.

@@ -230,6 +230,24 @@ TEST_F(ShortcutsTest, AKeyOfAnotherCommandIsTakenOverOnlyWhenTheUserSaysSo) {
   QTest::keyClick(dialog.KeyEdit(ID_TAG_DELETE, 1), Qt::Key_F9);
   EXPECT_TRUE(dialog.ConflictText()->text().contains(QStringLiteral("F9")));
   EXPECT_EQ(add->keySequence().toString().toStdString(), "");
+  // Keys that type into the lyrics are refused outright, with nothing to take over.
+  for (const auto& [key, modifiers] : {std::pair{Qt::Key_A, Qt::NoModifier},
+                                       {Qt::Key_A, Qt::ShiftModifier},
+                                       {Qt::Key_Space, Qt::NoModifier},
+                                       {Qt::Key_Return, Qt::NoModifier}}) {
+    SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+    QTest::keyClick(add, key, modifiers);
+    EXPECT_FALSE(dialog.ConflictBar()->isHidden());
+    EXPECT_TRUE(dialog.TakeOverButton()->isHidden());
+    EXPECT_TRUE(dialog.ConflictText()->text().contains(QStringLiteral("输入文字")));
+    dialog.KeepLookingButton()->click();
+    EXPECT_EQ(keysOf(ID_TAG_ADD), "Ctrl+F10");
+  }
+  // With Ctrl it types nothing, and is free.
+  QTest::keyClick(add, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(dialog.ConflictBar()->isHidden());
+  EXPECT_EQ(keysOf(ID_TAG_ADD), "Ctrl+Shift+A; Ctrl+F10");
+
   dialog.ResetAllButton()->click();
   EXPECT_TRUE(dialog.ConflictBar()->isHidden());
   for (const int id : CShortcutSettings::Commands()) {
