@@ -16,6 +16,7 @@
 #include "tests/ui/app_fixture.h"
 #include "tests/ui/stamped_key_press.h"
 #include "ui/command_ids.h"
+#include "ui/shortcut_settings.h"
 
 namespace {
 
@@ -67,6 +68,8 @@ TEST_F(PressTimeTaggingTest, ATagHoldsTheMomentOfThePressThoughItIsHandledLate) 
     // How much later than the press the tag may be: the busy time, where the press cannot be
     // placed on the steady clock.
     std::int64_t lateMs;
+    // The key that tags, when the user gave F1's command another one.
+    Qt::Key key = Qt::Key_F1;
   };
   const Case cases[] = {
       {"F1", Qt::NoModifier, CPlaybackController::kNormalRateIndex, false, false, 0},
@@ -78,9 +81,21 @@ TEST_F(PressTimeTaggingTest, ATagHoldsTheMomentOfThePressThoughItIsHandledLate) 
        true, false, 0},
       {"a stamp of another clock keeps the reading at the handling", Qt::NoModifier,
        CPlaybackController::kNormalRateIndex, false, true, kBusy.count()},
+      {"a key of the user's own", Qt::NoModifier, CPlaybackController::kNormalRateIndex, false,
+       false, 0, Qt::Key_F10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // Back to F1 after the case, also when it fails: the settings keep what the window applies.
+    struct SOwnKey {
+      CMainFrame* frame;
+      explicit SOwnKey(CMainFrame* window, Qt::Key key) : frame(window) {
+        if (key != Qt::Key_F1) frame->ApplyShortcuts({{ID_TAG_ADD, {QKeySequence(key)}}});
+      }
+      ~SOwnKey() {
+        frame->ApplyShortcuts({{ID_TAG_ADD, CShortcutSettings::DefaultKeys(ID_TAG_ADD)}});
+      }
+    } ownKey(frame, c.key);
     doc->SetLyrics("one\r\ntwo");
     Playback().SetRateIndex(c.rateIndex);
     frame->Action(ID_PLAY_PLAY)->trigger();
@@ -92,7 +107,7 @@ TEST_F(PressTimeTaggingTest, ATagHoldsTheMomentOfThePressThoughItIsHandledLate) 
     // The window is busy while the key waits to be handled.
     std::this_thread::sleep_for(kBusy);
     const std::uint64_t stamp = c.foreignClock ? 2345 : StampOf(pressed);
-    PressStampedKey(view, Qt::Key_F1, c.modifiers, stamp);
+    PressStampedKey(view, c.key, c.modifiers, stamp);
 
     const std::int64_t late = static_cast<std::int64_t>(view->m_nPosition) - atPress;
     const double rate = CPlaybackController::kRates[static_cast<std::size_t>(c.rateIndex)];
