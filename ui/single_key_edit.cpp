@@ -21,6 +21,22 @@ void CSingleKeyEdit::SetKey(const QKeySequence& key) {
   setKeySequence(key);
 }
 
+bool CSingleKeyEdit::event(QEvent* event) {
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool plain = !(key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+    const int code = key->key();
+    if (plain && (code == Qt::Key_Tab || code == Qt::Key_Backtab || code == Qt::Key_Escape)) {
+      // Not a key to record: QWidget moves the focus on Tab, and Esc goes on to the dialog.
+      if (event->type() == QEvent::ShortcutOverride) return false;
+      if (code != Qt::Key_Escape) return QWidget::event(event);
+      event->ignore();
+      return false;
+    }
+  }
+  return QKeySequenceEdit::event(event);
+}
+
 void CSingleKeyEdit::keyPressEvent(QKeyEvent* event) {
   QKeySequence recorded;
   {

@@ -4,7 +4,9 @@
 #include <QKeySequenceEdit>
 
 // A key edit that takes one key with its modifiers and is done with it at once: the window's
-// keys are single presses, and QKeySequenceEdit would otherwise wait a second for more.
+// keys are single presses, and QKeySequenceEdit would otherwise wait a second for more. Tab and
+// Shift+Tab move on to the next control and Esc closes the dialog, as everywhere else, so that
+// the keyboard alone can go through a list of them.
 class CSingleKeyEdit : public QKeySequenceEdit {
   Q_OBJECT
 
@@ -20,6 +22,7 @@ class CSingleKeyEdit : public QKeySequenceEdit {
   void keyChosen(const QKeySequence& key);
 
  protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
 

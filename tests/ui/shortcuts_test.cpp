@@ -183,6 +183,26 @@ TEST_F(ShortcutsTest, TheDialogListsEveryCommandByItsMenuNameWithItsKeys) {
   });
 }
 
+TEST_F(ShortcutsTest, TabMovesOnAndEscCancelsInsteadOfBecomingKeys) {
+  bool closedByEsc = false;
+  WithShortcutsDialog([&closedByEsc](CShortcutsDlg& dialog) {
+    CSingleKeyEdit* first = dialog.KeyEdit(ID_FILE_NEW, 0);
+    QApplication::setActiveWindow(&dialog);
+    first->setFocus();
+    ASSERT_TRUE(first->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(dialog.KeyEdit(ID_FILE_NEW, 1)->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(first->hasFocus());
+    EXPECT_EQ(Text(dialog.Keys().at(ID_FILE_NEW)), "Ctrl+N");
+    EXPECT_TRUE(dialog.ConflictBar()->isHidden());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    closedByEsc = !dialog.isVisible() && dialog.result() == QDialog::Rejected;
+  });
+  EXPECT_TRUE(closedByEsc);
+  EXPECT_EQ(Text(frame->Action(ID_FILE_NEW)->shortcuts()), "Ctrl+N");
+}
+
 TEST_F(ShortcutsTest, AKeyOfAnotherCommandIsTakenOverOnlyWhenTheUserSaysSo) {
   CShortcutsDlg dialog(CShortcutSettings::Current(frame->Commands()), frame);
   CSingleKeyEdit* add = dialog.KeyEdit(ID_TAG_ADD, 0);
