@@ -130,6 +130,16 @@ QString CShortcutSettings::KeysText(const QList<QKeySequence>& keys) {
   return parts.join(kSeparator);
 }
 
+bool CShortcutSettings::IsTypingKey(const QKeySequence& key) {
+  if (key.count() != 1) return false;
+  const QKeyCombination combination = key[0];
+  if (combination.keyboardModifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) return false;
+  const int code = combination.key();
+  return (code >= Qt::Key_Space && code <= Qt::Key_ydiaeresis) || code == Qt::Key_Return ||
+         code == Qt::Key_Enter || code == Qt::Key_Tab || code == Qt::Key_Backtab ||
+         code == Qt::Key_Backspace;
+}
+
 std::optional<QList<QKeySequence>> CShortcutSettings::ParseKeys(const QString& text) {
   QList<QKeySequence> keys;
   if (text.trimmed().isEmpty()) return keys;
@@ -142,6 +152,8 @@ std::optional<QList<QKeySequence>> CShortcutSettings::ParseKeys(const QString& t
     if (key.count() != 1 || key[0].key() == Qt::Key_unknown || key[0].key() == 0) {
       return std::nullopt;
     }
+    // Given to a command, such a key would no longer type.
+    if (IsTypingKey(key)) return std::nullopt;
     if (!keys.contains(key)) keys << key;
   }
   return keys;

@@ -28,8 +28,11 @@ class CShortcutSettings {
   static KeyMap Defaults();
   // "Ctrl+C; Ctrl+Ins"; empty for no key.
   static QString KeysText(const QList<QKeySequence>& keys);
-  // The keys of such a text; none when a part names no key Qt knows, or more than one
-  // combination in a row. An empty text is a command without keys.
+  // A key that types into the lyrics or a header field (a letter, Shift and a letter, Space,
+  // Enter, Tab, Backspace), which no command may take from them.
+  static bool IsTypingKey(const QKeySequence& key);
+  // The keys of such a text; none when a part names no key Qt knows, more than one combination
+  // in a row, or a typing key. An empty text is a command without keys.
   static std::optional<QList<QKeySequence>> ParseKeys(const QString& text);
 
   // The default keys with the user's choices from the settings over them; a value that does

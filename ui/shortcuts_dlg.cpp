@@ -15,16 +15,6 @@ namespace {
 
 enum EColumn { kName, kFirstKey, kResetColumn = kFirstKey + CShortcutsDlg::kSlots, kColumns };
 
-// A key that types into the lyrics or a header field, which no command may take from them.
-bool IsTypingKey(const QKeySequence& key) {
-  const QKeyCombination combination = key[0];
-  if (combination.keyboardModifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) return false;
-  const int code = combination.key();
-  return (code >= Qt::Key_Space && code <= Qt::Key_ydiaeresis) || code == Qt::Key_Return ||
-         code == Qt::Key_Enter || code == Qt::Key_Tab || code == Qt::Key_Backtab ||
-         code == Qt::Key_Backspace;
-}
-
 }  // namespace
 
 CShortcutsDlg::CShortcutsDlg(const CShortcutSettings::KeyMap& current, QWidget* parent)
@@ -172,7 +162,7 @@ void CShortcutsDlg::OnKeyChosen(int id, int slot, const QKeySequence& key) {
   // A new choice leaves the one still waiting as it was before it.
   if (m_pending) OnKeepLooking();
   if (!key.isEmpty()) {
-    if (IsTypingKey(key)) {
+    if (CShortcutSettings::IsTypingKey(key)) {
       ShowConflict(SPending{id, slot, key, kTypingKey});
       return;
     }

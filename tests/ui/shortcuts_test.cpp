@@ -56,6 +56,11 @@ TEST(ShortcutSettingsTest, ReadsKeyNamesAndRefusesWhatNamesNoKey) {
       {"F10;; F11", std::nullopt},
       // a key that waits for a second one
       {"Ctrl+K, Ctrl+C", std::nullopt},
+      // keys that type: the lyrics would lose them
+      {"A", std::nullopt},
+      {"Shift+A", std::nullopt},
+      {"F10; Space", std::nullopt},
+      {"Ctrl+A", "Ctrl+A"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
