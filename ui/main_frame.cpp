@@ -570,7 +570,6 @@ void CMainFrame::OnViewShortcuts() {
 void CMainFrame::ApplyShortcuts(const std::map<int, QList<QKeySequence>>& keys) {
   CShortcutSettings::Apply(*m_pCommands, keys);
   CShortcutSettings::Save(CShortcutSettings::Current(*m_pCommands));
-  emit shortcutsChanged();
 }
 
 void CMainFrame::OnViewSyncPreview() {

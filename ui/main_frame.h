@@ -112,8 +112,6 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
  signals:
   // The clock label was given a new text.
   void clockTextSet(const QString& text);
-  // The user gave commands other keys.
-  void shortcutsChanged();
 
  protected:
   bool event(QEvent* event) override;
