@@ -70,9 +70,10 @@ std::vector<CommandInfo> BuildRows() {
        QT_TRANSLATE_NOOP("CCommandTable", "查看使用技巧"),
        QT_TRANSLATE_NOOP("CCommandTable", "使用技巧")},
       // The first item of 查看 › 同步预览.
-      //: Show
-      {ID_VIEW_SYNC_PREVIEW, "ID_VIEW_SYNC_PREVIEW", QT_TRANSLATE_NOOP("CCommandTable", "显示(&W)"),
-       "", QT_TRANSLATE_NOOP("CCommandTable", "显示或隐藏播放时的同步预览"),
+      {ID_VIEW_SYNC_PREVIEW, "ID_VIEW_SYNC_PREVIEW",
+       //: Show
+       QT_TRANSLATE_NOOP("CCommandTable", "显示(&W)"), "",
+       QT_TRANSLATE_NOOP("CCommandTable", "显示或隐藏播放时的同步预览"),
        QT_TRANSLATE_NOOP("CCommandTable", "同步预览"), true},
       {ID_TAG_REACTION_OFFSET, "ID_TAG_REACTION_OFFSET",
        QT_TRANSLATE_NOOP("CCommandTable", "时间补偿(&O)..."), "",
@@ -214,41 +215,62 @@ std::vector<CommandInfo> BuildRows() {
        QT_TRANSLATE_NOOP("CCommandTable", "把歌词连同时间标签写入所选音频文件的标签"),
        //: Write into the audio file
        QT_TRANSLATE_NOOP("CCommandTable", "写入音频文件")},
-      //: Zoom In
-      {ID_VIEW_ZOOM_IN, "ID_VIEW_ZOOM_IN", QT_TRANSLATE_NOOP("CCommandTable", "放大(&I)\tCtrl+="),
-       "Ctrl+=; Ctrl++", QT_TRANSLATE_NOOP("CCommandTable", "放大编辑器中的文字"),
+      {ID_VIEW_ZOOM_IN, "ID_VIEW_ZOOM_IN",
+       //: Zoom In
+       QT_TRANSLATE_NOOP("CCommandTable", "放大(&I)\tCtrl+="), "Ctrl+=; Ctrl++",
+       //: Make the editor's text larger
+       QT_TRANSLATE_NOOP("CCommandTable", "放大编辑器中的文字"),
+       //: Zoom In
        QT_TRANSLATE_NOOP("CCommandTable", "放大")},
-      //: Zoom Out
-      {ID_VIEW_ZOOM_OUT, "ID_VIEW_ZOOM_OUT", QT_TRANSLATE_NOOP("CCommandTable", "缩小(&O)\tCtrl+-"),
-       "Ctrl+-", QT_TRANSLATE_NOOP("CCommandTable", "缩小编辑器中的文字"),
+      {ID_VIEW_ZOOM_OUT, "ID_VIEW_ZOOM_OUT",
+       //: Zoom Out
+       QT_TRANSLATE_NOOP("CCommandTable", "缩小(&O)\tCtrl+-"), "Ctrl+-",
+       //: Make the editor's text smaller
+       QT_TRANSLATE_NOOP("CCommandTable", "缩小编辑器中的文字"),
+       //: Zoom Out
        QT_TRANSLATE_NOOP("CCommandTable", "缩小")},
-      //: Actual Size
       {ID_VIEW_ZOOM_RESET, "ID_VIEW_ZOOM_RESET",
+       //: Actual Size
        QT_TRANSLATE_NOOP("CCommandTable", "原始大小(&Z)\tCtrl+0"), "Ctrl+0",
+       //: Show the editor's text at the font's own size
        QT_TRANSLATE_NOOP("CCommandTable", "编辑器中的文字恢复原始大小"),
+       //: Actual Size
        QT_TRANSLATE_NOOP("CCommandTable", "原始大小")},
-      //: Keyboard Shortcuts...
-      {ID_VIEW_SHORTCUTS, "ID_VIEW_SHORTCUTS", QT_TRANSLATE_NOOP("CCommandTable", "快捷键(&K)..."),
-       "", QT_TRANSLATE_NOOP("CCommandTable", "查看并更改各个命令的快捷键"),
+      {ID_VIEW_SHORTCUTS, "ID_VIEW_SHORTCUTS",
+       //: Keyboard Shortcuts...
+       QT_TRANSLATE_NOOP("CCommandTable", "快捷键(&K)..."), "",
+       //: See and change the keys of every command
+       QT_TRANSLATE_NOOP("CCommandTable", "查看并更改各个命令的快捷键"),
+       //: Keyboard Shortcuts
        QT_TRANSLATE_NOOP("CCommandTable", "快捷键")},
-      //: Large
-      {ID_VIEW_PREVIEW_LARGE, "ID_VIEW_PREVIEW_LARGE", QT_TRANSLATE_NOOP("CCommandTable", "大(&L)"),
-       "", QT_TRANSLATE_NOOP("CCommandTable", "同步预览用大字显示"),
+      {ID_VIEW_PREVIEW_LARGE, "ID_VIEW_PREVIEW_LARGE",
+       //: Large
+       QT_TRANSLATE_NOOP("CCommandTable", "大(&L)"), "",
+       //: Show the sync preview in large letters
+       QT_TRANSLATE_NOOP("CCommandTable", "同步预览用大字显示"),
+       //: Large
        QT_TRANSLATE_NOOP("CCommandTable", "大"), true},
-      //: Medium
       {ID_VIEW_PREVIEW_MEDIUM, "ID_VIEW_PREVIEW_MEDIUM",
+       //: Medium
        QT_TRANSLATE_NOOP("CCommandTable", "中(&M)"), "",
+       //: Show the sync preview in medium-sized letters
        QT_TRANSLATE_NOOP("CCommandTable", "同步预览用中等大小的字显示"),
+       //: Medium
        QT_TRANSLATE_NOOP("CCommandTable", "中"), true},
-      //: Small
-      {ID_VIEW_PREVIEW_SMALL, "ID_VIEW_PREVIEW_SMALL", QT_TRANSLATE_NOOP("CCommandTable", "小(&S)"),
-       "", QT_TRANSLATE_NOOP("CCommandTable", "同步预览用小字显示"),
+      {ID_VIEW_PREVIEW_SMALL, "ID_VIEW_PREVIEW_SMALL",
+       //: Small
+       QT_TRANSLATE_NOOP("CCommandTable", "小(&S)"), "",
+       //: Show the sync preview in small letters
+       QT_TRANSLATE_NOOP("CCommandTable", "同步预览用小字显示"),
+       //: Small
        QT_TRANSLATE_NOOP("CCommandTable", "小"), true},
       // The submenu's title; the submenu itself runs nothing.
-      //: Sync Preview
       {ID_VIEW_PREVIEW_MENU, "ID_VIEW_PREVIEW_MENU",
+       //: Sync Preview
        QT_TRANSLATE_NOOP("CCommandTable", "同步预览(&Y)"), "",
+       //: Whether the sync preview shows, and how large its letters are
        QT_TRANSLATE_NOOP("CCommandTable", "同步预览是否显示，显示多大的字"),
+       //: Sync Preview
        QT_TRANSLATE_NOOP("CCommandTable", "同步预览")},
       {ID_FILE_NEW, "ID_FILE_NEW", QT_TRANSLATE_NOOP("CCommandTable", "新建(&N)\tCtrl+N"), "Ctrl+N",
        QT_TRANSLATE_NOOP("CCommandTable", "建立歌词文件"),
