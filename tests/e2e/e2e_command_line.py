@@ -32,7 +32,8 @@ def main():
         with open(lyrics, "wb") as file:
             file.write(b"[00:01.00]line\r\n")
         env = dict(os.environ, VERSETTA_AUDIO_SINK="fakesink sync=true",
-                   XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_RUNTIME_DIR=work)
+                   XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_DATA_HOME=os.path.join(work, "data"),
+                   XDG_RUNTIME_DIR=work)
         env.pop("QT_QPA_PLATFORM", None)
         process = subprocess.Popen([os.fsencode(program), lyrics], env=env,
                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT)

@@ -76,7 +76,8 @@ def main():
         env = dict(os.environ, VERSETTA_AUDIO_SINK="fakesink sync=true",
                    VERSETTA_MESSAGE_LOG=log,
                    PATH=os.path.join(prefix, "bin") + os.pathsep + os.environ.get("PATH", ""),
-                   XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_RUNTIME_DIR=work)
+                   XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_DATA_HOME=os.path.join(work, "data"),
+                   XDG_RUNTIME_DIR=work)
         env.pop("QT_QPA_PLATFORM", None)
 
         # Spaces and Chinese in the names: %f hands the path over as one argument.

@@ -65,7 +65,7 @@ def main():
         with open(lyrics, "wb") as file:
             file.write(old)
         env = dict(os.environ, VERSETTA_AUDIO_SINK="fakesink sync=true",
-                   XDG_CONFIG_HOME=os.path.join(work, "config"),
+                   XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_DATA_HOME=os.path.join(work, "data"),
                    XDG_CACHE_HOME=os.path.join(work, "cache"), XDG_RUNTIME_DIR=work)
         env.pop("QT_QPA_PLATFORM", None)
         process = subprocess.Popen([program, "-l", lyrics], env=env, preexec_fn=size_limited,

@@ -88,7 +88,8 @@ HEADER = b"[ar:]\r\n[ti:]\r\n[al:]\r\n[by:]\r\n\r\n"
 def editor_env(work):
     """The editor's environment: silent real-time playback, settings and runtime in `work`."""
     env = dict(os.environ, VERSETTA_AUDIO_SINK="fakesink sync=true",
-               XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_RUNTIME_DIR=work,
+               XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_DATA_HOME=os.path.join(work, "data"),
+               XDG_RUNTIME_DIR=work,
                VERSETTA_MESSAGE_LOG=os.path.join(work, "messages.log"))
     env.pop("QT_QPA_PLATFORM", None)
     return env

@@ -61,7 +61,8 @@ class Editor:
         if os.path.exists(self.log):
             os.remove(self.log)
         self.env = dict(os.environ, VERSETTA_AUDIO_SINK="fakesink sync=true",
-                        XDG_CONFIG_HOME=os.path.join(work, config), XDG_RUNTIME_DIR=work,
+                        XDG_CONFIG_HOME=os.path.join(work, config),
+                        XDG_DATA_HOME=os.path.join(work, config + "-data"), XDG_RUNTIME_DIR=work,
                         VERSETTA_MESSAGE_LOG=self.log)
         self.env.pop("QT_QPA_PLATFORM", None)
         self.process = subprocess.Popen([program, *args], env=self.env, stdout=subprocess.PIPE,
