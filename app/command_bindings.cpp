@@ -82,6 +82,7 @@ void BindCommands(CVersettaApp& app, CMainFrame& frame) {
       Bind(ID_HELP_TIPS, window, &CMainFrame::OnHelpTips),
       Bind(ID_APP_ABOUT, &app, &CVersettaApp::OnAppAbout),
       Bind(ID_VIEW_SYNC_PREVIEW, window, &CMainFrame::OnViewSyncPreview),
+      Bind(ID_VIEW_WAVEFORM, window, &CMainFrame::OnViewWaveform),
       Bind(ID_TAG_REACTION_OFFSET, view, &CVersettaView::OnTagReactionOffset),
       Bind(ID_TAG_SNAP_TO_ONSETS, view, &CVersettaView::OnTagSnapToOnsets),
       Bind(ID_TAG_AUTO_SNAP_TO_ONSETS, view, &CVersettaView::OnTagAutoSnapToOnsets),

@@ -6,6 +6,7 @@
 #include "text/file_name_codec.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -139,7 +140,8 @@ void CPlaybackController::OnPlayPlay() {
     case Playing:
       return;
     case Stopped:
-      if (m_strMediaPath.isEmpty() || !OpenAndPlay(m_strMediaPath)) {
+      if (m_strMediaPath.isEmpty() ||
+          !OpenAndPlay(m_strMediaPath, std::exchange(m_nNextStartMs, 0U))) {
         return;
       }
       StartPollTimer();
@@ -263,6 +265,14 @@ void CPlaybackController::OnPlayFrom(std::uint32_t from) {
   m_nPosition = from;
   StartPollTimer();
   EnterPlaying();
+}
+
+void CPlaybackController::SeekTo(std::uint32_t target) {
+  if (m_nPlayState == Stopped) {
+    m_nNextStartMs = target;
+    return;
+  }
+  SkipTo(std::min(target, m_nLength));
 }
 
 void CPlaybackController::OnRateFaster() { SetRateIndex(m_nRateIndex + 1); }

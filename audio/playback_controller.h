@@ -47,6 +47,11 @@ class CPlaybackController : public QObject {
   void OnTimer(int nEventID);
   // Plays from `from` (milliseconds), opening the file when stopped; the caret stays.
   void OnPlayFrom(std::uint32_t from);
+  // Playing or paused, playback goes to `target` as the skips do (paused, it stays paused
+  // there); stopped, the next start from Stopped begins there.
+  void SeekTo(std::uint32_t target);
+  // Where the next start from Stopped begins.
+  std::uint32_t NextStartMs() const { return m_nNextStartMs; }
   void OnRateFaster();
   void OnRateSlower();
   void OnRateNormal();
@@ -70,7 +75,11 @@ class CPlaybackController : public QObject {
   // is taken off, so that a press handled late still writes the moment it was made.
   std::uint32_t ReadPositionAt(std::optional<std::chrono::steady_clock::time_point> pressed);
 
-  void SetMediaPath(const QString& strPath) { m_strMediaPath = strPath; }
+  void SetMediaPath(const QString& strPath) {
+    // A place chosen for another file's start is none of this one's.
+    if (strPath != m_strMediaPath) m_nNextStartMs = 0;
+    m_strMediaPath = strPath;
+  }
   // `strPath` was just chosen for playing: the device may read what it needs of it now, so
   // that the start that plays it does not wait for that.
   void PrepareMedia(const QString& strPath);
@@ -114,5 +123,6 @@ class CPlaybackController : public QObject {
   bool m_bDragging = false;
   bool m_bSilentNoteShown = false;
   QString m_strMediaPath;  // native path
+  std::uint32_t m_nNextStartMs = 0;
   int m_nRateIndex = kNormalRateIndex;
 };

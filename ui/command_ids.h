@@ -67,6 +67,8 @@ inline constexpr int ID_VIEW_PREVIEW_MEDIUM = 33085;
 inline constexpr int ID_VIEW_PREVIEW_SMALL = 33086;
 // the submenu that holds the preview's items (CMenuBuilder::SubMenus)
 inline constexpr int ID_VIEW_PREVIEW_MENU = 33087;
+// the waveform strip
+inline constexpr int ID_VIEW_WAVEFORM = 33020;
 
 // the standard commands
 inline constexpr int ID_FILE_NEW = 57600;

@@ -75,6 +75,12 @@ std::vector<CommandInfo> BuildRows() {
        QT_TRANSLATE_NOOP("CCommandTable", "显示(&W)"), "",
        QT_TRANSLATE_NOOP("CCommandTable", "显示或隐藏播放时的同步预览"),
        QT_TRANSLATE_NOOP("CCommandTable", "同步预览"), true},
+      //: Waveform (menu item)
+      {ID_VIEW_WAVEFORM, "ID_VIEW_WAVEFORM", QT_TRANSLATE_NOOP("CCommandTable", "波形(&W)"), "",
+       //: Show or hide the song's waveform
+       QT_TRANSLATE_NOOP("CCommandTable", "显示或隐藏歌曲的波形"),
+       //: Waveform
+       QT_TRANSLATE_NOOP("CCommandTable", "波形"), true},
       {ID_TAG_REACTION_OFFSET, "ID_TAG_REACTION_OFFSET",
        QT_TRANSLATE_NOOP("CCommandTable", "时间补偿(&O)..."), "",
        QT_TRANSLATE_NOOP("CCommandTable", "设置并校准按键的反应时间补偿"),

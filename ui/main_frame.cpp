@@ -33,6 +33,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "core/time_tag.h"
 #include "document/editor_bytes.h"
@@ -56,6 +58,7 @@
 #include "ui/ui_fonts.h"
 #include "ui/versetta_view.h"
 #include "ui/view_services.h"
+#include "ui/waveform_strip.h"
 
 // The icons live in a static library; the linker keeps them only when asked for by name.
 static void InitVersettaResources() { Q_INIT_RESOURCE(versetta); }
@@ -150,6 +153,8 @@ void CMainFrame::OnCreate() {
   auto* layout = new QVBoxLayout(client);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  CreateWaveformStrip(client);
+  layout->addWidget(m_wndWaveform);
   CreateSyncPreview(client);
   layout->addWidget(m_wndSyncPreview);
   layout->addWidget(m_pView, 1);
@@ -439,6 +444,7 @@ void CMainFrame::SetMediaNote(const QString& path) {
 }
 
 void CMainFrame::ShowPosition(std::uint32_t dwPos, std::uint32_t dwLen, bool bUpdateSlider) {
+  if (dwLen != 0 && m_wndWaveform != nullptr) m_wndWaveform->SetDurationMs(dwLen);
   if (bUpdateSlider) {
     // Unsigned 32-bit arithmetic as the position has always been shown; without a length
     // there is no fraction to show, so the thumb goes home.
@@ -496,6 +502,22 @@ constexpr SPreviewSize kPreviewSizes[] = {
     {ID_VIEW_PREVIEW_MEDIUM, "medium", 1.0},
     {ID_VIEW_PREVIEW_SMALL, "small", 0.75},
 };
+const char* const kWaveformKey = "View/Waveform";
+
+// The text lines of the blocks from a change's start to its end, which are the lines that
+// changed, as first and count; none when the change's start is no block any more.
+std::optional<std::pair<std::size_t, std::size_t>> ChangedLines(const QTextDocument& document,
+                                                                const CEditorBytes& bytes,
+                                                                int position, int added) {
+  const QTextBlock first = document.findBlock(position);
+  QTextBlock last = document.findBlock(position + added);
+  if (!last.isValid()) last = document.lastBlock();
+  if (!first.isValid()) return std::nullopt;
+  const int firstLine = bytes.LineOfBlock(first.blockNumber());
+  const int lastLine = bytes.LineOfBlock(last.blockNumber());
+  return std::pair(static_cast<std::size_t>(firstLine),
+                   static_cast<std::size_t>(lastLine - firstLine + 1));
+}
 
 }  // namespace
 
@@ -570,6 +592,61 @@ void CMainFrame::OnViewShortcuts() {
 void CMainFrame::ApplyShortcuts(const std::map<int, QList<QKeySequence>>& keys) {
   CShortcutSettings::Apply(*m_pCommands, keys);
   CShortcutSettings::Save(CShortcutSettings::Current(*m_pCommands));
+}
+
+void CMainFrame::CreateWaveformStrip(QWidget* client) {
+  m_wndWaveform = new CWaveformStrip(client);
+  CVersettaView* view = m_pView;
+  QTextDocument* document = view->document();
+  m_wndWaveform->SetTextSource([view] { return std::string_view(view->GetWindowText()); },
+                               [view](std::size_t line) { return view->Bytes().LineBytes(line); },
+                               [view] { return view->Bytes().Encoding(); });
+  connect(document, &QTextDocument::contentsChange, m_wndWaveform,
+          [this, document](int position, int /*removed*/, int added) {
+            const CEditorBytes& bytes = m_pView->Bytes();
+            if (const auto lines = ChangedLines(*document, bytes, position, added)) {
+              m_wndWaveform->LinesChanged(lines->first, lines->second, bytes.LineCount());
+            } else {
+              m_wndWaveform->MarkTextChanged();
+            }
+          });
+  const auto showCaretLine = [this, view] {
+    m_wndWaveform->SetCaretLine(static_cast<std::size_t>(
+        std::max(0, view->Bytes().LineOfBlock(view->textCursor().blockNumber()))));
+  };
+  connect(view, &QPlainTextEdit::cursorPositionChanged, m_wndWaveform, showCaretLine);
+  showCaretLine();
+  connect(view, &CVersettaView::positionShown, m_wndWaveform,
+          [this](std::uint32_t positionMs) { m_wndWaveform->ShowPosition(positionMs); });
+  CPlaybackController& playback = view->Playback();
+  connect(&playback, &CPlaybackController::PlayStateChanged, m_wndWaveform,
+          [this, &playback](int state) {
+            m_wndWaveform->SetPlaying(state == CPlaybackController::Playing);
+            if (state == CPlaybackController::Stopped) {
+              m_wndWaveform->ShowPosition(playback.NextStartMs());
+            }
+          });
+  connect(m_wndWaveform, &CWaveformStrip::seekRequested, &playback, [&playback](std::int64_t ms) {
+    playback.SeekTo(static_cast<std::uint32_t>(std::clamp<std::int64_t>(ms, 0, UINT32_MAX)));
+  });
+  connect(m_wndWaveform, &CWaveformStrip::markDragged, view,
+          [view](std::size_t line, std::size_t offset, std::int64_t ms) {
+            view->RetimeTag(line, offset, ms);
+          });
+  // Another song's picture is none of this one's.
+  connect(view, &CVersettaView::mediaSelected, m_wndWaveform, &CWaveformStrip::Clear);
+  // A double-click plays the line as Shift+F4 does.
+  connect(view, &CVersettaView::lineDoubleClicked, Action(ID_PLAY_FROM_LINE), &QAction::trigger);
+  const bool shown = QSettings().value(QString::fromLatin1(kWaveformKey), true).toBool();
+  m_wndWaveform->setVisible(shown);
+  Action(ID_VIEW_WAVEFORM)->setChecked(shown);
+}
+
+void CMainFrame::OnViewWaveform() {
+  const bool shown = m_wndWaveform->isHidden();
+  m_wndWaveform->setHidden(!shown);
+  Action(ID_VIEW_WAVEFORM)->setChecked(shown);
+  QSettings().setValue(QString::fromLatin1(kWaveformKey), shown);
 }
 
 void CMainFrame::OnViewSyncPreview() {

@@ -23,6 +23,7 @@ class CSliderRouter;
 class CSliderToolBar;
 class CStatusIndicators;
 class CSyncPreview;
+class CWaveformStrip;
 class CTextViewerDlg;
 class CVersettaDoc;
 class CVersettaView;
@@ -88,6 +89,8 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   void OnViewShortcuts();
   // Gives the commands in `keys` those keys, and keeps them for the next start.
   void ApplyShortcuts(const std::map<int, QList<QKeySequence>>& keys);
+  // 查看 › 波形; the choice is kept in the settings.
+  void OnViewWaveform();
   // Opens the text file `path` with the desktop's program for text files, or in a window of
   // its own where there is none.
   void ShowUsageTips(const QString& path);
@@ -107,6 +110,7 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   QFont m_fontClock;
   CHeaderBar* m_wndHeaderBar = nullptr;
   CSyncPreview* m_wndSyncPreview = nullptr;
+  CWaveformStrip* m_wndWaveform = nullptr;
   QLabel* m_wndReactionOffset = nullptr;
 
  signals:
@@ -126,6 +130,7 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   void ConnectMenus();
   void CreateSyncPreview(QWidget* client);
   void ShowPreviewSize(int id);
+  void CreateWaveformStrip(QWidget* client);
   void OnMenuClosed();
   // Size, place, toolbars and status bar as the last run left them; the first start fits
   // the screen.

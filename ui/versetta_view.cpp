@@ -44,6 +44,7 @@
 #include "core/tag_edit.h"
 #include "core/tag_nudge.h"
 #include "core/tag_replace.h"
+#include "core/tag_retime.h"
 #include "core/tag_rewrite.h"
 #include "core/time_tag.h"
 #include "document/editor_bytes.h"
@@ -801,6 +802,29 @@ void CVersettaView::ApplyUndoableTagEdits(const std::vector<TagEdit>& edits) {
                       CEditorBytes::TypedFormat(cursor.charFormat()));
   }
   cursor.endEditBlock();
+bool CVersettaView::RetimeTag(std::size_t line, std::size_t offset, std::int64_t ms) {
+  const int block = m_bytes.FirstBlockOfLine(static_cast<int>(line));
+  if (block < 0 || offset >= m_bytes.LineBytes(line).size()) return false;
+  const std::size_t lineStart =
+      m_bytes.IndexFromPosition(document()->findBlockByNumber(block).position());
+  std::string text = GetWindowText();
+  const std::optional<TagEdit> edit =
+      RetimeTimeTagAt(text, lineStart + offset, ms, m_pDocument->GetEncodingKind());
+  if (!edit || edit->inserted == edit->removed) return false;
+  const PendingPress before = StartTagPress();
+  RecordTagPress(before, *edit);
+  // Unlike a press this is the user's own edit of the text, which Ctrl+Z undoes in one step.
+  ApplyUndoableTagEdits({*edit});
+  FinishTagPress();
+  // A tag that gained a digit moves what follows it.
+  const auto moved = [&edit](std::size_t index) {
+    return index >= edit->begin + edit->removed.size()
+               ? index + edit->inserted.size() - edit->removed.size()
+               : index;
+  };
+  RestoreCarets(moved(before.insertion),
+                before.tagCaret ? std::optional(moved(*before.tagCaret)) : std::nullopt);
+  return true;
 }
 
 void CVersettaView::OnTagNudgeLater() { NudgeTag(100); }
@@ -928,6 +952,11 @@ void CVersettaView::PaintContinuationMarks(QPainter& painter) {
 void CVersettaView::mousePressEvent(QMouseEvent* event) {
   ResetTagCaret();
   QPlainTextEdit::mousePressEvent(event);
+}
+
+void CVersettaView::mouseDoubleClickEvent(QMouseEvent* event) {
+  QPlainTextEdit::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton) emit lineDoubleClicked();
 }
 
 void CVersettaView::OnTagPrecise() { m_pDocument->SetPrecise(!m_pDocument->IsPrecise()); }

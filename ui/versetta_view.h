@@ -130,6 +130,10 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   // The outline and onsets of the chosen audio file, decoded by the probe once the file has
   // passed its examination.
   CAudioAnalysis& Analysis() const { return *m_pAnalysis; }
+  // Rewrites the tag `offset` bytes into text line `line` to `ms`, in its own format, as one
+  // step that Ctrl+Z undoes and that F9 takes back like a press. False when no tag stands
+  // there (the text changed meanwhile) or the time written stays the same.
+  bool RetimeTag(std::size_t line, std::size_t offset, std::int64_t ms);
 
   // 字体...: the font chooser for the editor's font, kept in the settings.
   void OnEditFont();
@@ -173,12 +177,15 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   // Playback showed this position, at each poll and while the slider is dragged.
   void positionShown(std::uint32_t positionMs);
   void autoSnapToOnsetsChanged(bool on);
+  // The user double-clicked in the lyrics; the caret is where the click was.
+  void lineDoubleClicked();
 
  protected:
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   void insertFromMimeData(const QMimeData* source) override;

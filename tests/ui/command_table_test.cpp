@@ -110,6 +110,7 @@ TEST_F(CommandTableTest, MenuTreeHasEveryItemWithItsTextInOrder) {
        {{ID_VIEW_TOOLBAR, "工具栏(&T)"},
         {ID_VIEW_STATUS_BAR, "状态栏(&S)"},
         {ID_VIEW_PREVIEW_MENU, "同步预览(&Y)"},
+        {ID_VIEW_WAVEFORM, "波形(&W)"},
         {ID_SEPARATOR, ""},
         {ID_VIEW_ZOOM_IN, "放大(&I)\tCtrl+="},
         {ID_VIEW_ZOOM_OUT, "缩小(&O)\tCtrl+-"},
