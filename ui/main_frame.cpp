@@ -622,6 +622,7 @@ void CMainFrame::CreateWaveformStrip(QWidget* client) {
   connect(&playback, &CPlaybackController::PlayStateChanged, m_wndWaveform,
           [this, &playback](int state) {
             m_wndWaveform->SetPlaying(state == CPlaybackController::Playing);
+            if (playback.GetLength() != 0) m_wndWaveform->SetDurationMs(playback.GetLength());
             if (state == CPlaybackController::Stopped) {
               m_wndWaveform->ShowPosition(playback.NextStartMs());
             }

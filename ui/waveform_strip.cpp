@@ -179,9 +179,8 @@ void CWaveformStrip::ShowPosition(std::int64_t ms) {
   const std::int64_t end = m_nStartMs + m_nSpanMs;
   if (m_bFollow && !IsDragging() && (ms < m_nStartMs || ms >= end)) {
     // Reaching the right edge turns one page; a jump elsewhere puts the head near the left.
-    const std::int64_t start = ms >= end && ms < end + m_nSpanMs
-                                   ? end
-                                   : ms - m_nSpanMs / kLeadShare;
+    const std::int64_t start =
+        ms >= end && ms < end + m_nSpanMs ? end : ms - m_nSpanMs / kLeadShare;
     SetWindow(start, m_nSpanMs);
     if (HeadX()) return;
   }
@@ -260,19 +259,18 @@ QSize CWaveformStrip::minimumSizeHint() const { return {0, kHeight}; }
 
 void CWaveformStrip::DrawWaveform(QPainter& painter) {
   const int w = width();
-  const std::vector<CWaveformPeaks::Peak> columns =
-      m_peaks->Columns(static_cast<double>(m_nStartMs),
-                       static_cast<double>(m_nStartMs + m_nSpanMs), w);
+  const std::vector<CWaveformPeaks::Peak> columns = m_peaks->Columns(
+      static_cast<double>(m_nStartMs), static_cast<double>(m_nStartMs + m_nSpanMs), w);
   const int middle = (height() - kOnsetBand) / 2;
   const double amplitude = middle - 2;
   std::vector<QLine> lines;
   lines.reserve(columns.size());
   for (int x = 0; x < static_cast<int>(columns.size()); ++x) {
     const CWaveformPeaks::Peak& peak = columns[static_cast<std::size_t>(x)];
-    const int top = middle - static_cast<int>(std::lround(std::clamp(peak.high, -1.0F, 1.0F) *
-                                                          amplitude));
-    const int bottom = middle - static_cast<int>(std::lround(std::clamp(peak.low, -1.0F, 1.0F) *
-                                                             amplitude));
+    const int top =
+        middle - static_cast<int>(std::lround(std::clamp(peak.high, -1.0F, 1.0F) * amplitude));
+    const int bottom =
+        middle - static_cast<int>(std::lround(std::clamp(peak.low, -1.0F, 1.0F) * amplitude));
     lines.emplace_back(x, std::min(top, bottom), x, std::max(top, bottom));
   }
   painter.setPen(kWaveColour);
@@ -419,7 +417,8 @@ void CWaveformStrip::paintEvent(QPaintEvent* event) {
     const QString time = Clock(TimeAtX(m_drag->x));
     const QFontMetrics metrics(font());
     const int textWidth = metrics.horizontalAdvance(time) + 6;
-    const int left = m_drag->x + textWidth + 4 < width() ? m_drag->x + 4 : m_drag->x - textWidth - 2;
+    const int left =
+        m_drag->x + textWidth + 4 < width() ? m_drag->x + 4 : m_drag->x - textWidth - 2;
     const QRect box(left, height() / 2 - metrics.height() / 2, textWidth, metrics.height());
     painter.fillRect(box, highlight);
     painter.setPen(palette().color(QPalette::HighlightedText));
@@ -450,10 +449,8 @@ std::optional<CTimeTagMarks::Mark> CWaveformStrip::MarkNear(int x) {
     const int distance = std::abs(XOfTime(mark.timeMs) - x);
     // Of marks on the same column the caret's line wins, then a line's start.
     const bool caret = m_nCaretLine && mark.line == *m_nCaretLine;
-    const bool better =
-        distance < best ||
-        (distance == best && nearest &&
-         (caret && nearest->line != *m_nCaretLine));
+    const bool better = distance < best ||
+                        (distance == best && nearest && (caret && nearest->line != *m_nCaretLine));
     if (distance <= kGrabPixels && better) {
       best = distance;
       nearest = mark;

@@ -34,9 +34,7 @@ TEST(TimeTagMarksTest, ReadsEveryTagOfALineAndWhichStartIt) {
       {"blanks and other groups in front still start it",
        "  [ar:x][00:03.00]x",
        {{3000, 0, 8, true}}},
-      {"a stray bracket is text",
-       "[x[00:04.00]y",
-       {{4000, 0, 2, false}}},
+      {"a stray bracket is text", "[x[00:04.00]y", {{4000, 0, 2, false}}},
       {"not time tags", "[offset:+250][length:03:25] no tags", {}},
       {"GBK: a second byte that looks like a bracket is no tag",
        // 0x81 0x5B is one double-byte character whose second byte is "[".
@@ -59,7 +57,8 @@ TEST(TimeTagMarksTest, ReadsEveryTagOfALineAndWhichStartIt) {
 
 TEST(TimeTagMarksTest, FindsTheMarksOfATimeWindow) {
   const CTimeTagMarks marks(
-      "[00:01.00]a\r\n[00:02.00]b\r\n[00:03.00]c[00:03.50]\r\n\r\n[00:05.00]e", TextEncodingKind::Gbk);
+      "[00:01.00]a\r\n[00:02.00]b\r\n[00:03.00]c[00:03.50]\r\n\r\n[00:05.00]e",
+      TextEncodingKind::Gbk);
   ASSERT_EQ(marks.LineCount(), 5U);
   const auto times = [&](std::int64_t from, std::int64_t to) {
     std::vector<std::uint32_t> found;
@@ -143,12 +142,10 @@ TEST(RetimeTimeTagAtTest, RewritesTheTagInItsOwnFormat) {
       {"hours kept", "[0:00:01.00]", 0, 3723450, "[1:02:03.45]"},
       {"word tag keeps its angle brackets", "a<00:01.00>b", 1, 2500, "a<00:02.50>b"},
       {"below zero is zero", "[00:01.00]", 0, -300, "[00:00.00]"},
-      {"minutes count past an hour without an hours field", "[00:01.00]", 0, 3723450,
-       "[62:03.45]"},
+      {"minutes count past an hour without an hours field", "[00:01.00]", 0, 3723450, "[62:03.45]"},
       {"no tag there", "[00:01.00]x", 3, 1000, std::nullopt},
       {"past the end", "[00:01.00]", 10, 1000, std::nullopt},
-      {"GBK: inside a double-byte character", std::string("\x81[00:01.00]"), 1, 2000,
-       std::nullopt},
+      {"GBK: inside a double-byte character", std::string("\x81[00:01.00]"), 1, 2000, std::nullopt},
   };
   for (const RetimeRow& row : rows) {
     SCOPED_TRACE(row.name);
