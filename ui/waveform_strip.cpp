@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLine>
 #include <QMouseEvent>
@@ -330,8 +331,16 @@ void CWaveformStrip::DrawMarks(QPainter& painter) {
   startColour.setAlpha(150);
   QColor tickColour = text;
   tickColour.setAlpha(110);
-  painter.setPen(startColour);
-  painter.drawLines(lineStarts.data(), static_cast<int>(lineStarts.size()));
+  // One row holding every line's column, stretched to the full height in one draw: a blended
+  // full-height line drawn on its own costs the raster engine a hand-off to its fill threads,
+  // which for a whole song's lines took tens of milliseconds a frame.
+  QImage row(std::max(1, width()), 1, QImage::Format_ARGB32_Premultiplied);
+  row.fill(Qt::transparent);
+  const QRgb premultiplied = qPremultiply(startColour.rgba());
+  for (const QLine& line : lineStarts) {
+    if (line.x1() >= 0 && line.x1() < row.width()) row.setPixel(line.x1(), 0, premultiplied);
+  }
+  if (!lineStarts.empty()) painter.drawImage(QRect(0, 0, row.width(), h), row);
   painter.setPen(tickColour);
   painter.drawLines(ticks.data(), static_cast<int>(ticks.size()));
   QFont small = font();

@@ -4,8 +4,8 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QTextBlock>
 #include <QTest>
+#include <QTextBlock>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -86,14 +86,14 @@ class WaveformStripTest : public AppFixture {
   }
   std::int64_t TimeAt(int x) const {
     const auto [start, end] = Window();
-    return start + std::llround(static_cast<double>(x) * static_cast<double>(end - start) /
-                                strip->width());
+    return start +
+           std::llround(static_cast<double>(x) * static_cast<double>(end - start) / strip->width());
   }
   QPoint At(std::int64_t ms) const { return {XOf(ms), strip->height() / 2}; }
 
   void Wheel(int notches, Qt::KeyboardModifiers modifiers, QPoint at = {10, 10}) {
-    QWheelEvent event(at, strip->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
-                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QWheelEvent event(at, strip->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
     QApplication::sendEvent(strip, &event);
   }
 
@@ -214,8 +214,7 @@ TEST_F(WaveformStripTest, ADraggedMarkRetimesItsTagInItsOwnFormatAndF9OrUndoTake
       {"a line's start", "[00:01.00]one\r\n[00:03.00]two", 3000, "{}two", 6200, 2},
       {"milliseconds", "[00:01.00]one\r\n[00:03.000]two", 3000, "{}two", 6200, 3},
       {"tenths", "[00:01.0]one\r\n[00:03.0]two", 3000, "{}two", 6200, 1},
-      {"a precise tag inside a line", "[00:01.00]o[00:02.00]ne", 2000, "[00:01.00]o{}ne", 4400,
-       2},
+      {"a precise tag inside a line", "[00:01.00]o[00:02.00]ne", 2000, "[00:01.00]o{}ne", 4400, 2},
       {"a word tag", "[00:01.00]one <00:04.00>two", 4000, "[00:01.00]one {}two", 8300, 2, true},
   };
   for (const DragCase& c : cases) {
