@@ -294,6 +294,10 @@ void CWaveformStrip::DrawLineLabel(QPainter& painter, const CTimeTagMarks::Mark&
   const QFontMetrics metrics(painter.font());
   const QString shown = metrics.elidedText(text, Qt::ElideRight, room - 6);
   if (shown.isEmpty() || shown == QStringLiteral("\u2026")) return;
+  // A veil of the background under the text keeps it readable over a loud passage.
+  QColor veil = palette().color(QPalette::Base);
+  veil.setAlpha(170);
+  painter.fillRect(QRect(x + 2, 2, metrics.horizontalAdvance(shown) + 2, metrics.height()), veil);
   painter.drawText(x + 3, 2 + metrics.ascent(), shown);
 }
 
@@ -360,7 +364,14 @@ void CWaveformStrip::DrawMarks(QPainter& painter) {
     if (mark->lineStart) {
       painter.fillRect(QRect(x, 0, 2, h), highlight);
       painter.setPen(highlight);
-      DrawLineLabel(painter, *mark, x + 1, width() - x);
+      // Its text too stops before the next line's mark.
+      const auto next =
+          std::upper_bound(labelled.begin(), labelled.end(), x,
+                           [](int at, const std::pair<int, const CTimeTagMarks::Mark*>& other) {
+                             return at < other.first;
+                           });
+      const int room = (next != labelled.end() ? next->first : width()) - x;
+      if (room >= kLeastLabelRoom) DrawLineLabel(painter, *mark, x + 1, room);
     } else {
       painter.fillRect(QRect(x, tickBottom - kTickLength - 4, 2, kTickLength + 4), highlight);
     }
