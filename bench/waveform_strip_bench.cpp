@@ -3,6 +3,8 @@
 // song tagged character by character. BM_StripFrame/3600 is the whole song in one window;
 // BM_StripFrame/10 the default ten seconds. BM_FilledFrame, only filling the same image, is
 // the reference of the same run. Goal: the whole song under 4 ms.
+// BM_MarksEdit is what an edit of one line costs the strip's marks of a 100,000-line text, against
+// BM_TimingIndexEdit, the same edit in the synchronised preview's index.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -16,7 +18,10 @@
 #include <vector>
 
 #include "bench/generated_song.h"
+#include "core/lyrics_timing_index.h"
 #include "core/text_lines.h"
+#include "core/time_tag.h"
+#include "core/time_tag_marks.h"
 #include "ui/waveform_strip.h"
 
 namespace {
@@ -85,12 +90,42 @@ void BM_FilledFrame(benchmark::State& state) {
   QImage image(strip->size(), QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
     QPainter painter(&image);
-    painter.fillRect(image.rect(), strip->palette().color(QPalette::Base));
+    painter.fillRect(image.rect(), strip->palette().color(QPalette::AlternateBase));
     painter.end();
     benchmark::DoNotOptimize(image.constBits());
   }
 }
 BENCHMARK(BM_FilledFrame)->Unit(benchmark::kMillisecond);
+
+constexpr std::size_t kLongTextLines = 100000;
+
+std::string LongText() {
+  std::string text;
+  for (std::size_t line = 0; line < kLongTextLines; ++line) {
+    text += FormatTimeTag(static_cast<std::uint32_t>(line * 2000));
+    text += "\xB5\xDA\xD0\xD0\xB5\xC4\xB8\xE8\xB4\xCA\r\n";
+  }
+  return text;
+}
+
+// A line in the middle is retimed, back and forth.
+template <typename Index>
+void EditOneLine(benchmark::State& state) {
+  const std::string text = LongText();
+  Index index(text, TextEncodingKind::Gbk);
+  const std::string lines[2] = {"[00:01.00]\xB5\xDA", "[00:02.00]\xB5\xDA"};
+  std::size_t turn = 0;
+  for (auto _ : state) {
+    index.ReplaceLines(kLongTextLines / 2, 1, {lines[turn++ % 2]});
+    benchmark::DoNotOptimize(&index);
+  }
+}
+
+void BM_MarksEdit(benchmark::State& state) { EditOneLine<CTimeTagMarks>(state); }
+BENCHMARK(BM_MarksEdit)->Unit(benchmark::kMicrosecond);
+
+void BM_TimingIndexEdit(benchmark::State& state) { EditOneLine<CLyricsTimingIndex>(state); }
+BENCHMARK(BM_TimingIndexEdit)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

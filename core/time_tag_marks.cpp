@@ -102,6 +102,15 @@ void CTimeTagMarks::ReplaceLines(std::size_t first, std::size_t removed,
     AppendLine(added[i], first + i, m_encoding, fresh);
   }
   std::sort(fresh.begin(), fresh.end(), EarlierMark);
+  // An edit of a line or two brings a few marks: each goes to its place, which moves the marks
+  // behind it once, where a merge would copy all of them into a buffer and back.
+  constexpr std::size_t kFewEnoughToInsert = 16;
+  if (fresh.size() <= kFewEnoughToInsert) {
+    for (const Mark& mark : fresh) {
+      m_marks.insert(std::upper_bound(m_marks.begin(), m_marks.end(), mark, EarlierMark), mark);
+    }
+    return;
+  }
   const auto middle = static_cast<std::ptrdiff_t>(m_marks.size());
   m_marks.insert(m_marks.end(), fresh.begin(), fresh.end());
   std::inplace_merge(m_marks.begin(), m_marks.begin() + middle, m_marks.end(), EarlierMark);

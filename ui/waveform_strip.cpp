@@ -295,7 +295,7 @@ void CWaveformStrip::DrawLineLabel(QPainter& painter, const CTimeTagMarks::Mark&
   const QString shown = metrics.elidedText(text, Qt::ElideRight, room - 6);
   if (shown.isEmpty() || shown == QStringLiteral("\u2026")) return;
   // A veil of the background under the text keeps it readable over a loud passage.
-  QColor veil = palette().color(QPalette::Base);
+  QColor veil = palette().color(QPalette::AlternateBase);
   veil.setAlpha(170);
   painter.fillRect(QRect(x + 2, 2, metrics.horizontalAdvance(shown) + 2, metrics.height()), veil);
   painter.drawText(x + 3, 2 + metrics.ascent(), shown);
@@ -381,7 +381,8 @@ void CWaveformStrip::DrawMarks(QPainter& painter) {
 void CWaveformStrip::DrawPicture(QPainter& painter) {
   const int w = width();
   const int h = height();
-  painter.fillRect(QRect(0, 0, w, h), palette().color(QPalette::Base));
+  // Set off from the editor's white below it.
+  painter.fillRect(QRect(0, 0, w, h), palette().color(QPalette::AlternateBase));
   if (m_peaks && !m_peaks->IsEmpty()) DrawWaveform(painter);
   if (m_onsets && !m_onsets->IsEmpty()) {
     std::vector<QLine> ticks;

@@ -339,7 +339,7 @@ TEST_F(WaveformStripTest, DrawsTheWaveformPerColumnAndSaysWhenThereIsNone) {
   strip->SetOnsets(std::make_shared<const COnsetList>(std::vector<std::int64_t>{2000}));
   EXPECT_EQ(strip->Message(), QString());
   const QImage image = strip->grab().toImage();
-  const QColor background = strip->palette().color(QPalette::Base);
+  const QColor background = strip->palette().color(QPalette::AlternateBase);
   const int nearTop = strip->height() / 8;
   EXPECT_NE(image.pixelColor(XOf(2500), nearTop), background);
   EXPECT_EQ(image.pixelColor(XOf(7000), nearTop), background);

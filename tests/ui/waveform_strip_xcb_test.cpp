@@ -26,8 +26,7 @@ void XDoTool(const QStringList& arguments) {
 }
 
 void MoveTo(const QPoint& global) {
-  XDoTool({QStringLiteral("mousemove"), QString::number(global.x()),
-           QString::number(global.y())});
+  XDoTool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
 }
 
 class WaveformStripOnX11 : public AppFixture {};
@@ -37,8 +36,8 @@ TEST_F(WaveformStripOnX11, EscDuringAMouseDragCancelsItAndALetGoRetimesTheTag) {
   doc->SetLyrics("[00:01.00]one\r\n[00:03.00]two");
   frame->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-  XDoTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
-           QString::number(frame->winId())});
+  XDoTool(
+      {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(frame->winId())});
   view->setFocus();
   QApplication::processEvents();
   auto* strip = frame->findChild<CWaveformStrip*>();
