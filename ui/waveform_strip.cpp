@@ -124,8 +124,12 @@ void CWaveformStrip::SetDurationMs(std::int64_t ms) {
 std::int64_t CWaveformStrip::EndLimitMs() {
   std::int64_t limit = std::max(m_nDurationMs, kDefaultSpanMs);
   if (m_peaks) limit = std::max(limit, m_peaks->DurationMs());
-  const CTimeTagMarks& marks = Marks();
-  if (!marks.Marks().empty()) limit = std::max<std::int64_t>(limit, marks.Marks().back().timeMs);
+  // Without a song's length the tags say how far there is to go; with one, a stray tag far
+  // past its end does not make "the whole song" days long.
+  if (m_nDurationMs == 0 && !m_peaks) {
+    const CTimeTagMarks& marks = Marks();
+    if (!marks.Marks().empty()) limit = std::max<std::int64_t>(limit, marks.Marks().back().timeMs);
+  }
   if (m_nHeadMs) limit = std::max(limit, *m_nHeadMs);
   return limit;
 }
@@ -176,6 +180,8 @@ void CWaveformStrip::SetPlaying(bool playing) {
 void CWaveformStrip::ShowPosition(std::int64_t ms) {
   const std::optional<int> oldX = HeadX();
   m_nHeadMs = std::max<std::int64_t>(ms, 0);
+  // Hidden, the strip only keeps the head; it catches up with it when shown.
+  if (isHidden()) return;
   if (HeadX()) m_bFollow = true;
   const std::int64_t end = m_nStartMs + m_nSpanMs;
   if (m_bFollow && !IsDragging() && (ms < m_nStartMs || ms >= end)) {
@@ -454,6 +460,7 @@ void CWaveformStrip::resizeEvent(QResizeEvent* event) {
 
 void CWaveformStrip::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  if (m_nHeadMs) ShowPosition(*m_nHeadMs);
   Invalidate();
 }
 

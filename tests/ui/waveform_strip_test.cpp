@@ -296,6 +296,17 @@ TEST_F(WaveformStripTest, PagesAlongWithTheHeadWhilePlayingAndRepaintsOnlyTheHea
   EXPECT_GT(scrolled.first, 5050 + 10000);
   PollAt(5200);
   EXPECT_EQ(Window(), scrolled);
+
+  // Hidden while the head plays on, and shown again once playing starts anew, the strip
+  // catches up with it.
+  frame->Action(ID_VIEW_WAVEFORM)->trigger();
+  frame->Action(ID_PLAY_PAUSE)->trigger();
+  frame->Action(ID_PLAY_PLAY)->trigger();
+  PollAt(45000);
+  frame->Action(ID_VIEW_WAVEFORM)->trigger();
+  QApplication::processEvents();
+  EXPECT_LE(Window().first, 45000);
+  EXPECT_GT(Window().second, 45000);
 }
 
 TEST_F(WaveformStripTest, TheWheelScrollsAndCtrlWheelZoomsFromOneSecondToTheWholeSong) {
