@@ -635,7 +635,12 @@ void CMainFrame::CreateWaveformStrip(QWidget* client) {
             view->RetimeTag(line, offset, ms);
           });
   // Another song's picture is none of this one's.
-  connect(view, &CVersettaView::mediaSelected, m_wndWaveform, &CWaveformStrip::Clear);
+  connect(view, &CVersettaView::mediaSelected, m_wndWaveform, [this](const QString& path) {
+    m_wndWaveform->Clear();
+    m_wndWaveform->SetMediaChosen(!path.isEmpty());
+    // The new file's length, if known, follows on the clock.
+    m_wndWaveform->SetDurationMs(0);
+  });
   // A double-click plays the line as Shift+F4 does.
   connect(view, &CVersettaView::lineDoubleClicked, Action(ID_PLAY_FROM_LINE), &QAction::trigger);
   const bool shown = QSettings().value(QString::fromLatin1(kWaveformKey), true).toBool();

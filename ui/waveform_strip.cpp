@@ -246,6 +246,12 @@ void CWaveformStrip::Clear() {
   Invalidate();
 }
 
+void CWaveformStrip::SetMediaChosen(bool chosen) {
+  if (chosen == m_bMediaChosen) return;
+  m_bMediaChosen = chosen;
+  Invalidate();
+}
+
 QString CWaveformStrip::Message() const {
   if (!m_strFailure.isEmpty()) {
     //: The waveform could not be read: %1
@@ -256,7 +262,7 @@ QString CWaveformStrip::Message() const {
     return tr("正在读取波形… %1%").arg(qRound(*m_progress * 100));
   }
   //: No audio
-  if (!m_peaks) return tr("没有音频");
+  if (!m_peaks && !m_bMediaChosen) return tr("没有音频");
   return {};
 }
 

@@ -94,6 +94,9 @@ class CWaveformStrip : public QWidget {
   void SetFailure(const QString& message);
   // No audio: the waveform, onsets, progress and message go.
   void Clear();
+  // An audio file was chosen (or the choice cleared): without its peaks yet the strip says
+  // nothing rather than that there is no audio.
+  void SetMediaChosen(bool chosen);
 
  signals:
   // A click at this time of the song.
@@ -146,6 +149,7 @@ class CWaveformStrip : public QWidget {
   std::shared_ptr<const COnsetList> m_onsets;
   std::optional<double> m_progress;
   QString m_strFailure;
+  bool m_bMediaChosen = false;
 
   std::int64_t m_nStartMs = 0;
   std::int64_t m_nSpanMs = kDefaultSpanMs;

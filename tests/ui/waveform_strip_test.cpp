@@ -334,6 +334,8 @@ TEST_F(WaveformStripTest, TheWheelScrollsAndCtrlWheelZoomsFromOneSecondToTheWhol
 
 TEST_F(WaveformStripTest, DrawsTheWaveformPerColumnAndSaysWhenThereIsNone) {
   EXPECT_EQ(strip->Message(), QStringLiteral("没有音频"));
+  strip->SetMediaChosen(true);
+  EXPECT_EQ(strip->Message(), QString());
   strip->SetProgress(0.42);
   EXPECT_TRUE(strip->Message().contains(QStringLiteral("42%"))) << strip->Message().toStdString();
   strip->SetFailure(QStringLiteral("Could not determine type of stream."));
