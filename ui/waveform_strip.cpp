@@ -72,6 +72,8 @@ void CWaveformStrip::SetTextSource(std::function<std::string_view()> readText,
 }
 
 void CWaveformStrip::MarkTextChanged() {
+  // The mark held may stand elsewhere now, or be gone.
+  EndDrag();
   m_bStale = true;
   Invalidate();
 }
@@ -89,6 +91,7 @@ void CWaveformStrip::LinesChanged(std::size_t first, std::size_t count, std::siz
     MarkTextChanged();
     return;
   }
+  EndDrag();
   std::vector<std::string> lines;
   lines.reserve(count);
   for (std::size_t i = 0; i < count; ++i) lines.push_back(m_readLine(first + i));

@@ -249,6 +249,18 @@ TEST_F(WaveformStripTest, EscDuringADragCancelsItAndAClickOnAMarkOnlySeeks) {
   QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, At(6000));
   EXPECT_EQ(view->GetWindowText(), before);
 
+  // An edit during the drag (a press of F1 while playing, say) may move the mark's tag: the
+  // drag goes, and letting go changes nothing.
+  Drag(At(3000), At(6000), false);
+  ASSERT_TRUE(strip->IsDragging());
+  view->SetSel(0, 0);
+  QTest::keyClicks(view, "x");
+  EXPECT_FALSE(strip->IsDragging());
+  const std::string edited = view->GetWindowText();
+  QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, At(6000));
+  EXPECT_EQ(view->GetWindowText(), edited);
+  frame->Action(ID_EDIT_UNDO)->trigger();
+
   // A press on a mark that does not move is a click.
   QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, At(3000));
   EXPECT_EQ(view->GetWindowText(), before);
