@@ -366,6 +366,19 @@ void CWaveformStrip::DrawMarks(QPainter& painter) {
   small.setPointSizeF(font().pointSizeF() * 0.9);
   painter.setFont(small);
   painter.setPen(text);
+  // The line that began before the window and is still being sung at its left edge, so that a
+  // page turned in the middle of a line says which line it is. Only a few marks back are
+  // looked at: a line longer than that has its own marks in sight anyway.
+  constexpr std::size_t kMarksLookedBack = 64;
+  const std::vector<CTimeTagMarks::Mark>& all = m_marks.Marks();
+  const auto firstShown = static_cast<std::size_t>(marks.data() - all.data());
+  for (std::size_t i = firstShown; i > 0 && firstShown - i < kMarksLookedBack; --i) {
+    const CTimeTagMarks::Mark& before = all[i - 1];
+    if (!before.lineStart) continue;
+    const int room = labelled.empty() ? width() : labelled.front().first;
+    if (room >= kLeastLabelRoom) DrawLineLabel(painter, before, -2, room + 2);
+    break;
+  }
   // A label is cut off before the next line's mark, and left out where no room is left.
   for (std::size_t i = 0; i < labelled.size(); ++i) {
     const int x = labelled[i].first;
