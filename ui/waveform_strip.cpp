@@ -105,6 +105,7 @@ void CWaveformStrip::RebuildIfStale() {
   if (!m_bStale && encoding == m_marks.Encoding()) return;
   m_bStale = false;
   m_marks = CTimeTagMarks(m_readText ? m_readText() : std::string_view(), encoding);
+  ++m_nMarksBuilds;
 }
 
 const CTimeTagMarks& CWaveformStrip::Marks() {

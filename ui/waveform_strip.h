@@ -74,7 +74,9 @@ class CWaveformStrip : public QWidget {
   bool IsDragging() const { return m_drag.has_value() && m_drag->moved; }
   std::optional<std::int64_t> HeadMs() const { return m_nHeadMs; }
   QString Message() const;
-  // How often the whole picture was drawn again, and how often a repaint was asked for.
+  // How often the whole text was read for its marks, how often the whole picture was drawn
+  // again, and how often a repaint was asked for.
+  int MarksBuilds() const { return m_nMarksBuilds; }
   int PictureRenders() const { return m_nPictureRenders; }
   int RepaintRequests() const { return m_nRepaintRequests; }
 
@@ -164,6 +166,7 @@ class CWaveformStrip : public QWidget {
 
   QPixmap m_picture;
   bool m_bPictureStale = true;
+  int m_nMarksBuilds = 0;
   int m_nPictureRenders = 0;
   int m_nRepaintRequests = 0;
 };

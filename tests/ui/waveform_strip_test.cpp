@@ -373,6 +373,24 @@ TEST_F(WaveformStripTest, DrawsTheWaveformPerColumnAndSaysWhenThereIsNone) {
   EXPECT_EQ(image.pixelColor(XOf(4000), strip->height() - 3), background);
 }
 
+TEST_F(WaveformStripTest, ALongTextIsReadOnceAndThenOnlyTheLinesEditsChange) {
+  std::string text;
+  for (int line = 0; line < 100000; ++line) {
+    text += "[" + std::to_string(10 + line / 6000) + ":" + std::to_string(10 + line / 100 % 50) +
+            ".00]line\r\n";
+  }
+  SetText(text);
+  ASSERT_EQ(strip->Marks().Marks().size(), 100000U);
+  const int builds = strip->MarksBuilds();
+  view->SetSel(50000 * 16, 50000 * 16);
+  QTest::keyClicks(view, "[00:01.00]");
+  frame->Action(ID_TAG_ADD)->trigger();
+  for (std::uint32_t ms = 0; ms < 30000; ms += 1000) strip->ShowPosition(ms);
+  QApplication::processEvents();
+  EXPECT_EQ(strip->MarksBuilds(), builds);
+  EXPECT_EQ(strip->Marks().Between(1000, 1001).size(), 1U);
+}
+
 TEST_F(WaveformStripTest, EditsKeepTheMarksAsAFreshReadOfTheText) {
   SetText("[00:01.00]a\r\n[00:02.00]b\r\n[00:03.00]c");
   const auto expectFresh = [this] {
