@@ -1,5 +1,6 @@
 #include "ui/main_frame.h"
 
+#include "audio/audio_analysis.h"
 #include "audio/playback_controller.h"
 #include "ui/audio_lyrics_commands.h"
 #include "ui/slider_router.h"
@@ -641,6 +642,19 @@ void CMainFrame::CreateWaveformStrip(QWidget* client) {
     // The new file's length, if known, follows on the clock.
     m_wndWaveform->SetDurationMs(0);
   });
+  // The chosen song's outline, decoded in the probe once the file has passed its examination.
+  CAudioAnalysis& analysis = view->Analysis();
+  connect(&analysis, &CAudioAnalysis::analysisProgress, m_wndWaveform,
+          &CWaveformStrip::SetProgress);
+  connect(&analysis, &CAudioAnalysis::analysisReady, m_wndWaveform,
+          [this](const QString& /*path*/, const CAudioAnalysis::SResult& result) {
+            m_wndWaveform->SetPeaks(result.peaks);
+            m_wndWaveform->SetOnsets(result.onsets);
+          });
+  connect(&analysis, &CAudioAnalysis::analysisFailed, m_wndWaveform,
+          [this](const QString& /*path*/, const QString& reason) {
+            m_wndWaveform->SetFailure(reason);
+          });
   // A double-click plays the line as Shift+F4 does.
   connect(view, &CVersettaView::lineDoubleClicked, Action(ID_PLAY_FROM_LINE), &QAction::trigger);
   const bool shown = QSettings().value(QString::fromLatin1(kWaveformKey), true).toBool();

@@ -802,6 +802,8 @@ void CVersettaView::ApplyUndoableTagEdits(const std::vector<TagEdit>& edits) {
                       CEditorBytes::TypedFormat(cursor.charFormat()));
   }
   cursor.endEditBlock();
+}
+
 bool CVersettaView::RetimeTag(std::size_t line, std::size_t offset, std::int64_t ms) {
   const int block = m_bytes.FirstBlockOfLine(static_cast<int>(line));
   if (block < 0 || offset >= m_bytes.LineBytes(line).size()) return false;

@@ -215,7 +215,7 @@ void CWaveformStrip::Invalidate() {
 }
 
 void CWaveformStrip::SetProgress(double fraction) {
-  m_progress = std::clamp(fraction, 0.0, 1.0);
+  m_progress = fraction < 0 ? -1.0 : std::min(fraction, 1.0);
   m_strFailure.clear();
   Invalidate();
 }
@@ -228,6 +228,8 @@ void CWaveformStrip::SetPeaks(std::shared_ptr<const CWaveformPeaks> peaks) {
   SetWindow(m_nStartMs, m_nSpanMs);
   Invalidate();
 }
+
+bool CWaveformStrip::HasPeaks() const { return m_peaks != nullptr && !m_peaks->IsEmpty(); }
 
 void CWaveformStrip::SetOnsets(std::shared_ptr<const COnsetList> onsets) {
   m_onsets = std::move(onsets);
@@ -260,6 +262,10 @@ QString CWaveformStrip::Message() const {
   if (!m_strFailure.isEmpty()) {
     //: The waveform could not be read: %1
     return tr("无法读出波形：%1").arg(m_strFailure);
+  }
+  if (m_progress && *m_progress < 0) {
+    //: Reading the waveform…
+    return tr("正在读取波形…");
   }
   if (m_progress) {
     //: Reading the waveform… %1%
@@ -428,7 +434,7 @@ void CWaveformStrip::DrawPicture(QPainter& painter) {
     painter.drawLines(ticks.data(), static_cast<int>(ticks.size()));
   }
   DrawMarks(painter);
-  if (m_progress) {
+  if (m_progress && *m_progress > 0) {
     const QRect bar(0, h - kOnsetBand, static_cast<int>(std::lround(w * *m_progress)), kOnsetBand);
     painter.fillRect(bar, palette().color(QPalette::Highlight));
   }

@@ -74,6 +74,7 @@ class CWaveformStrip : public QWidget {
   bool IsDragging() const { return m_drag.has_value() && m_drag->moved; }
   std::optional<std::int64_t> HeadMs() const { return m_nHeadMs; }
   QString Message() const;
+  bool HasPeaks() const;
   // How often the whole text was read for its marks, how often the whole picture was drawn
   // again, and how often a repaint was asked for.
   int MarksBuilds() const { return m_nMarksBuilds; }
@@ -88,7 +89,7 @@ class CWaveformStrip : public QWidget {
   QSize minimumSizeHint() const override;
 
  public slots:
-  // Decoding is under way, `fraction` (0 to 1) of it done.
+  // Decoding is under way, `fraction` (0 to 1) of it done; below 0 while how much is not known.
   void SetProgress(double fraction);
   void SetPeaks(std::shared_ptr<const CWaveformPeaks> peaks);
   void SetOnsets(std::shared_ptr<const COnsetList> onsets);

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QWheelEvent>
@@ -23,7 +24,9 @@
 #include "core/waveform_peaks.h"
 #include "tests/audio/event_loop_wait.h"
 #include "tests/audio/fake_media_device.h"
+#include "tests/audio/onset_audio.h"
 #include "tests/ui/app_fixture.h"
+#include "text/file_name_codec.h"
 #include "ui/command_ids.h"
 #include "ui/main_frame.h"
 #include "ui/slider_tool_bar.h"
@@ -412,6 +415,66 @@ TEST_F(WaveformStripTest, EditsKeepTheMarksAsAFreshReadOfTheText) {
   expectFresh();
   frame->Action(ID_EDIT_UNDO)->trigger();
   expectFresh();
+}
+
+// The real path: a song chosen in the window is examined and decoded by the probe, and the strip
+// shows its progress and then its outline and onsets.
+TEST(WaveformStripOnARealSong, ShowsTheDecodedOutlineOfTheChosenSong) {
+  QSettings().remove(QStringLiteral("View/Waveform"));
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString song = folder.filePath(QStringLiteral("bursts.wav"));
+  // Bursts of a bright tone at 0.5 s and 4.7 s after silence.
+  ASSERT_TRUE(WriteOnsetSong(EncodeFileName(song).toStdString(),
+                             {.lengthMs = 8000, .burstsMs = {500, 4700}}));
+  CVersettaApp app;
+  ASSERT_TRUE(app.InitInstance({}));
+  CMainFrame* frame = app.GetMainWnd();
+  frame->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  auto* strip = frame->findChild<CWaveformStrip*>();
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(strip->Message(), QStringLiteral("没有音频"));
+  std::vector<QString> messages;
+  QObject::connect(&frame->GetActiveView()->Analysis(), &CAudioAnalysis::analysisProgress, strip,
+                   [&] { messages.push_back(strip->Message()); });
+  frame->GetActiveView()->SelectMedia(song);
+  ASSERT_TRUE(RunEventLoopUntil([&] { return strip->HasPeaks(); }, 60000));
+  EXPECT_FALSE(messages.empty());
+  for (const QString& message : messages) {
+    EXPECT_TRUE(message.startsWith(QStringLiteral("正在读取波形"))) << message.toStdString();
+  }
+  EXPECT_EQ(strip->Message(), QString());
+  QApplication::processEvents();
+  const QImage image = strip->grab().toImage();
+  const QColor background = strip->palette().color(QPalette::AlternateBase);
+  const auto xOf = [strip](std::int64_t ms) {
+    return static_cast<int>(
+        std::floor(static_cast<double>(ms - strip->WindowStartMs()) * strip->width() /
+                   static_cast<double>(strip->WindowSpanMs())));
+  };
+  // How tall the column is drawn, above the bands of ticks along the bottom.
+  const auto drawnHeight = [&](std::int64_t ms) {
+    int drawn = 0;
+    for (int y = 0; y < strip->height() - 24; ++y) {
+      if (image.pixelColor(xOf(ms), y) != background) ++drawn;
+    }
+    return drawn;
+  };
+  // Loud just after each burst's start, silent between them.
+  EXPECT_GT(drawnHeight(520), 10);
+  EXPECT_GT(drawnHeight(4720), 10);
+  EXPECT_LT(drawnHeight(3000), 3);
+  // And an onset ticked along the bottom near each burst, none in the silence.
+  const auto tickedNear = [&](std::int64_t ms) {
+    for (int x = xOf(ms - 60); x <= xOf(ms + 60); ++x) {
+      if (image.pixelColor(x, strip->height() - 3) != background) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(tickedNear(500));
+  EXPECT_TRUE(tickedNear(4700));
+  EXPECT_FALSE(tickedNear(3000));
 }
 
 }  // namespace
