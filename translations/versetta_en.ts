@@ -1,0 +1,1294 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>AudioFileTypes</name>
+    <message>
+        <source>所有支持格式(%1)</source>
+        <translation>All supported formats (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>CAboutDlg</name>
+    <message>
+        <source>本歌词编辑器专为配合 Mirelo MP3 播放器使用而制作，提供逐句和逐字两种添加时间标签的方式；逐字添加的时间标签能让 Mirelo 实现真正的卡拉OK显示，歌词随演唱一个字一个字地亮起。</source>
+        <translation>This lyrics editor was made to go with the Mirelo MP3 player. It adds time tags line by line or character by character; with a tag on every character, Mirelo shows real karaoke, lighting the lyrics up one character at a time as they are sung.</translation>
+    </message>
+    <message>
+        <source>版权所有 (C) 2005-2025 Versetta 开发组</source>
+        <translation>Copyright (C) 2005-2025 the Versetta developers</translation>
+    </message>
+    <message>
+        <source>Home page: https://versetta.example.org/
+E-mail: versetta@example.org
+QQ: 暂无</source>
+        <translation>Home page: https://versetta.example.org/
+E-mail: versetta@example.org
+QQ: none yet</translation>
+    </message>
+    <message>
+        <source>关于 Mirelo歌词编辑器</source>
+        <translation>About Mirelo Lyrics Editor</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Versetta 1.0 版 Build050122</source>
+        <translation>Versetta 1.0 Build050122</translation>
+    </message>
+</context>
+<context>
+    <name>CAudioFileProbe</name>
+    <message>
+        <source>找不到检查音频文件的程序“%1”，或者它无法启动。</source>
+        <translation>The program that examines audio files, “%1”, is missing or cannot start.</translation>
+    </message>
+    <message>
+        <source>检查这个文件超过了 %1 秒还没有结束，它可能会让播放卡住。</source>
+        <translation>Examining this file took longer than %1 seconds; it could make playback hang.</translation>
+    </message>
+    <message>
+        <source>检查这个文件时，解读它的程序崩溃了（文件可能已损坏，或是特意构造的）。</source>
+        <translation>The program reading this file crashed while examining it (the file may be damaged, or made to do this).</translation>
+    </message>
+    <message>
+        <source>检查这个文件的程序没有给出完整的结果。</source>
+        <translation>The program that examined this file gave no complete answer.</translation>
+    </message>
+</context>
+<context>
+    <name>CCommandLineOptions</name>
+    <message>
+        <source>versetta：未知的选项“%1”
+</source>
+        <translation>versetta: unknown option “%1”
+</translation>
+    </message>
+    <message>
+        <source>用法：versetta [-m 音频文件] [-l 歌词文件] [--version] [--] [歌词文件或音频文件]
+名字以“-”开头的文件请写在“--”之后，例如：versetta -- %1
+</source>
+        <translation>Usage: versetta [-m AUDIO] [-l LYRICS] [--version] [--] [LYRICS or AUDIO]
+A file whose name starts with “-” goes after “--”, for example: versetta -- %1
+</translation>
+    </message>
+</context>
+<context>
+    <name>CCommandTable</name>
+    <message>
+        <source>精确到每个字(&amp;W)</source>
+        <translation>&amp;Precise: Each Character</translation>
+    </message>
+    <message>
+        <source>为每个字添加时间标记</source>
+        <translation>Put a time tag on every character</translation>
+    </message>
+    <message>
+        <source>精确到字</source>
+        <translation>Precise</translation>
+    </message>
+    <message>
+        <source>添加时间标签(&amp;A)	F1</source>
+        <translation>&amp;Add Time Tag	F1</translation>
+    </message>
+    <message>
+        <source>添加时间标签</source>
+        <translation>Add a time tag</translation>
+    </message>
+    <message>
+        <source>添加标签</source>
+        <translation>Add Tag</translation>
+    </message>
+    <message>
+        <source>删除时间标签(&amp;D)	F2</source>
+        <translation>&amp;Delete Time Tags of Line	F2</translation>
+    </message>
+    <message>
+        <source>删除时间标签</source>
+        <translation>Delete the time tags of the line</translation>
+    </message>
+    <message>
+        <source>删除标签</source>
+        <translation>Delete Tags</translation>
+    </message>
+    <message>
+        <source>播放(&amp;L)	F4</source>
+        <translation>P&amp;lay	F4</translation>
+    </message>
+    <message>
+        <source>播放当前曲目</source>
+        <translation>Play the song</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>暂停(&amp;P)	F5</source>
+        <translation>&amp;Pause	F5</translation>
+    </message>
+    <message>
+        <source>暂停当前播放</source>
+        <translation>Pause playback</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>停止(&amp;O)	F6</source>
+        <translation>St&amp;op	F6</translation>
+    </message>
+    <message>
+        <source>停止当前播放</source>
+        <translation>Stop playback</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>快进5秒(&amp;F)	F7</source>
+        <translation>&amp;Forward 5 s	F7</translation>
+    </message>
+    <message>
+        <source>向前快进5秒钟</source>
+        <translation>Skip 5 seconds forward</translation>
+    </message>
+    <message>
+        <source>快进5秒</source>
+        <translation>Forward 5 s</translation>
+    </message>
+    <message>
+        <source>快退5秒(&amp;B)	F8</source>
+        <translation>&amp;Back 5 s	F8</translation>
+    </message>
+    <message>
+        <source>向后快退5秒</source>
+        <translation>Skip 5 seconds back</translation>
+    </message>
+    <message>
+        <source>快退5秒</source>
+        <translation>Back 5 s</translation>
+    </message>
+    <message>
+        <source>字体(&amp;F)...</source>
+        <translation>&amp;Font...</translation>
+    </message>
+    <message>
+        <source>设置编辑器字体</source>
+        <translation>Choose the editor&apos;s font</translation>
+    </message>
+    <message>
+        <source>字体</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>歌词/时间对照模式(&amp;S)</source>
+        <translation>Lyrics and Times &amp;Side by Side</translation>
+    </message>
+    <message>
+        <source>以歌词/时间对照模式显示编辑</source>
+        <translation>Edit with the lyrics and their times side by side</translation>
+    </message>
+    <message>
+        <source>歌词/时间对照模式</source>
+        <translation>Lyrics and Times Side by Side</translation>
+    </message>
+    <message>
+        <source>播放进度</source>
+        <translation>Playback position</translation>
+    </message>
+    <message>
+        <source>当前时间/总时间</source>
+        <translation>Position/Length</translation>
+    </message>
+    <message>
+        <source>打开音频文件(&amp;U)...	Ctrl+U</source>
+        <translation>Open A&amp;udio File...	Ctrl+U</translation>
+    </message>
+    <message>
+        <source>打开音频文件</source>
+        <translation>Open an audio file</translation>
+    </message>
+    <message>
+        <source>所有时间标签推迟0.5秒</source>
+        <translation>All Time Tags 0.5 s Later</translation>
+    </message>
+    <message>
+        <source>将所有时间标签推迟0.5秒</source>
+        <translation>Move every time tag 0.5 seconds later</translation>
+    </message>
+    <message>
+        <source>所有时间标签提前0.5秒</source>
+        <translation>All Time Tags 0.5 s Earlier</translation>
+    </message>
+    <message>
+        <source>将所有时间标签提前0.5秒</source>
+        <translation>Move every time tag 0.5 seconds earlier</translation>
+    </message>
+    <message>
+        <source>删除所有时间标签	F3</source>
+        <translation>Delete All Time Tags	F3</translation>
+    </message>
+    <message>
+        <source>使用技巧(&amp;S)</source>
+        <translation>Usage &amp;Tips</translation>
+    </message>
+    <message>
+        <source>查看使用技巧</source>
+        <translation>Read the usage tips</translation>
+    </message>
+    <message>
+        <source>使用技巧</source>
+        <translation>Usage Tips</translation>
+    </message>
+    <message>
+        <source>同步预览(&amp;Y)</source>
+        <translation>S&amp;ync Preview</translation>
+    </message>
+    <message>
+        <source>显示或隐藏播放时的同步预览</source>
+        <translation>Show or hide the preview of the line being sung</translation>
+    </message>
+    <message>
+        <source>同步预览</source>
+        <translation>Sync Preview</translation>
+    </message>
+    <message>
+        <source>时间补偿(&amp;O)...</source>
+        <translation>Reaction &amp;Offset...</translation>
+    </message>
+    <message>
+        <source>设置并校准按键的反应时间补偿</source>
+        <translation>Set and calibrate the reaction time taken off every press</translation>
+    </message>
+    <message>
+        <source>时间补偿</source>
+        <translation>Reaction Offset</translation>
+    </message>
+    <message>
+        <source>替换时间标签(&amp;R)	Shift+F1</source>
+        <translation>&amp;Replace Time Tag	Shift+F1</translation>
+    </message>
+    <message>
+        <source>用当前播放位置替换这一处的时间标签</source>
+        <translation>Replace the time tag here with the playback position</translation>
+    </message>
+    <message>
+        <source>替换时间标签</source>
+        <translation>Replace Time Tag</translation>
+    </message>
+    <message>
+        <source>撤销上一个时间标签(&amp;Z)	F9</source>
+        <translation>Ta&amp;ke Back Last Time Tag	F9</translation>
+    </message>
+    <message>
+        <source>撤销上一次添加或替换的时间标签，并回到当时的位置</source>
+        <translation>Take back the last time tag added or replaced, and go back to where it was</translation>
+    </message>
+    <message>
+        <source>撤销上一个时间标签</source>
+        <translation>Take Back Last Time Tag</translation>
+    </message>
+    <message>
+        <source>时间标签推迟0.1秒	Alt+Right</source>
+        <translation>Time Tag 0.1 s Later	Alt+Right</translation>
+    </message>
+    <message>
+        <source>将光标处的时间标签推迟0.1秒</source>
+        <translation>Move the time tag at the caret 0.1 seconds later</translation>
+    </message>
+    <message>
+        <source>时间标签推迟0.1秒</source>
+        <translation>Time Tag 0.1 s Later</translation>
+    </message>
+    <message>
+        <source>时间标签提前0.1秒	Alt+Left</source>
+        <translation>Time Tag 0.1 s Earlier	Alt+Left</translation>
+    </message>
+    <message>
+        <source>将光标处的时间标签提前0.1秒</source>
+        <translation>Move the time tag at the caret 0.1 seconds earlier</translation>
+    </message>
+    <message>
+        <source>时间标签提前0.1秒</source>
+        <translation>Time Tag 0.1 s Earlier</translation>
+    </message>
+    <message>
+        <source>时间标签推迟0.01秒	Alt+Shift+Right</source>
+        <translation>Time Tag 0.01 s Later	Alt+Shift+Right</translation>
+    </message>
+    <message>
+        <source>将光标处的时间标签推迟0.01秒</source>
+        <translation>Move the time tag at the caret 0.01 seconds later</translation>
+    </message>
+    <message>
+        <source>时间标签推迟0.01秒</source>
+        <translation>Time Tag 0.01 s Later</translation>
+    </message>
+    <message>
+        <source>时间标签提前0.01秒	Alt+Shift+Left</source>
+        <translation>Time Tag 0.01 s Earlier	Alt+Shift+Left</translation>
+    </message>
+    <message>
+        <source>将光标处的时间标签提前0.01秒</source>
+        <translation>Move the time tag at the caret 0.01 seconds earlier</translation>
+    </message>
+    <message>
+        <source>时间标签提前0.01秒</source>
+        <translation>Time Tag 0.01 s Earlier</translation>
+    </message>
+    <message>
+        <source>从本行播放(&amp;I)	Shift+F4</source>
+        <translation>Play from L&amp;ine	Shift+F4</translation>
+    </message>
+    <message>
+        <source>从光标所在行的时间标签前2秒开始播放</source>
+        <translation>Play from 2 seconds before the time tag of the caret&apos;s line</translation>
+    </message>
+    <message>
+        <source>从本行播放</source>
+        <translation>Play from Line</translation>
+    </message>
+    <message>
+        <source>加快(&amp;U)	Shift+F7</source>
+        <translation>Speed &amp;Up	Shift+F7</translation>
+    </message>
+    <message>
+        <source>加快播放速度，音调不变</source>
+        <translation>Play faster, at the same pitch</translation>
+    </message>
+    <message>
+        <source>加快</source>
+        <translation>Faster</translation>
+    </message>
+    <message>
+        <source>减慢(&amp;D)	Shift+F8</source>
+        <translation>Slow &amp;Down	Shift+F8</translation>
+    </message>
+    <message>
+        <source>减慢播放速度，音调不变</source>
+        <translation>Play slower, at the same pitch</translation>
+    </message>
+    <message>
+        <source>减慢</source>
+        <translation>Slower</translation>
+    </message>
+    <message>
+        <source>正常速度(&amp;N)	Shift+F6</source>
+        <translation>&amp;Normal Speed	Shift+F6</translation>
+    </message>
+    <message>
+        <source>以正常速度播放</source>
+        <translation>Play at normal speed</translation>
+    </message>
+    <message>
+        <source>正常速度</source>
+        <translation>Normal Speed</translation>
+    </message>
+    <message>
+        <source>×0.5</source>
+        <translation>×0.5</translation>
+    </message>
+    <message>
+        <source>以0.5倍速度播放</source>
+        <translation>Play at half speed</translation>
+    </message>
+    <message>
+        <source>×0.75</source>
+        <translation>×0.75</translation>
+    </message>
+    <message>
+        <source>以0.75倍速度播放</source>
+        <translation>Play at 0.75 times the speed</translation>
+    </message>
+    <message>
+        <source>×1.0</source>
+        <translation>×1.0</translation>
+    </message>
+    <message>
+        <source>×1.25</source>
+        <translation>×1.25</translation>
+    </message>
+    <message>
+        <source>以1.25倍速度播放</source>
+        <translation>Play at 1.25 times the speed</translation>
+    </message>
+    <message>
+        <source>×1.5</source>
+        <translation>×1.5</translation>
+    </message>
+    <message>
+        <source>以1.5倍速度播放</source>
+        <translation>Play at 1.5 times the speed</translation>
+    </message>
+    <message>
+        <source>×2.0</source>
+        <translation>×2.0</translation>
+    </message>
+    <message>
+        <source>以2倍速度播放</source>
+        <translation>Play at twice the speed</translation>
+    </message>
+    <message>
+        <source>文件编码(&amp;E)</source>
+        <translation>File &amp;Encoding</translation>
+    </message>
+    <message>
+        <source>选择下次保存时写入文件的编码</source>
+        <translation>Choose the encoding the next save writes</translation>
+    </message>
+    <message>
+        <source>文件编码</source>
+        <translation>File Encoding</translation>
+    </message>
+    <message>
+        <source>&amp;GBK</source>
+        <translation>&amp;GBK</translation>
+    </message>
+    <message>
+        <source>下次保存时按 GBK 编码写入文件</source>
+        <translation>The next save writes the file in GBK</translation>
+    </message>
+    <message>
+        <source>GBK</source>
+        <translation>GBK</translation>
+    </message>
+    <message>
+        <source>GB&amp;18030</source>
+        <translation>GB&amp;18030</translation>
+    </message>
+    <message>
+        <source>下次保存时按 GB18030 编码写入文件，GBK 没有的字符也能保存</source>
+        <translation>The next save writes the file in GB18030, which also holds the characters GBK lacks</translation>
+    </message>
+    <message>
+        <source>GB18030</source>
+        <translation>GB18030</translation>
+    </message>
+    <message>
+        <source>UTF-&amp;8</source>
+        <translation>UTF-&amp;8</translation>
+    </message>
+    <message>
+        <source>下次保存时按 UTF-8 编码写入文件</source>
+        <translation>The next save writes the file in UTF-8</translation>
+    </message>
+    <message>
+        <source>UTF-8</source>
+        <translation>UTF-8</translation>
+    </message>
+    <message>
+        <source>UTF-8 &amp;BOM</source>
+        <translation>UTF-8 &amp;BOM</translation>
+    </message>
+    <message>
+        <source>下次保存时按 UTF-8 编码写入文件，文件开头带字节顺序标记</source>
+        <translation>The next save writes the file in UTF-8, starting with a byte-order mark</translation>
+    </message>
+    <message>
+        <source>UTF-8 BOM</source>
+        <translation>UTF-8 BOM</translation>
+    </message>
+    <message>
+        <source>UTF-16&amp;LE</source>
+        <translation>UTF-16&amp;LE</translation>
+    </message>
+    <message>
+        <source>下次保存时按 UTF-16LE 编码写入文件，文件开头带字节顺序标记</source>
+        <translation>The next save writes the file in UTF-16LE, starting with a byte-order mark</translation>
+    </message>
+    <message>
+        <source>UTF-16LE</source>
+        <translation>UTF-16LE</translation>
+    </message>
+    <message>
+        <source>UTF-16B&amp;E</source>
+        <translation>UTF-16B&amp;E</translation>
+    </message>
+    <message>
+        <source>下次保存时按 UTF-16BE 编码写入文件，文件开头带字节顺序标记</source>
+        <translation>The next save writes the file in UTF-16BE, starting with a byte-order mark</translation>
+    </message>
+    <message>
+        <source>UTF-16BE</source>
+        <translation>UTF-16BE</translation>
+    </message>
+    <message>
+        <source>新建(&amp;N)	Ctrl+N</source>
+        <translation>&amp;New	Ctrl+N</translation>
+    </message>
+    <message>
+        <source>建立歌词文件</source>
+        <translation>Start a new lyrics file</translation>
+    </message>
+    <message>
+        <source>新建</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>打开歌词文件(&amp;O)...	Ctrl+O</source>
+        <translation>&amp;Open Lyrics File...	Ctrl+O</translation>
+    </message>
+    <message>
+        <source>打开歌词文件</source>
+        <translation>Open a lyrics file</translation>
+    </message>
+    <message>
+        <source>打开歌词</source>
+        <translation>Open Lyrics</translation>
+    </message>
+    <message>
+        <source>保存(&amp;S)	Ctrl+S</source>
+        <translation>&amp;Save	Ctrl+S</translation>
+    </message>
+    <message>
+        <source>保存当前歌词文件</source>
+        <translation>Save the lyrics file</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>另存为(&amp;A)...</source>
+        <translation>Save &amp;As...</translation>
+    </message>
+    <message>
+        <source>将当前歌词以一个新文件名保存</source>
+        <translation>Save the lyrics under a new file name</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Save As</translation>
+    </message>
+    <message>
+        <source>改变打印机及打印选项</source>
+        <translation>Change the printer and the printing options</translation>
+    </message>
+    <message>
+        <source>打印设置</source>
+        <translation>Print Setup</translation>
+    </message>
+    <message>
+        <source>打印活动文档</source>
+        <translation>Print the lyrics</translation>
+    </message>
+    <message>
+        <source>打印</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>显示整页</source>
+        <translation>Show whole pages</translation>
+    </message>
+    <message>
+        <source>打印预览</source>
+        <translation>Print Preview</translation>
+    </message>
+    <message>
+        <source>打开该文档</source>
+        <translation>Open this file</translation>
+    </message>
+    <message>
+        <source>复制(&amp;C)	Ctrl+C</source>
+        <translation>&amp;Copy	Ctrl+C</translation>
+    </message>
+    <message>
+        <source>复制被选对象并将其置于剪贴板上</source>
+        <translation>Copy the selection to the clipboard</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>剪切(&amp;T)	Ctrl+X</source>
+        <translation>Cu&amp;t	Ctrl+X</translation>
+    </message>
+    <message>
+        <source>剪切被选对象并将其置于剪贴板上</source>
+        <translation>Cut the selection to the clipboard</translation>
+    </message>
+    <message>
+        <source>剪切</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>粘贴(&amp;P)	Ctrl+V</source>
+        <translation>&amp;Paste	Ctrl+V</translation>
+    </message>
+    <message>
+        <source>插入剪贴板内容</source>
+        <translation>Insert what the clipboard holds</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>撤消(&amp;U)	Ctrl+Z</source>
+        <translation>&amp;Undo	Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>撤消最后一步操作</source>
+        <translation>Undo the last edit</translation>
+    </message>
+    <message>
+        <source>撤消</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>关于 Versetta(&amp;A)...</source>
+        <translation>&amp;About Versetta...</translation>
+    </message>
+    <message>
+        <source>显示程序信息，版本号和版权</source>
+        <translation>Show the program&apos;s version and copyright</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>退出(&amp;X)</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>退出应用程序；提示保存文档</source>
+        <translation>Quit the program; asks to save the lyrics first</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>工具栏(&amp;T)</source>
+        <translation>&amp;Toolbar</translation>
+    </message>
+    <message>
+        <source>显示或隐藏工具栏</source>
+        <translation>Show or hide the toolbar</translation>
+    </message>
+    <message>
+        <source>显隐工具栏</source>
+        <translation>Toggle Toolbar</translation>
+    </message>
+    <message>
+        <source>状态栏(&amp;S)</source>
+        <translation>&amp;Status Bar</translation>
+    </message>
+    <message>
+        <source>显示或隐藏状态栏</source>
+        <translation>Show or hide the status bar</translation>
+    </message>
+    <message>
+        <source>显隐状态栏</source>
+        <translation>Toggle Status Bar</translation>
+    </message>
+    <message>
+        <source>语言(&amp;L)</source>
+        <extracomment>Language</extracomment>
+        <translation>&amp;Language</translation>
+    </message>
+    <message>
+        <source>选择界面的语言，下次启动时生效</source>
+        <translation>Choose the language of the interface, from the next start on</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>界面使用中文，下次启动时生效</source>
+        <translation>Chinese interface, from the next start on</translation>
+    </message>
+    <message>
+        <source>界面使用英文，下次启动时生效</source>
+        <translation>English interface, from the next start on</translation>
+    </message>
+    <message>
+        <source>跟随系统(&amp;S)</source>
+        <extracomment>Follow the system</extracomment>
+        <translation>Follow the &amp;System</translation>
+    </message>
+    <message>
+        <source>界面语言跟随系统的语言设置，下次启动时生效</source>
+        <translation>The interface follows the system&apos;s language, from the next start on</translation>
+    </message>
+</context>
+<context>
+    <name>CFontSettingsDlg</name>
+    <message>
+        <source>字体设置</source>
+        <translation>Font Settings</translation>
+    </message>
+    <message>
+        <source>歌词字体演示</source>
+        <translation>Lyrics font sample</translation>
+    </message>
+    <message>
+        <source>设置...</source>
+        <translation>Choose...</translation>
+    </message>
+    <message>
+        <source>时间标记字体演示</source>
+        <translation>Time tag font sample</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>CGstMediaDevice</name>
+    <message>
+        <source>它要去读取别的文件或网址；这里只播放本机上的音频文件本身。</source>
+        <translation>It wants to read other files or addresses; only the audio file itself, on this computer, is played here.</translation>
+    </message>
+    <message>
+        <source>缺少：</source>
+        <translation>Missing: </translation>
+    </message>
+    <message>
+        <source>无法识别这个文件路径。</source>
+        <translation>This file path cannot be understood.</translation>
+    </message>
+    <message>
+        <source>等待了 %1 秒。</source>
+        <translation>Waited %1 seconds.</translation>
+    </message>
+    <message>
+        <source>没有打开的媒体文件。</source>
+        <translation>No media file is open.</translation>
+    </message>
+    <message>
+        <source>无法跳到这个位置。</source>
+        <translation>Cannot move to this position.</translation>
+    </message>
+    <message>
+        <source>播放速度必须大于零。</source>
+        <translation>The playback speed must be more than zero.</translation>
+    </message>
+    <message>
+        <source>无法改变播放速度。</source>
+        <translation>Cannot change the playback speed.</translation>
+    </message>
+</context>
+<context>
+    <name>CHeaderBar</name>
+    <message>
+        <source>演唱者</source>
+        <translation>Artist</translation>
+    </message>
+    <message>
+        <source>标题</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>编辑人</source>
+        <translation>Editor</translation>
+    </message>
+    <message>
+        <source>专辑</source>
+        <translation>Album</translation>
+    </message>
+</context>
+<context>
+    <name>CLyricsFileWriter</name>
+    <message>
+        <source>这不是普通文件（可能是管道、设备或套接字），不能把歌词保存到这里。</source>
+        <translation>This is not a regular file (perhaps a pipe, a device or a socket); lyrics cannot be saved here.</translation>
+    </message>
+    <message>
+        <source>文件是只读的。</source>
+        <translation>The file is read-only.</translation>
+    </message>
+    <message>
+        <source>这是一个符号链接，它指向的文件不存在。</source>
+        <translation>This is a symbolic link to a file that does not exist.</translation>
+    </message>
+    <message>
+        <source>写入之前要先在文件旁边做一份完整的备份“%1”，但没有做成：%2</source>
+        <translation>Before writing, a whole copy “%1” has to go beside the file, but it could not be made: %2</translation>
+    </message>
+</context>
+<context>
+    <name>CMainFrame</name>
+    <message>
+        <source>Mirelo歌词编辑器</source>
+        <translation>Mirelo Lyrics Editor</translation>
+    </message>
+    <message>
+        <source>就绪</source>
+        <translation>Ready</translation>
+    </message>
+    <message>
+        <source>这一栏不能输入“]”或换行。</source>
+        <translation>This field cannot hold “]” or a line break.</translation>
+    </message>
+    <message>
+        <source>标准</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>Playback</translation>
+    </message>
+    <message>
+        <source>音频：%1</source>
+        <translation>Audio: %1</translation>
+    </message>
+    <message>
+        <source>使用技巧</source>
+        <translation>Usage Tips</translation>
+    </message>
+    <message>
+        <source>找不到使用技巧的说明文件“%1”。</source>
+        <translation>The usage tips file “%1” cannot be found.</translation>
+    </message>
+    <message>
+        <source>无法读取使用技巧的说明文件“%1”：
+%2</source>
+        <translation>Cannot read the usage tips file “%1”:
+%2</translation>
+    </message>
+    <message>
+        <source>新的界面语言将在下次启动本程序时生效。</source>
+        <translation>The new interface language takes effect the next time the program starts.</translation>
+    </message>
+    <message>
+        <source>Readme.txt</source>
+        <extracomment>The usage tips in the interface&apos;s language: the English ones are Readme_en.txt.</extracomment>
+        <translation>Readme_en.txt</translation>
+    </message>
+</context>
+<context>
+    <name>CMediaFileError</name>
+    <message>
+        <source>找不到文件%1。</source>
+        <translation>The file %1 cannot be found.</translation>
+    </message>
+    <message>
+        <source>%1不是普通文件，不能作为音频打开。</source>
+        <translation>%1 is not a regular file and cannot be opened as audio.</translation>
+    </message>
+    <message>
+        <source>无法读取文件%1。</source>
+        <translation>Cannot read the file %1.</translation>
+    </message>
+    <message>
+        <source>%1不是音频文件。</source>
+        <translation>%1 is not an audio file.</translation>
+    </message>
+    <message>
+        <source>无法播放%1：缺少解码这种格式所需的 GStreamer 插件。</source>
+        <translation>Cannot play %1: the GStreamer plug-in that decodes this format is missing.</translation>
+    </message>
+    <message>
+        <source>%1里没有声音，无法播放。</source>
+        <translation>%1 holds no sound and cannot be played.</translation>
+    </message>
+    <message>
+        <source>%1在限定的时间内没有准备好，无法播放。</source>
+        <translation>%1 was not ready in the time allowed and cannot be played.</translation>
+    </message>
+    <message>
+        <source>无法播放%1。</source>
+        <translation>Cannot play %1.</translation>
+    </message>
+</context>
+<context>
+    <name>CMenuBuilder</name>
+    <message>
+        <source>文件(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>编辑(&amp;E)</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>标签(&amp;L)</source>
+        <translation>&amp;Tags</translation>
+    </message>
+    <message>
+        <source>播放(&amp;P)</source>
+        <translation>&amp;Play</translation>
+    </message>
+    <message>
+        <source>查看(&amp;V)</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>帮助(&amp;H)</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>播放速度(&amp;S)</source>
+        <translation>Playback &amp;Speed</translation>
+    </message>
+</context>
+<context>
+    <name>CPlaybackController</name>
+    <message>
+        <source>出现未知错误！</source>
+        <translation>An unknown error occurred!</translation>
+    </message>
+    <message>
+        <source>没有可用的声音输出，正在无声播放。</source>
+        <translation>No sound output is available; playing silently.</translation>
+    </message>
+</context>
+<context>
+    <name>CReactionCalibrationSession</name>
+    <message>
+        <source>无法建立临时文件夹：</source>
+        <translation>Cannot make a temporary folder: </translation>
+    </message>
+    <message>
+        <source>无法写入校准用的声音文件：</source>
+        <translation>Cannot write the sound file for calibrating: </translation>
+    </message>
+</context>
+<context>
+    <name>CReactionOffsetDlg</name>
+    <message>
+        <source>按“校准”后会响起 %1 下节拍声，请随每一下按空格键或 F1。</source>
+        <translation>After you press “Calibrate”, %1 beats sound; press Space or F1 with each one.</translation>
+    </message>
+    <message>
+        <source>校准(&amp;C)</source>
+        <translation>&amp;Calibrate</translation>
+    </message>
+    <message>
+        <source>使用</source>
+        <translation>Use</translation>
+    </message>
+    <message>
+        <source>时间补偿</source>
+        <translation>Reaction Offset</translation>
+    </message>
+    <message>
+        <source> 毫秒</source>
+        <translation> ms</translation>
+    </message>
+    <message>
+        <source>每次按键提前(&amp;O)：</source>
+        <translation>Take &amp;off every press:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>出错了</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>出现未知错误！</source>
+        <translation>An unknown error occurred!</translation>
+    </message>
+    <message>
+        <source>声音输出报告的延迟：%1 毫秒（测量结果已包含）</source>
+        <translation>Delay the sound output reports: %1 ms (included in the measurement)</translation>
+    </message>
+    <message>
+        <source>声音输出没有报告延迟。</source>
+        <translation>The sound output reports no delay.</translation>
+    </message>
+    <message>
+        <source>请随每一下节拍声按空格键或 F1……</source>
+        <translation>Press Space or F1 with every beat...</translation>
+    </message>
+    <message>
+        <source>有效的按键不足 %1 次（共按了 %2 次，忽略 %3 次），无法得出结果。请再试一次。</source>
+        <translation>Fewer than %1 presses counted (%2 in all, %3 ignored), too few for a result. Please try again.</translation>
+    </message>
+    <message>
+        <source>平均晚了 %1 毫秒，离散 %2 毫秒（有效按键 %3 次，忽略 %4 次）。</source>
+        <translation>On average %1 ms late, spread %2 ms (%3 presses counted, %4 ignored).</translation>
+    </message>
+</context>
+<context>
+    <name>CReactionOffsetSetting</name>
+    <message>
+        <source>补偿 %1 毫秒</source>
+        <translation>Offset %1 ms</translation>
+    </message>
+</context>
+<context>
+    <name>CStatusIndicators</name>
+    <message>
+        <source>大写</source>
+        <translation>CAP</translation>
+    </message>
+    <message>
+        <source>数字</source>
+        <translation>NUM</translation>
+    </message>
+    <message>
+        <source>滚动</source>
+        <translation>SCRL</translation>
+    </message>
+</context>
+<context>
+    <name>CSyncPreview</name>
+    <message>
+        <source>同步预览</source>
+        <translation>Sync Preview</translation>
+    </message>
+</context>
+<context>
+    <name>CTextViewerDlg</name>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>不是普通文件。</source>
+        <translation>Not a regular file.</translation>
+    </message>
+    <message>
+        <source>文件太大，不像是说明文字。</source>
+        <translation>The file is too large to be a text of tips.</translation>
+    </message>
+</context>
+<context>
+    <name>CVersettaApp</name>
+    <message>
+        <source>上次与这份歌词一起使用的音频文件“%1”已不存在。</source>
+        <translation>The audio file last used with these lyrics, “%1”, no longer exists.</translation>
+    </message>
+    <message>
+        <source>已打开上次与这份歌词一起使用的音频文件“%1”。</source>
+        <translation>Opened the audio file last used with these lyrics, “%1”.</translation>
+    </message>
+</context>
+<context>
+    <name>CVersettaDoc</name>
+    <message>
+        <source>无标题</source>
+        <translation>Untitled</translation>
+    </message>
+    <message>
+        <source>是否保存对“%1”的修改？</source>
+        <translation>Save the changes to “%1”?</translation>
+    </message>
+    <message>
+        <source>文件有 %1 个字符，超过了 %2 个字符的上限，不像是歌词文件。</source>
+        <translation>The file has %1 characters, more than the limit of %2; it does not look like a lyrics file.</translation>
+    </message>
+    <message>
+        <source>歌词文件 (*.lrc *.kok);;文本文件 (*.txt);;所有文件 (*)</source>
+        <translation>Lyrics files (*.lrc *.kok);;Text files (*.txt);;All files (*)</translation>
+    </message>
+    <message>
+        <source>普通歌词文件(*.lrc)</source>
+        <translation>Line lyrics files (*.lrc)</translation>
+    </message>
+    <message>
+        <source>精确歌词文件(*.kok)</source>
+        <translation>Precise lyrics files (*.kok)</translation>
+    </message>
+    <message>
+        <source>无法读取歌词文件“%1”：
+%2</source>
+        <translation>Cannot read the lyrics file “%1”:
+%2</translation>
+    </message>
+    <message>
+        <source>歌词文件的名字“%1”不是 UTF-8 编码，不能按这个名字保存。
+为了不写到别的文件里，保存时会询问新的文件名。</source>
+        <translation>The name of the lyrics file “%1” is not UTF-8 and cannot be saved under this name.
+So that no other file is written, saving will ask for a new file name.</translation>
+    </message>
+    <message>
+        <source>歌词文件“%1”含有空字符（NUL），从第 %2 个字节起的内容没有读入。
+为了不覆盖原文件，保存时会询问新的文件名。</source>
+        <translation>The lyrics file “%1” holds a null character (NUL); everything from byte %2 on was not read.
+So that the original file is not overwritten, saving will ask for a new file name.</translation>
+    </message>
+    <message>
+        <source>歌词文件“%1”含有不是 %2 编码的字节，它们显示为替换符号。
+为了不覆盖原文件，保存时会询问新的文件名。</source>
+        <translation>The lyrics file “%1” holds bytes that are not %2; they show as replacement marks.
+So that the original file is not overwritten, saving will ask for a new file name.</translation>
+    </message>
+    <message>
+        <source>歌词文件“%1”含有不是 %2 编码的字节，它们显示为方框。
+这些字节保存时按原样写回。</source>
+        <translation>The lyrics file “%1” holds bytes that are not %2; they show as boxes.
+Saving writes these bytes back as they were.</translation>
+    </message>
+    <message>
+        <source>找不到歌词文件“%1”，已将它从最近使用的文件列表中删除。</source>
+        <translation>The lyrics file “%1” cannot be found; it has been taken off the list of recent files.</translation>
+    </message>
+    <message>
+        <source>文件“%1”只写入了一部分；原来的内容完整地保存在备份“%2”中。</source>
+        <translation>Only part of the file “%1” was written; its former contents are kept whole in the copy “%2”.</translation>
+    </message>
+    <message>
+        <source>原来的文件“%1”保持原样，没有改动。</source>
+        <translation>The original file “%1” is as it was, unchanged.</translation>
+    </message>
+    <message>
+        <source>没有写入任何文件。</source>
+        <translation>No file was written.</translation>
+    </message>
+    <message>
+        <source>无法保存歌词文件“%1”：
+%2
+
+%3
+编辑器中的内容仍然保留。</source>
+        <translation>Cannot save the lyrics file “%1”:
+%2
+
+%3
+The text in the editor is kept.</translation>
+    </message>
+    <message>
+        <source>GBK 编码容纳不了歌词中的这些字符：%1
+按 GBK 保存会丢失它们。是否改用 UTF-8 编码保存？
+选“否”或“取消”则不保存。</source>
+        <translation>GBK cannot hold these characters of the lyrics: %1
+Saving as GBK would lose them. Save as UTF-8 instead?
+“No” or “Cancel” saves nothing.</translation>
+    </message>
+</context>
+<context>
+    <name>CVersettaView</name>
+    <message>
+        <source>正在检查音频文件“%1”……</source>
+        <translation>Examining the audio file “%1”...</translation>
+    </message>
+    <message>
+        <source>没有打开音频文件“%1”。</source>
+        <translation>The audio file “%1” was not opened.</translation>
+    </message>
+    <message>
+        <source>没有打开音频文件“%1”。
+
+%2
+
+正在编辑的歌词不受影响。</source>
+        <translation>The audio file “%1” was not opened.
+
+%2
+
+The lyrics being edited are not affected.</translation>
+    </message>
+    <message>
+        <source>音频文件“%1”已检查。</source>
+        <translation>The audio file “%1” has been examined.</translation>
+    </message>
+    <message>
+        <source>出错了</source>
+        <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>FileErrorText</name>
+    <message>
+        <source>磁盘已满，没有剩余空间。</source>
+        <translation>The disk is full; no space is left.</translation>
+    </message>
+    <message>
+        <source>磁盘配额已用完。</source>
+        <translation>The disk quota is used up.</translation>
+    </message>
+    <message>
+        <source>没有访问权限。</source>
+        <translation>Permission denied.</translation>
+    </message>
+    <message>
+        <source>文件系统是只读的。</source>
+        <translation>The file system is read-only.</translation>
+    </message>
+    <message>
+        <source>文件或文件夹不存在。</source>
+        <translation>The file or folder does not exist.</translation>
+    </message>
+    <message>
+        <source>路径中有一部分不是文件夹。</source>
+        <translation>A part of the path is not a folder.</translation>
+    </message>
+    <message>
+        <source>这是一个文件夹，不是文件。</source>
+        <translation>This is a folder, not a file.</translation>
+    </message>
+    <message>
+        <source>符号链接太多，可能是一个指向自己的循环链接。</source>
+        <translation>Too many symbolic links; perhaps a link that leads back to itself.</translation>
+    </message>
+    <message>
+        <source>文件名太长。</source>
+        <translation>The file name is too long.</translation>
+    </message>
+    <message>
+        <source>文件超过了系统允许的大小。</source>
+        <translation>The file is larger than the system allows.</translation>
+    </message>
+    <message>
+        <source>读写磁盘时出错（输入/输出错误）。</source>
+        <translation>The disk failed to read or write (input/output error).</translation>
+    </message>
+    <message>
+        <source>同时打开的文件太多。</source>
+        <translation>Too many files are open at once.</translation>
+    </message>
+    <message>
+        <source>文件正被占用。</source>
+        <translation>The file is busy.</translation>
+    </message>
+    <message>
+        <source>原因不明。</source>
+        <translation>The reason is unknown.</translation>
+    </message>
+</context>
+<context>
+    <name>PromptFileName</name>
+    <message>
+        <source>“%1”已经存在。
+要替换它吗？</source>
+        <translation>“%1” already exists.
+Do you want to replace it?</translation>
+    </message>
+</context>
+<context>
+    <name>ReadLyricsBytes</name>
+    <message>
+        <source>%1 字节</source>
+        <translation>%1 bytes</translation>
+    </message>
+    <message>
+        <source>文件超过 %1，不像是歌词文件。</source>
+        <translation>The file is larger than %1; it does not look like a lyrics file.</translation>
+    </message>
+    <message>
+        <source>这不是普通文件（可能是管道、设备或套接字），不能当作歌词文件读取。</source>
+        <translation>This is not a regular file (perhaps a pipe, a device or a socket); it cannot be read as a lyrics file.</translation>
+    </message>
+    <message>
+        <source>这是一个文件夹，不是歌词文件。</source>
+        <translation>This is a folder, not a lyrics file.</translation>
+    </message>
+</context>
+</TS>
