@@ -47,8 +47,7 @@ void CDialogPrompts::ShowWarning(QWidget* parent, const QString& caption, const 
   CMessageBox(QMessageBox::Warning, caption, text, QMessageBox::Ok, parent).exec();
 }
 
-void CDialogPrompts::ShowInformation(QWidget* parent, const QString& caption,
-                                     const QString& text) {
+void CDialogPrompts::ShowInformation(QWidget* parent, const QString& caption, const QString& text) {
   CMessageBox(QMessageBox::Information, caption, text, QMessageBox::Ok, parent).exec();
 }
 

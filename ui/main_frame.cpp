@@ -588,8 +588,7 @@ void CMainFrame::OnViewLanguage(CInterfaceLanguage::Choice choice) {
   };
   for (const auto& [id, itemChoice] : items) Action(id)->setChecked(itemChoice == choice);
   // The texts are set once, as the window is built; a running window keeps its language.
-  m_prompts.ShowInformation(this, tr(kAppTitle),
-                            tr("新的界面语言将在下次启动本程序时生效。"));
+  m_prompts.ShowInformation(this, tr(kAppTitle), tr("新的界面语言将在下次启动本程序时生效。"));
 }
 
 void CMainFrame::OnHelpTips() {

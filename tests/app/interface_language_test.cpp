@@ -17,9 +17,9 @@ namespace {
 
 // Han characters, CJK punctuation and the full-width forms: what shows a Chinese text.
 bool HoldsChinese(const QString& text) {
-  static const QRegularExpression chinese(QStringLiteral(
-      "[\\x{3000}-\\x{303F}\\x{3400}-\\x{4DBF}\\x{4E00}-\\x{9FFF}\\x{F900}-\\x{FAFF}"
-      "\\x{FF00}-\\x{FFEF}]"));
+  static const QRegularExpression chinese(
+      QStringLiteral("[\\x{3000}-\\x{303F}\\x{3400}-\\x{4DBF}\\x{4E00}-\\x{9FFF}\\x{F900}-\\x{FAFF}"
+                     "\\x{FF00}-\\x{FFEF}]"));
   return chinese.match(text).hasMatch();
 }
 
@@ -79,9 +79,9 @@ class InterfaceLanguageTest : public ::testing::Test {
 
 // Every dialog a command opens was opened (or the command is not available yet).
 void ExpectEveryDialogOpened(const Shown& shown) {
-  for (const int id : {ID_FILE_OPEN, ID_FILE_SAVE_AS, ID_FILE_OPEN_AUDIO, ID_FILE_PRINT,
-                       ID_FILE_PRINT_SETUP, ID_FILE_PRINT_PREVIEW, ID_TAG_REACTION_OFFSET,
-                       ID_APP_ABOUT, ID_HELP_TIPS, ID_FILE_NEW}) {
+  for (const int id :
+       {ID_FILE_OPEN, ID_FILE_SAVE_AS, ID_FILE_OPEN_AUDIO, ID_FILE_PRINT, ID_FILE_PRINT_SETUP,
+        ID_FILE_PRINT_PREVIEW, ID_TAG_REACTION_OFFSET, ID_APP_ABOUT, ID_HELP_TIPS, ID_FILE_NEW}) {
     const QString where = QStringLiteral("dialog:%1:opened").arg(id);
     EXPECT_EQ(shown.texts.value(where).toStdString(), "yes") << where.toStdString();
   }
@@ -139,8 +139,8 @@ TEST_F(InterfaceLanguageTest, EachEnglishMenuGivesEveryAccessKeyToOneItem) {
   }
   ASSERT_FALSE(byKey.isEmpty());
   for (auto it = byKey.cbegin(); it != byKey.cend(); ++it) {
-    EXPECT_EQ(it.value().size(), 1) << it.key().toStdString() << ": "
-                                    << it.value().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(it.value().size(), 1)
+        << it.key().toStdString() << ": " << it.value().join(QStringLiteral(" | ")).toStdString();
   }
 }
 
@@ -215,6 +215,37 @@ TEST_F(InterfaceLanguageTest, TheChosenLanguageIsKeptAndAppliedAtTheNextStart) {
     const Shown next = StartProgram(lang, Config());
     ASSERT_EQ(next.exitCode, 0) << next.errors.toStdString();
     EXPECT_EQ(next.texts.value(QStringLiteral("window:title")).toStdString(), row.titleNext);
+  }
+}
+
+// The real program tells of an option it does not know before any window exists, in the
+// language the window would have spoken.
+TEST_F(InterfaceLanguageTest, TheProgramSaysWhatOptionItDoesNotKnowInTheLocalesLanguage) {
+  struct Row {
+    const char* lang;
+    const char* told;
+  };
+  const std::vector<Row> rows = {
+      {"en_US.UTF-8", "versetta: unknown option “--bogus”\nUsage: versetta [-m AUDIO]"},
+      {"zh_CN.UTF-8", "versetta：未知的选项“--bogus”\n用法：versetta [-m 音频文件]"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.lang);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) {
+      environment.remove(QString::fromLatin1(name));
+    }
+    environment.insert(QStringLiteral("LANG"), QString::fromLatin1(row.lang));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Config());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Config());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(VERSETTA_BINARY), {QStringLiteral("--bogus")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 2);
+    const QString told = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_TRUE(told.contains(QString::fromUtf8(row.told))) << told.toStdString();
   }
 }
 

@@ -117,9 +117,9 @@ void PrintWidgetTree(const QString& where, const QWidget* root) {
   for (const QObject* child : root->children()) {
     const auto* widget = qobject_cast<const QWidget*>(child);
     if (widget == nullptr || widget->isWindow() || !widget->isVisibleTo(root)) continue;
-    PrintWidgetTree(
-        where + u'/' + QString::fromLatin1(widget->metaObject()->className()) + QString::number(index++),
-        widget);
+    PrintWidgetTree(where + u'/' + QString::fromLatin1(widget->metaObject()->className()) +
+                        QString::number(index++),
+                    widget);
   }
 }
 
@@ -192,9 +192,9 @@ int main(int argc, char** argv) {
   if (!app.InitInstance({})) return 1;
   CMainFrame& frame = *app.GetMainWnd();
   PrintMainWindow(frame);
-  for (const int id : {ID_FILE_OPEN, ID_FILE_SAVE_AS, ID_FILE_OPEN_AUDIO, ID_FILE_PRINT,
-                       ID_FILE_PRINT_SETUP, ID_FILE_PRINT_PREVIEW, ID_EDIT_FONT,
-                       ID_TAG_REACTION_OFFSET, ID_APP_ABOUT, ID_HELP_TIPS}) {
+  for (const int id :
+       {ID_FILE_OPEN, ID_FILE_SAVE_AS, ID_FILE_OPEN_AUDIO, ID_FILE_PRINT, ID_FILE_PRINT_SETUP,
+        ID_FILE_PRINT_PREVIEW, ID_EDIT_FONT, ID_TAG_REACTION_OFFSET, ID_APP_ABOUT, ID_HELP_TIPS}) {
     PrintDialogOf(frame, id);
   }
   // The question about unsaved changes, which New asks of a changed document.
