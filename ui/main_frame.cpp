@@ -580,13 +580,8 @@ void CMainFrame::OnViewSyncPreview() {
 }
 
 void CMainFrame::OnViewLanguage(CInterfaceLanguage::Choice choice) {
+  // The mark moves by itself among the radio items.
   CInterfaceLanguage::StoreChoice(choice);
-  const std::pair<int, CInterfaceLanguage::Choice> items[] = {
-      {ID_VIEW_LANGUAGE_CHINESE, CInterfaceLanguage::Choice::Chinese},
-      {ID_VIEW_LANGUAGE_ENGLISH, CInterfaceLanguage::Choice::English},
-      {ID_VIEW_LANGUAGE_SYSTEM, CInterfaceLanguage::Choice::System},
-  };
-  for (const auto& [id, itemChoice] : items) Action(id)->setChecked(itemChoice == choice);
   // The texts are set once, as the window is built; a running window keeps its language.
   m_prompts.ShowInformation(this, tr(kAppTitle), tr("新的界面语言将在下次启动本程序时生效。"));
 }

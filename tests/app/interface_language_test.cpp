@@ -215,6 +215,11 @@ TEST_F(InterfaceLanguageTest, TheChosenLanguageIsKeptAndAppliedAtTheNextStart) {
     const Shown next = StartProgram(lang, Config());
     ASSERT_EQ(next.exitCode, 0) << next.errors.toStdString();
     EXPECT_EQ(next.texts.value(QStringLiteral("window:title")).toStdString(), row.titleNext);
+    // The menu marks the choice.
+    for (const int id :
+         {ID_VIEW_LANGUAGE_CHINESE, ID_VIEW_LANGUAGE_ENGLISH, ID_VIEW_LANGUAGE_SYSTEM}) {
+      EXPECT_EQ(next.texts.contains(QStringLiteral("checked:%1").arg(id)), id == row.choice) << id;
+    }
   }
 }
 

@@ -60,6 +60,7 @@ void PrintMenu(const QString& where, const QMenu* menu) {
     const QString id = item->data().isValid() ? QString::number(item->data().toInt()) : at;
     Print(at + QStringLiteral(":text:") + id, item->text());
     Print(at + QStringLiteral(":prompt:") + id, item->statusTip());
+    if (item->isChecked()) Print(QStringLiteral("checked:") + id, QStringLiteral("yes"));
     if (item->menu() != nullptr) PrintMenu(at, item->menu());
   }
 }
