@@ -48,8 +48,12 @@ class Editor:
         self.process = subprocess.Popen([program], env=self.env, stdout=subprocess.PIPE,
                                         stderr=subprocess.STDOUT)
         if not wait_until(lambda: windows(self.env, "Mirelo")):
+            ended = self.process.poll()
             self.process.kill()
-            raise AssertionError(f"no window under LANG={lang}")
+            output = self.process.communicate(timeout=20)[0].decode("utf-8", "replace")
+            raise AssertionError(f"no window under LANG={lang} (the program "
+                                 f"{'ended with ' + str(ended) if ended is not None else 'runs'}"
+                                 f"): {output}")
         self.window = windows(self.env, "Mirelo")[0]
 
     def title(self, window=None):
