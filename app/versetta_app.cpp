@@ -94,12 +94,12 @@ int CVersettaApp::Run(int argc, char** argv) {
   QApplication application(argc, argv);
   // Read again: QApplication has taken its own options (-platform, -style) out of argv.
   const QStringList arguments = ArgumentsFromArgv(argc, argv);
-  if (!CCommandLineOptions::Parse(arguments).m_unknownOptions.isEmpty()) {
+  const CCommandLineOptions options = CCommandLineOptions::Parse(arguments);
+  if (!options.m_unknownOptions.isEmpty()) {
     // Told in the language the window would have spoken.
     SetApplicationNames();
     const CInterfaceTranslators translators(CInterfaceLanguage::IsChineseAtStart());
-    const QString unknown = CCommandLineOptions::Parse(arguments).UnknownOptionsText();
-    std::fputs(unknown.toUtf8().constData(), stderr);
+    std::fputs(options.UnknownOptionsText().toUtf8().constData(), stderr);
     return 2;
   }
   CVersettaApp app;
