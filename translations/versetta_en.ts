@@ -57,6 +57,134 @@ QQ: none yet</translation>
         <source>检查这个文件的程序没有给出完整的结果。</source>
         <translation>The program that examined this file gave no complete answer.</translation>
     </message>
+    <message>
+        <source>写入歌词超过了 %1 秒还没有结束。</source>
+        <translation>Writing the lyrics took longer than %1 seconds.</translation>
+    </message>
+    <message>
+        <source>写入歌词时，处理音频文件的程序崩溃了（文件可能已损坏，或是特意构造的）。</source>
+        <translation>The program handling the audio file crashed while writing the lyrics (the file may be damaged, or made to do this).</translation>
+    </message>
+</context>
+<context>
+    <name>CAudioLyricsCommands</name>
+    <message>
+        <source>歌词已写入音频文件“%1”。</source>
+        <translation>The lyrics have been written into the audio file “%1”.</translation>
+    </message>
+    <message>
+        <source>音频文件“%1”中的歌词太长（超过 %2 KB），没有读取。</source>
+        <translation>The lyrics in the audio file “%1” are too long (more than %2 KB) and were not read.</translation>
+    </message>
+    <message>
+        <source>它带有歌词：用“文件 › 从音频文件读取歌词”可以读入。</source>
+        <extracomment>It carries lyrics: File › Read lyrics from the audio file loads them.</extracomment>
+        <translation>It carries lyrics: File › Read Lyrics from Audio File loads them.</translation>
+    </message>
+    <message>
+        <source>音频文件“%1”带有歌词：用“文件 › 从音频文件读取歌词”可以读入。</source>
+        <extracomment>The audio file &quot;%1&quot; carries lyrics: File › Read lyrics from the audio file loads them.</extracomment>
+        <translation>The audio file “%1” carries lyrics: File › Read Lyrics from Audio File loads them.</translation>
+    </message>
+    <message>
+        <source>已从音频文件“%1”读入歌词。</source>
+        <translation>Read the lyrics from the audio file “%1”.</translation>
+    </message>
+    <message>
+        <source>音频文件还在检查或写入中，请稍后再写入。</source>
+        <translation>The audio file is still being examined or written; write again in a moment.</translation>
+    </message>
+    <message>
+        <source>没有可以写入的音频文件：请先用“打开音频文件”选择一个能播放的文件。</source>
+        <translation>There is no audio file to write into: first choose one that plays with “Open Audio File”.</translation>
+    </message>
+    <message>
+        <source>没有歌词可以写入音频文件。</source>
+        <translation>There are no lyrics to write into the audio file.</translation>
+    </message>
+    <message>
+        <source>音频文件“%1”中已经带有歌词。
+要用正在编辑的歌词替换它们吗？</source>
+        <translation>The audio file “%1” already carries lyrics.
+Replace them with the lyrics being edited?</translation>
+    </message>
+    <message>
+        <source>正在把歌词写入音频文件“%1”……</source>
+        <translation>Writing the lyrics into the audio file “%1”...</translation>
+    </message>
+    <message>
+        <source>没有把歌词写入音频文件“%1”。</source>
+        <translation>The lyrics were not written into the audio file “%1”.</translation>
+    </message>
+    <message>
+        <source>无法把歌词写入音频文件“%1”：
+%2
+
+音频文件保持原样。</source>
+        <translation>Cannot write the lyrics into the audio file “%1”:
+%2
+
+The audio file is as it was.</translation>
+    </message>
+</context>
+<context>
+    <name>CAudioLyricsWriter</name>
+    <message>
+        <source>不知道怎样把歌词写入这种格式的音频文件（可以写入 MP3、WAV、FLAC、Ogg、MP4/M4A、APE 和 WavPack 文件）。</source>
+        <translation>Lyrics cannot be written into audio files of this format (MP3, WAV, FLAC, Ogg, MP4/M4A, APE and WavPack files can take them).</translation>
+    </message>
+    <message>
+        <source>音频文件的副本无法打开来写入。</source>
+        <translation>The copy of the audio file cannot be opened for writing.</translation>
+    </message>
+    <message>
+        <source>无法保存音频文件的标签（文件可能已损坏，或磁盘已满）。</source>
+        <translation>The tag of the audio file cannot be saved (the file may be damaged, or the disk full).</translation>
+    </message>
+    <message>
+        <source>写入后读回的歌词与写入的不一样。</source>
+        <translation>The lyrics read back after writing differ from those written.</translation>
+    </message>
+    <message>
+        <source>音频文件已经不在了。</source>
+        <translation>The audio file is gone.</translation>
+    </message>
+    <message>
+        <source>这不是普通文件（而是文件夹、管道或设备），不能写入。</source>
+        <translation>This is not a regular file (but a folder, a pipe or a device) and cannot be written.</translation>
+    </message>
+    <message>
+        <source>这个文件有不止一个名字（硬链接），替换它会让其它名字仍指向旧的内容。</source>
+        <translation>This file has more than one name (a hard link); replacing it would leave the other names on the old contents.</translation>
+    </message>
+    <message>
+        <source>这个文件是只读的，不能写入。</source>
+        <translation>This file is read-only and cannot be written.</translation>
+    </message>
+    <message>
+        <source>音频文件在检查之后又被改动过；请重新打开它再写入。</source>
+        <translation>The audio file has changed since it was examined; open it again before writing.</translation>
+    </message>
+    <message>
+        <source>无法在音频文件所在的文件夹里写入副本：%1</source>
+        <translation>Cannot write a copy in the audio file&apos;s folder: %1</translation>
+    </message>
+    <message>
+        <source>无法写入音频文件的副本：%1</source>
+        <translation>Cannot write the copy of the audio file: %1</translation>
+    </message>
+    <message>
+        <source>这个文件属于别的用户或组，替换它会改变它的所有者。</source>
+        <translation>This file belongs to another user or group; replacing it would change its owner.</translation>
+    </message>
+    <message>
+        <source>写入歌词后的文件无法播放：%1</source>
+        <translation>With the lyrics written, the file does not play: %1</translation>
+    </message>
+    <message>
+        <source>音频文件在写入期间被别的程序改动过；它保持那个样子，没有写入歌词。</source>
+        <translation>Another program changed the audio file while it was being written; it is left as that program made it, without the lyrics.</translation>
+    </message>
 </context>
 <context>
     <name>CCommandLineOptions</name>
@@ -718,6 +846,36 @@ A file whose name starts with “-” goes after “--”, for example: versetta
     <message>
         <source>界面语言跟随系统的语言设置，下次启动时生效</source>
         <translation>The interface follows the system&apos;s language, from the next start on</translation>
+    </message>
+    <message>
+        <source>从音频文件读取歌词(&amp;R)</source>
+        <extracomment>Read lyrics from the audio file</extracomment>
+        <translation>&amp;Read Lyrics from Audio File</translation>
+    </message>
+    <message>
+        <source>把所选音频文件中带有的歌词读入为新文档</source>
+        <extracomment>Load the lyrics the chosen audio file carries as a new document</extracomment>
+        <translation>Load the lyrics the chosen audio file carries as a new document</translation>
+    </message>
+    <message>
+        <source>从音频文件读取歌词</source>
+        <extracomment>Read lyrics from the audio file</extracomment>
+        <translation>Read Lyrics from Audio File</translation>
+    </message>
+    <message>
+        <source>写入音频文件(&amp;I)</source>
+        <extracomment>Write into the audio file</extracomment>
+        <translation>Wr&amp;ite into Audio File</translation>
+    </message>
+    <message>
+        <source>把歌词连同时间标签写入所选音频文件的标签</source>
+        <extracomment>Write the lyrics with their time tags into the chosen audio file&apos;s tags</extracomment>
+        <translation>Write the lyrics with their time tags into the chosen audio file&apos;s tags</translation>
+    </message>
+    <message>
+        <source>写入音频文件</source>
+        <extracomment>Write into the audio file</extracomment>
+        <translation>Write into Audio File</translation>
     </message>
 </context>
 <context>
