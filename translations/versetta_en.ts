@@ -877,6 +877,51 @@ A file whose name starts with “-” goes after “--”, for example: versetta
         <extracomment>Write into the audio file</extracomment>
         <translation>Write into Audio File</translation>
     </message>
+    <message>
+        <source>导出(&amp;D)</source>
+        <extracomment>Export</extracomment>
+        <translation>Ex&amp;port</translation>
+    </message>
+    <message>
+        <source>把带时间标签的歌词写成视频字幕</source>
+        <extracomment>Write the timed lines as subtitles for video</extracomment>
+        <translation>Write the timed lines as subtitles for video</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <extracomment>Export</extracomment>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>SRT 字幕(&amp;S)...</source>
+        <extracomment>SRT subtitles...</extracomment>
+        <translation>&amp;SRT Subtitles...</translation>
+    </message>
+    <message>
+        <source>把每行歌词写成一条 SRT 字幕，显示到下一行开始</source>
+        <extracomment>Write each timed line as an SRT subtitle, shown until the next line starts</extracomment>
+        <translation>Write each timed line as an SRT subtitle, shown until the next line starts</translation>
+    </message>
+    <message>
+        <source>SRT 字幕</source>
+        <extracomment>SRT subtitles</extracomment>
+        <translation>SRT Subtitles</translation>
+    </message>
+    <message>
+        <source>ASS 卡拉OK字幕(&amp;K)...</source>
+        <extracomment>ASS karaoke subtitles...</extracomment>
+        <translation>ASS &amp;Karaoke Subtitles...</translation>
+    </message>
+    <message>
+        <source>把歌词写成 ASS 卡拉OK字幕，逐字或逐词随演唱变色</source>
+        <extracomment>Write the lines as ASS karaoke subtitles, each character or word lit as it is sung</extracomment>
+        <translation>Write the lines as ASS karaoke subtitles, each character or word lit as it is sung</translation>
+    </message>
+    <message>
+        <source>ASS 卡拉OK字幕</source>
+        <extracomment>ASS karaoke subtitles</extracomment>
+        <translation>ASS Karaoke Subtitles</translation>
+    </message>
 </context>
 <context>
     <name>CFontSettingsDlg</name>
@@ -1329,6 +1374,35 @@ The text in the editor is kept.</translation>
         <translation>GBK cannot hold these characters of the lyrics: %1
 Saving as GBK would lose them. Save as UTF-8 instead?
 “No” or “Cancel” saves nothing.</translation>
+    </message>
+    <message>
+        <source>增强型 LRC (*.lrc)</source>
+        <extracomment>Enhanced LRC (*.lrc)</extracomment>
+        <translation>Enhanced LRC (*.lrc)</translation>
+    </message>
+    <message>
+        <source>SRT 字幕 (*.srt)</source>
+        <extracomment>SRT subtitles (*.srt)</extracomment>
+        <translation>SRT subtitles (*.srt)</translation>
+    </message>
+    <message>
+        <source>ASS 卡拉OK字幕 (*.ass)</source>
+        <extracomment>ASS karaoke subtitles (*.ass)</extracomment>
+        <translation>ASS karaoke subtitles (*.ass)</translation>
+    </message>
+    <message>
+        <source>歌词中没有带时间标签的行，没有可以导出的字幕。</source>
+        <translation>No line of the lyrics has a time tag: there are no subtitles to export.</translation>
+    </message>
+    <message>
+        <source>无法导出字幕文件“%1”：
+%2
+
+%3</source>
+        <translation>Cannot export the subtitle file “%1”:
+%2
+
+%3</translation>
     </message>
 </context>
 <context>
