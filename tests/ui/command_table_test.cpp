@@ -157,8 +157,8 @@ TEST_F(CommandTableTest, MenuTreeHasEveryItemWithItsTextInOrder) {
       }
       EXPECT_EQ(items[i]->data().toInt(), id);
       EXPECT_EQ(items[i]->menu() != nullptr, id == ID_FILE_ENCODING || id == ID_FILE_EXPORT ||
-                                                  id == ID_VIEW_PREVIEW_MENU ||
-                                                  id == ID_VIEW_LANGUAGE);
+                                                 id == ID_VIEW_PREVIEW_MENU ||
+                                                 id == ID_VIEW_LANGUAGE);
       if (id == ID_FILE_EXPORT) {
         const QList<QAction*> formats = items[i]->menu()->actions();
         ASSERT_EQ(formats.size(), 2);
