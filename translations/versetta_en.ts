@@ -40,6 +40,39 @@ QQ: none yet</translation>
     </message>
 </context>
 <context>
+    <name>CAudioAnalysis</name>
+    <message>
+        <source>找不到解码音频文件的程序“%1”，或者它无法启动。</source>
+        <extracomment>The program that decodes audio files, &quot;%1&quot;, is missing or cannot start.</extracomment>
+        <translation>The program that decodes audio files, “%1”, is missing or cannot start.</translation>
+    </message>
+    <message>
+        <source>解码这个文件时，解读它的程序崩溃了（文件可能已损坏，或是特意构造的）。</source>
+        <extracomment>The program decoding this file crashed (the file may be damaged or made to do so).</extracomment>
+        <translation>The program reading this file crashed while decoding it (the file may be damaged, or made to do this).</translation>
+    </message>
+    <message>
+        <source>解码这个文件的程序给出了无法识别的结果。</source>
+        <extracomment>The program decoding this file gave a reply that cannot be read.</extracomment>
+        <translation>The program decoding this file gave an answer that cannot be read.</translation>
+    </message>
+    <message>
+        <source>解码这个文件时超过 %1 秒没有进展，已经停止。</source>
+        <extracomment>Decoding this file made no progress for %1 s and was stopped.</extracomment>
+        <translation>Decoding this file made no progress for %1 seconds and was stopped.</translation>
+    </message>
+    <message>
+        <source>解码这个文件的程序没有给出完整的结果。</source>
+        <extracomment>The program decoding this file gave no whole reply.</extracomment>
+        <translation>The program decoding this file gave no complete answer.</translation>
+    </message>
+    <message>
+        <source>无法解码这个文件：%1</source>
+        <extracomment>This file cannot be decoded: %1</extracomment>
+        <translation>This file cannot be decoded: %1</translation>
+    </message>
+</context>
+<context>
     <name>CAudioFileProbe</name>
     <message>
         <source>找不到检查音频文件的程序“%1”，或者它无法启动。</source>
@@ -922,6 +955,36 @@ A file whose name starts with “-” goes after “--”, for example: versetta
         <extracomment>ASS karaoke subtitles</extracomment>
         <translation>ASS Karaoke Subtitles</translation>
     </message>
+    <message>
+        <source>对齐到起音(&amp;N)</source>
+        <extracomment>Snap to onsets</extracomment>
+        <translation>Snap to O&amp;nsets</translation>
+    </message>
+    <message>
+        <source>把选中的（或光标所在行的）每个时间标签移到 0.15 秒内最近的起音上</source>
+        <extracomment>Moves each tag of the selection (or the caret&apos;s line) to an onset within 0.15 s</extracomment>
+        <translation>Move each time tag of the selection (or of the caret&apos;s line) to the nearest onset within 0.15 seconds</translation>
+    </message>
+    <message>
+        <source>对齐到起音</source>
+        <extracomment>Snap to onsets</extracomment>
+        <translation>Snap to Onsets</translation>
+    </message>
+    <message>
+        <source>自动对齐到起音(&amp;M)</source>
+        <extracomment>Snap to onsets automatically</extracomment>
+        <translation>Snap to Onsets Auto&amp;matically</translation>
+    </message>
+    <message>
+        <source>每次按 F1 或 Shift+F1 时，标签自动移到 0.08 秒内最近的起音上</source>
+        <extracomment>Each F1 and Shift+F1 tag goes to the nearest onset within 0.08 s</extracomment>
+        <translation>Each F1 or Shift+F1 puts its tag on the nearest onset within 0.08 seconds</translation>
+    </message>
+    <message>
+        <source>自动对齐到起音</source>
+        <extracomment>Snap to onsets automatically</extracomment>
+        <translation>Snap to Onsets Automatically</translation>
+    </message>
 </context>
 <context>
     <name>CFontSettingsDlg</name>
@@ -1075,6 +1138,29 @@ A file whose name starts with “-” goes after “--”, for example: versetta
         <source>Readme.txt</source>
         <extracomment>The usage tips in the interface&apos;s language: the English ones are Readme_en.txt.</extracomment>
         <translation>Readme_en.txt</translation>
+    </message>
+</context>
+<context>
+    <name>CMediaAnalyser</name>
+    <message>
+        <source>GStreamer 无法启动。</source>
+        <translation>GStreamer cannot start.</translation>
+    </message>
+    <message>
+        <source>GStreamer 缺少解码所需的组件。</source>
+        <translation>GStreamer lacks a part it needs for decoding.</translation>
+    </message>
+    <message>
+        <source>无法打开这个文件来解码。</source>
+        <translation>This file cannot be opened for decoding.</translation>
+    </message>
+    <message>
+        <source>这个文件要读取本地文件以外的内容，已拒绝。</source>
+        <translation>This file wants to read more than local files; it was refused.</translation>
+    </message>
+    <message>
+        <source>这个文件里没有可以解码的声音。</source>
+        <translation>This file holds no sound that can be decoded.</translation>
     </message>
 </context>
 <context>
@@ -1434,6 +1520,26 @@ The lyrics being edited are not affected.</translation>
     <message>
         <source>出错了</source>
         <translation>Error</translation>
+    </message>
+    <message>
+        <source>歌曲还在分析中，找到起音以后才能对齐。</source>
+        <extracomment>The song is still being analysed; tags can snap once its onsets are found.</extracomment>
+        <translation>The song is still being analysed; tags can snap once its onsets are found.</translation>
+    </message>
+    <message>
+        <source>这首歌没能解码，没有可以对齐的起音。</source>
+        <extracomment>The song could not be decoded, so it has no onsets to snap to.</extracomment>
+        <translation>The song could not be decoded, so there are no onsets to snap to.</translation>
+    </message>
+    <message>
+        <source>没有可以对齐的起音：请先打开歌曲文件。</source>
+        <extracomment>No onsets to snap to: open the song first.</extracomment>
+        <translation>No onsets to snap to: open the song first.</translation>
+    </message>
+    <message>
+        <source>对齐到起音：%1 个时间标签移到了起音上，%2 个留在原处。</source>
+        <extracomment>Snap to onsets: %1 tags moved onto an onset, %2 stayed where they were.</extracomment>
+        <translation>Snap to onsets: %1 time tags moved onto an onset, %2 stayed where they were.</translation>
     </message>
 </context>
 <context>
