@@ -220,6 +220,66 @@ The audio file is as it was.</translation>
     </message>
 </context>
 <context>
+    <name>CAutosave</name>
+    <message>
+        <source>无法自动保存到“%1”：%2</source>
+        <extracomment>Cannot autosave to &quot;%1&quot;: %2</extracomment>
+        <translation>Cannot autosave to “%1”: %2</translation>
+    </message>
+    <message>
+        <source>无法读取自动保存的文件“%1”：%2</source>
+        <extracomment>Cannot read the autosaved file &quot;%1&quot;: %2</extracomment>
+        <translation>Cannot read the autosaved file “%1”: %2</translation>
+    </message>
+    <message>
+        <source>文件太大，不是自动保存的歌词。</source>
+        <extracomment>The file is far too large to be an autosaved lyrics text.</extracomment>
+        <translation>The file is too large to be autosaved lyrics.</translation>
+    </message>
+    <message>
+        <source>文件已损坏或不完整。</source>
+        <extracomment>The file is damaged or incomplete.</extracomment>
+        <translation>The file is damaged or incomplete.</translation>
+    </message>
+    <message>
+        <source>它由更新版本的 Versetta 写成，这个版本读不了。</source>
+        <extracomment>It was written by a newer version of Versetta, which this version cannot read.</extracomment>
+        <translation>It was written by a newer version of Versetta, which this version cannot read.</translation>
+    </message>
+    <message>
+        <source>Versetta 上次没有正常退出，它自动保存的歌词可以恢复。
+
+所属文件：%1
+保存时间：%2
+
+选“以后再说”则下次启动时再问。</source>
+        <extracomment>Versetta did not end normally last time. Its autosaved lyrics can be restored. File: %1 Saved at: %2 &quot;Decide later&quot; asks again at the next start.</extracomment>
+        <translation>Versetta did not end normally last time; the lyrics it autosaved can be restored.
+
+File: %1
+Saved at: %2
+
+“Decide Later” asks again at the next start.</translation>
+    </message>
+    <message>
+        <source>它留在原处：%1</source>
+        <extracomment>It stays where it is: %1</extracomment>
+        <translation>It stays where it is: %1</translation>
+    </message>
+    <message>
+        <source>它已移到“%1”，没有删除。</source>
+        <extracomment>It has been moved to &quot;%1&quot;, not deleted.</extracomment>
+        <translation>It has been moved to “%1”, not deleted.</translation>
+    </message>
+    <message>
+        <source>自动保存的文件“%1”无法恢复：%2
+%3</source>
+        <extracomment>The autosaved file &quot;%1&quot; cannot be restored: %2</extracomment>
+        <translation>The autosaved file “%1” cannot be restored: %2
+%3</translation>
+    </message>
+</context>
+<context>
     <name>CCommandLineOptions</name>
     <message>
         <source>versetta：未知的选项“%1”
@@ -987,6 +1047,24 @@ A file whose name starts with “-” goes after “--”, for example: versetta
     </message>
 </context>
 <context>
+    <name>CDialogPrompts</name>
+    <message>
+        <source>恢复</source>
+        <extracomment>Restore</extracomment>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>放弃</source>
+        <extracomment>Discard</extracomment>
+        <translation>Discard</translation>
+    </message>
+    <message>
+        <source>以后再说</source>
+        <extracomment>Decide later</extracomment>
+        <translation>Decide Later</translation>
+    </message>
+</context>
+<context>
     <name>CFontSettingsDlg</name>
     <message>
         <source>字体设置</source>
@@ -1322,6 +1400,24 @@ A file whose name starts with “-” goes after “--”, for example: versetta
     </message>
 </context>
 <context>
+    <name>CRecoveryStore</name>
+    <message>
+        <source>无法创建文件夹“%1”。</source>
+        <extracomment>Cannot create the folder &quot;%1&quot;.</extracomment>
+        <translation>Cannot create the folder “%1”.</translation>
+    </message>
+    <message>
+        <source>无法锁定文件“%1”。</source>
+        <extracomment>Cannot lock the file &quot;%1&quot;.</extracomment>
+        <translation>Cannot lock the file “%1”.</translation>
+    </message>
+    <message>
+        <source>无法把“%1”移到“%2”。</source>
+        <extracomment>Cannot move &quot;%1&quot; to &quot;%2&quot;.</extracomment>
+        <translation>Cannot move “%1” to “%2”.</translation>
+    </message>
+</context>
+<context>
     <name>CStatusIndicators</name>
     <message>
         <source>大写</source>
@@ -1367,6 +1463,11 @@ A file whose name starts with “-” goes after “--”, for example: versetta
     <message>
         <source>已打开上次与这份歌词一起使用的音频文件“%1”。</source>
         <translation>Opened the audio file last used with these lyrics, “%1”.</translation>
+    </message>
+    <message>
+        <source>自动保存没有开启：%1</source>
+        <extracomment>Autosave is off: %1</extracomment>
+        <translation>Autosave is off: %1</translation>
     </message>
 </context>
 <context>

@@ -43,6 +43,8 @@ Shown StartProgram(const QString& lang, const QString& config, const QStringList
   }
   environment.insert(QStringLiteral("LANG"), lang);
   environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+  // The program keeps its state (the autosaved copy) beside its settings, never the user's.
+  environment.insert(QStringLiteral("XDG_DATA_HOME"), config);
   environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   QProcess process;
