@@ -468,6 +468,7 @@ A file whose name starts with “-” goes after “--”, for example: versetta
     </message>
     <message>
         <source>同步预览(&amp;Y)</source>
+        <extracomment>Sync Preview</extracomment>
         <translation>S&amp;ync Preview</translation>
     </message>
     <message>
@@ -476,6 +477,7 @@ A file whose name starts with “-” goes after “--”, for example: versetta
     </message>
     <message>
         <source>同步预览</source>
+        <extracomment>Sync Preview</extracomment>
         <translation>Sync Preview</translation>
     </message>
     <message>
@@ -1045,6 +1047,121 @@ A file whose name starts with “-” goes after “--”, for example: versetta
         <extracomment>Snap to onsets automatically</extracomment>
         <translation>Snap to Onsets Automatically</translation>
     </message>
+    <message>
+        <source>显示(&amp;W)</source>
+        <extracomment>Show</extracomment>
+        <translation>Sho&amp;w</translation>
+    </message>
+    <message>
+        <source>放大(&amp;I)	Ctrl+=</source>
+        <extracomment>Zoom In</extracomment>
+        <translation>Zoom &amp;In	Ctrl+=</translation>
+    </message>
+    <message>
+        <source>放大编辑器中的文字</source>
+        <extracomment>Make the editor&apos;s text larger</extracomment>
+        <translation>Make the editor&apos;s text larger</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <extracomment>Zoom In</extracomment>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>缩小(&amp;O)	Ctrl+-</source>
+        <extracomment>Zoom Out</extracomment>
+        <translation>Zoom &amp;Out	Ctrl+-</translation>
+    </message>
+    <message>
+        <source>缩小编辑器中的文字</source>
+        <extracomment>Make the editor&apos;s text smaller</extracomment>
+        <translation>Make the editor&apos;s text smaller</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <extracomment>Zoom Out</extracomment>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>原始大小(&amp;Z)	Ctrl+0</source>
+        <extracomment>Actual Size</extracomment>
+        <translation>&amp;Actual Size	Ctrl+0</translation>
+    </message>
+    <message>
+        <source>编辑器中的文字恢复原始大小</source>
+        <extracomment>Show the editor&apos;s text at the font&apos;s own size</extracomment>
+        <translation>Show the editor&apos;s text at the font&apos;s own size</translation>
+    </message>
+    <message>
+        <source>原始大小</source>
+        <extracomment>Actual Size</extracomment>
+        <translation>Actual Size</translation>
+    </message>
+    <message>
+        <source>快捷键(&amp;K)...</source>
+        <extracomment>Keyboard Shortcuts...</extracomment>
+        <translation>&amp;Keyboard Shortcuts...</translation>
+    </message>
+    <message>
+        <source>查看并更改各个命令的快捷键</source>
+        <extracomment>See and change the keys of every command</extracomment>
+        <translation>See and change the keys of every command</translation>
+    </message>
+    <message>
+        <source>快捷键</source>
+        <extracomment>Keyboard Shortcuts</extracomment>
+        <translation>Keyboard Shortcuts</translation>
+    </message>
+    <message>
+        <source>大(&amp;L)</source>
+        <extracomment>Large</extracomment>
+        <translation>&amp;Large</translation>
+    </message>
+    <message>
+        <source>同步预览用大字显示</source>
+        <extracomment>Show the sync preview in large letters</extracomment>
+        <translation>Show the sync preview in large letters</translation>
+    </message>
+    <message>
+        <source>大</source>
+        <extracomment>Large</extracomment>
+        <translation>Large</translation>
+    </message>
+    <message>
+        <source>中(&amp;M)</source>
+        <extracomment>Medium</extracomment>
+        <translation>&amp;Medium</translation>
+    </message>
+    <message>
+        <source>同步预览用中等大小的字显示</source>
+        <extracomment>Show the sync preview in medium-sized letters</extracomment>
+        <translation>Show the sync preview in medium-sized letters</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <extracomment>Medium</extracomment>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>小(&amp;S)</source>
+        <extracomment>Small</extracomment>
+        <translation>&amp;Small</translation>
+    </message>
+    <message>
+        <source>同步预览用小字显示</source>
+        <extracomment>Show the sync preview in small letters</extracomment>
+        <translation>Show the sync preview in small letters</translation>
+    </message>
+    <message>
+        <source>小</source>
+        <extracomment>Small</extracomment>
+        <translation>Small</translation>
+    </message>
+    <message>
+        <source>同步预览是否显示，显示多大的字</source>
+        <extracomment>Whether the sync preview shows, and how large its letters are</extracomment>
+        <translation>Whether the sync preview shows, and how large its letters are</translation>
+    </message>
 </context>
 <context>
     <name>CDialogPrompts</name>
@@ -1332,10 +1449,6 @@ A file whose name starts with “-” goes after “--”, for example: versetta
 <context>
     <name>CReactionOffsetDlg</name>
     <message>
-        <source>按“校准”后会响起 %1 下节拍声，请随每一下按空格键或 F1。</source>
-        <translation>After you press “Calibrate”, %1 beats sound; press Space or F1 with each one.</translation>
-    </message>
-    <message>
         <source>校准(&amp;C)</source>
         <translation>&amp;Calibrate</translation>
     </message>
@@ -1380,16 +1493,31 @@ A file whose name starts with “-” goes after “--”, for example: versetta
         <translation>The sound output reports no delay.</translation>
     </message>
     <message>
-        <source>请随每一下节拍声按空格键或 F1……</source>
-        <translation>Press Space or F1 with every beat...</translation>
-    </message>
-    <message>
         <source>有效的按键不足 %1 次（共按了 %2 次，忽略 %3 次），无法得出结果。请再试一次。</source>
         <translation>Fewer than %1 presses counted (%2 in all, %3 ignored), too few for a result. Please try again.</translation>
     </message>
     <message>
         <source>平均晚了 %1 毫秒，离散 %2 毫秒（有效按键 %3 次，忽略 %4 次）。</source>
         <translation>On average %1 ms late, spread %2 ms (%3 presses counted, %4 ignored).</translation>
+    </message>
+    <message>
+        <source>空格键</source>
+        <extracomment>Space or %1</extracomment>
+        <translation>Space</translation>
+    </message>
+    <message>
+        <source>空格键或 %1</source>
+        <translation>Space or %1</translation>
+    </message>
+    <message>
+        <source>按“校准”后会响起 %1 下节拍声，请随每一下按%2。</source>
+        <extracomment>Press &quot;Calibrate&quot; and %1 clicks sound; press %2 with each one.</extracomment>
+        <translation>After you press “Calibrate”, %1 beats sound; press %2 with each one.</translation>
+    </message>
+    <message>
+        <source>请随每一下节拍声按%1……</source>
+        <extracomment>Press %1 with each click...</extracomment>
+        <translation>Press %1 with every beat...</translation>
     </message>
 </context>
 <context>
@@ -1415,6 +1543,64 @@ A file whose name starts with “-” goes after “--”, for example: versetta
         <source>无法把“%1”移到“%2”。</source>
         <extracomment>Cannot move &quot;%1&quot; to &quot;%2&quot;.</extracomment>
         <translation>Cannot move “%1” to “%2”.</translation>
+    </message>
+</context>
+<context>
+    <name>CShortcutsDlg</name>
+    <message>
+        <source>快捷键</source>
+        <extracomment>Keyboard Shortcuts
+----------
+Shortcut</extracomment>
+        <translation>Shortcuts</translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <extracomment>Command</extracomment>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>备用快捷键</source>
+        <extracomment>Alternate</extracomment>
+        <translation>Alternate</translation>
+    </message>
+    <message>
+        <source>默认</source>
+        <extracomment>Default</extracomment>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>改给这个命令</source>
+        <extracomment>Take It Over</extracomment>
+        <translation>Take It Over</translation>
+    </message>
+    <message>
+        <source>另选一个键</source>
+        <extracomment>Keep Looking</extracomment>
+        <translation>Choose Another Key</translation>
+    </message>
+    <message>
+        <source>全部恢复默认</source>
+        <extracomment>Reset All</extracomment>
+        <translation>Reset All</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>“%1”用来输入文字，不能作为快捷键。</source>
+        <extracomment>&quot;%1&quot; types text in the lyrics and cannot be a shortcut.</extracomment>
+        <translation>“%1” types text and cannot be a shortcut.</translation>
+    </message>
+    <message>
+        <source>“%1”已是“%2”的快捷键。</source>
+        <extracomment>&quot;%1&quot; is already the shortcut of &quot;%2&quot;.</extracomment>
+        <translation>“%1” is already the shortcut of “%2”.</translation>
     </message>
 </context>
 <context>

@@ -83,7 +83,8 @@ class InterfaceLanguageTest : public ::testing::Test {
 void ExpectEveryDialogOpened(const Shown& shown) {
   for (const int id :
        {ID_FILE_OPEN, ID_FILE_SAVE_AS, ID_FILE_OPEN_AUDIO, ID_FILE_PRINT, ID_FILE_PRINT_SETUP,
-        ID_FILE_PRINT_PREVIEW, ID_TAG_REACTION_OFFSET, ID_APP_ABOUT, ID_HELP_TIPS, ID_FILE_NEW}) {
+        ID_FILE_PRINT_PREVIEW, ID_EDIT_FONT, ID_TAG_REACTION_OFFSET, ID_VIEW_SHORTCUTS,
+        ID_APP_ABOUT, ID_HELP_TIPS, ID_FILE_NEW}) {
     const QString where = QStringLiteral("dialog:%1:opened").arg(id);
     EXPECT_EQ(shown.texts.value(where).toStdString(), "yes") << where.toStdString();
   }

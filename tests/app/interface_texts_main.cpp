@@ -193,9 +193,9 @@ int main(int argc, char** argv) {
   if (!app.InitInstance({})) return 1;
   CMainFrame& frame = *app.GetMainWnd();
   PrintMainWindow(frame);
-  for (const int id :
-       {ID_FILE_OPEN, ID_FILE_SAVE_AS, ID_FILE_OPEN_AUDIO, ID_FILE_PRINT, ID_FILE_PRINT_SETUP,
-        ID_FILE_PRINT_PREVIEW, ID_EDIT_FONT, ID_TAG_REACTION_OFFSET, ID_APP_ABOUT, ID_HELP_TIPS}) {
+  for (const int id : {ID_FILE_OPEN, ID_FILE_SAVE_AS, ID_FILE_OPEN_AUDIO, ID_FILE_PRINT,
+                       ID_FILE_PRINT_SETUP, ID_FILE_PRINT_PREVIEW, ID_EDIT_FONT,
+                       ID_TAG_REACTION_OFFSET, ID_VIEW_SHORTCUTS, ID_APP_ABOUT, ID_HELP_TIPS}) {
     PrintDialogOf(frame, id);
   }
   // The question about unsaved changes, which New asks of a changed document.
