@@ -42,6 +42,7 @@ class Editor:
             os.remove(self.log)
         self.env = dict(os.environ, LANG=lang, VERSETTA_AUDIO_SINK="fakesink sync=true",
                         XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_RUNTIME_DIR=work,
+                        XDG_DATA_HOME=os.path.join(work, "data"),
                         VERSETTA_MESSAGE_LOG=self.log)
         for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "QT_QPA_PLATFORM"):
             self.env.pop(name, None)
