@@ -6,7 +6,7 @@ BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap configure build run test package bench fuzz format format-check clean
+.PHONY: all bootstrap configure build run test package translations bench fuzz format format-check clean
 
 all: build
 
@@ -28,6 +28,11 @@ test: build
 # The Debian package of the build: $(BUILD_DIR)/versetta_<version>_<arch>.deb.
 package: build
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target package
+
+# Brings every new or changed text of the sources into translations/versetta_en.ts (Qt
+# Linguist's lupdate); translate what it marks unfinished, with Linguist or in the file.
+translations: configure
+	@cmake --build $(BUILD_DIR) --target update_translations
 
 bench: build
 	@./scripts/run_benchmarks $(BUILD_DIR)

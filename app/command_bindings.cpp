@@ -16,6 +16,7 @@
 #include "text/text_encoding.h"
 #include "ui/audio_lyrics_commands.h"
 #include "ui/command_ids.h"
+#include "ui/interface_language.h"
 #include "ui/main_frame.h"
 #include "ui/versetta_view.h"
 
@@ -39,6 +40,12 @@ constexpr std::array<std::pair<int, ETextEncoding>, 6> kEncodingCommands = {{
     {ID_FILE_ENCODING_UTF8_BOM, ETextEncoding::Utf8Bom},
     {ID_FILE_ENCODING_UTF16LE, ETextEncoding::Utf16Le},
     {ID_FILE_ENCODING_UTF16BE, ETextEncoding::Utf16Be},
+}};
+
+constexpr std::array<std::pair<int, CInterfaceLanguage::Choice>, 3> kLanguageCommands = {{
+    {ID_VIEW_LANGUAGE_CHINESE, CInterfaceLanguage::Choice::Chinese},
+    {ID_VIEW_LANGUAGE_ENGLISH, CInterfaceLanguage::Choice::English},
+    {ID_VIEW_LANGUAGE_SYSTEM, CInterfaceLanguage::Choice::System},
 }};
 
 }  // namespace
@@ -221,4 +228,14 @@ void BindCommands(CVersettaApp& app, CMainFrame& frame) {
   }
   QObject::connect(doc, &CVersettaDoc::encodingChanged, &frame, showEncoding);
   showEncoding(doc->GetEncoding());
+
+  // One radio item per language; the mark shows the stored choice, which the next start uses.
+  const CInterfaceLanguage::Choice storedLanguage = CInterfaceLanguage::StoredChoice();
+  for (const auto& [id, choice] : kLanguageCommands) {
+    QAction* action = frame.Action(id);
+    action->setEnabled(true);
+    action->setChecked(choice == storedLanguage);
+    QObject::connect(action, &QAction::triggered, window,
+                     [window, choice = choice] { window->OnViewLanguage(choice); });
+  }
 }

@@ -3,6 +3,7 @@
 #include "app/autosave.h"
 #include "app/command_bindings.h"
 #include "app/command_line_options.h"
+#include "app/interface_translators.h"
 #include "app/legacy_settings.h"
 
 #include <QApplication>
@@ -10,13 +11,10 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QPageSetupDialog>
 #include <QPointer>
 #include <QPrinter>
 #include <QTimer>
-#include <QTranslator>
 #include <QWindow>
 
 #include <unistd.h>
@@ -30,6 +28,7 @@
 #include "text/file_name_codec.h"
 #include "ui/about_dlg.h"
 #include "ui/dialog_prompts.h"
+#include "ui/interface_language.h"
 #include "ui/main_frame.h"
 #include "ui/printer_settings.h"
 #include "ui/versetta_view.h"
@@ -82,7 +81,7 @@ CVersettaApp::~CVersettaApp() {
   // The window goes before the document it shows.
   m_pMainWnd.reset();
   m_pDocument.reset();
-  if (m_pTranslator != nullptr) QCoreApplication::removeTranslator(m_pTranslator.get());
+  m_pTranslators.reset();
   if (g_pApp == this) g_pApp = nullptr;
 }
 
@@ -95,9 +94,12 @@ int CVersettaApp::Run(int argc, char** argv) {
   QApplication application(argc, argv);
   // Read again: QApplication has taken its own options (-platform, -style) out of argv.
   const QStringList arguments = ArgumentsFromArgv(argc, argv);
-  const QString unknown = CCommandLineOptions::Parse(arguments).UnknownOptionsText();
-  if (!unknown.isEmpty()) {
-    std::fputs(unknown.toUtf8().constData(), stderr);
+  const CCommandLineOptions options = CCommandLineOptions::Parse(arguments);
+  if (!options.m_unknownOptions.isEmpty()) {
+    // Told in the language the window would have spoken.
+    SetApplicationNames();
+    const CInterfaceTranslators translators(CInterfaceLanguage::IsChineseAtStart());
+    std::fputs(options.UnknownOptionsText().toUtf8().constData(), stderr);
     return 2;
   }
   CVersettaApp app;
@@ -118,24 +120,22 @@ bool CVersettaApp::WantsVersion(const QStringList& arguments) {
   return CCommandLineOptions::Parse(arguments).m_bShowVersion;
 }
 
-bool CVersettaApp::InitInstance(const QStringList& arguments) {
+void CVersettaApp::SetApplicationNames() {
   QCoreApplication::setOrganizationName(QStringLiteral("Versetta"));
   QCoreApplication::setApplicationName(QStringLiteral("Versetta"));
+}
+
+bool CVersettaApp::InitInstance(const QStringList& arguments) {
+  SetApplicationNames();
   // Before anything reads a setting, so that the recent files and the offset come along.
   MoveLegacySettings();
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/versetta.svg")));
   // Lets the desktop match the window with the installed desktop entry (its icon and name).
   QGuiApplication::setDesktopFileName(QStringLiteral(VERSETTA_APP_ID));
 
-  // Qt's own dialogs (the save question, file and font dialogs) speak the program's language.
-  m_pTranslator = std::make_unique<QTranslator>();
-  if (m_pTranslator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                          QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QCoreApplication::installTranslator(m_pTranslator.get());
-  } else {
-    m_pTranslator.reset();
-  }
+  // Before the first text is made: the window, the menus and Qt's own dialogs (the save
+  // question, file and font dialogs) all speak the language the settings or the locale choose.
+  m_pTranslators = std::make_unique<CInterfaceTranslators>(CInterfaceLanguage::IsChineseAtStart());
 
   m_recentFileList.ReadList();
   m_lyricsAudioPairs.ReadList();

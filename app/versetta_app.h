@@ -17,7 +17,7 @@ class CPrinterSettings;
 class CRecoveryStore;
 class CVersettaDoc;
 class IUserPrompts;
-class QTranslator;
+class CInterfaceTranslators;
 
 // The services the program runs on. Each one left empty is the real one: GStreamer, the
 // dialogs and message boxes, the file writer and the probe. Tests fill in their own.
@@ -49,6 +49,8 @@ class CVersettaApp : public QObject {
   // The one application object while it exists, else nullptr.
   static CVersettaApp* Instance();
   static bool WantsVersion(const QStringList& arguments);
+  // The names the settings are kept under.
+  static void SetApplicationNames();
 
   // Everything up to the shown window. `arguments` come without the program's own name.
   // False when there is no window to run.
@@ -85,7 +87,7 @@ class CVersettaApp : public QObject {
   CLyricsAudioPairs m_lyricsAudioPairs;
   // While the command line names the audio file, that one wins over a remembered one.
   bool m_bCommandLineMedia = false;
-  std::unique_ptr<QTranslator> m_pTranslator;
+  std::unique_ptr<CInterfaceTranslators> m_pTranslators;
   // The real services, for those the caller did not give.
   std::unique_ptr<IUserPrompts> m_pOwnPrompts;
   std::unique_ptr<CLyricsFileWriter> m_pOwnWriter;

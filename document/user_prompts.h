@@ -24,6 +24,11 @@ class IUserPrompts {
   virtual void ShowError(QWidget* parent, const QString& caption, const QString& text) = 0;
   // A modal box with the warning icon and one OK button.
   virtual void ShowWarning(QWidget* parent, const QString& caption, const QString& text) = 0;
+  // A modal box with the information icon and one OK button. An answering object with no box
+  // of its own for it shows it as a warning.
+  virtual void ShowInformation(QWidget* parent, const QString& caption, const QString& text) {
+    ShowWarning(parent, caption, text);
+  }
 
   // File dialogs. `filter` is in Qt's form ("歌词文件(*.lrc *.kok)"). The result is the chosen
   // native path, or an empty string when the user cancelled.

@@ -17,6 +17,12 @@ int main(int argc, char** argv) {
   if (listing || std::getenv("QT_QPA_PLATFORM") == nullptr) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
+  // The tests read the interface's own texts, which are Chinese: whatever locale the shell
+  // exports, the program speaks Chinese here. LANGUAGE comes first for the interface's
+  // language and changes nothing else (a locale that is not installed would change how
+  // fonts and text are handled). A test of another language starts the program with a
+  // locale of its own.
+  setenv("LANGUAGE", "zh_CN", 1);
   // Tests never play into the user's sound device; a test that wants another sink sets it.
   setenv("VERSETTA_AUDIO_SINK", "fakesink sync=true", 1);
   QTemporaryDir runtimeDir;

@@ -69,6 +69,11 @@ inline constexpr int ID_VIEW_PREVIEW_SMALL = 33086;
 inline constexpr int ID_VIEW_PREVIEW_MENU = 33087;
 // the waveform strip
 inline constexpr int ID_VIEW_WAVEFORM = 33020;
+// the interface language, one radio item each, and the submenu that holds them
+inline constexpr int ID_VIEW_LANGUAGE_CHINESE = 33120;
+inline constexpr int ID_VIEW_LANGUAGE_ENGLISH = 33121;
+inline constexpr int ID_VIEW_LANGUAGE_SYSTEM = 33122;
+inline constexpr int ID_VIEW_LANGUAGE = 33123;
 
 // the standard commands
 inline constexpr int ID_FILE_NEW = 57600;

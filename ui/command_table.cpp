@@ -334,6 +334,20 @@ std::vector<CommandInfo> BuildRows() {
       {ID_VIEW_STATUS_BAR, "ID_VIEW_STATUS_BAR", QT_TRANSLATE_NOOP("CCommandTable", "状态栏(&S)"),
        "", QT_TRANSLATE_NOOP("CCommandTable", "显示或隐藏状态栏"),
        QT_TRANSLATE_NOOP("CCommandTable", "显隐状态栏"), true},
+      // The submenu's title. Each language is named in itself, so that whoever cannot read the
+      // interface finds their own: those two names are never translated.
+      //: Language
+      {ID_VIEW_LANGUAGE, "ID_VIEW_LANGUAGE", QT_TRANSLATE_NOOP("CCommandTable", "语言(&L)"), "",
+       QT_TRANSLATE_NOOP("CCommandTable", "选择界面的语言，下次启动时生效"),
+       QT_TRANSLATE_NOOP("CCommandTable", "语言")},
+      {ID_VIEW_LANGUAGE_CHINESE, "ID_VIEW_LANGUAGE_CHINESE", "中文", "",
+       QT_TRANSLATE_NOOP("CCommandTable", "界面使用中文，下次启动时生效"), "", true},
+      {ID_VIEW_LANGUAGE_ENGLISH, "ID_VIEW_LANGUAGE_ENGLISH", "English", "",
+       QT_TRANSLATE_NOOP("CCommandTable", "界面使用英文，下次启动时生效"), "", true},
+      //: Follow the system
+      {ID_VIEW_LANGUAGE_SYSTEM, "ID_VIEW_LANGUAGE_SYSTEM",
+       QT_TRANSLATE_NOOP("CCommandTable", "跟随系统(&S)"), "",
+       QT_TRANSLATE_NOOP("CCommandTable", "界面语言跟随系统的语言设置，下次启动时生效"), "", true},
   };
   std::sort(rows.begin(), rows.end(),
             [](const CommandInfo& a, const CommandInfo& b) { return a.id < b.id; });

@@ -47,6 +47,10 @@ void CDialogPrompts::ShowWarning(QWidget* parent, const QString& caption, const 
   CMessageBox(QMessageBox::Warning, caption, text, QMessageBox::Ok, parent).exec();
 }
 
+void CDialogPrompts::ShowInformation(QWidget* parent, const QString& caption, const QString& text) {
+  CMessageBox(QMessageBox::Information, caption, text, QMessageBox::Ok, parent).exec();
+}
+
 QString CDialogPrompts::GetOpenFileName(QWidget* parent, const QString& filter,
                                         const QString& initialFolder) {
   return QFileDialog::getOpenFileName(parent, QString(), initialFolder, filter);

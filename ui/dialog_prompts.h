@@ -9,6 +9,7 @@ class CDialogPrompts : public IUserPrompts {
   Answer AskRestore(QWidget* parent, const QString& caption, const QString& text) override;
   void ShowError(QWidget* parent, const QString& caption, const QString& text) override;
   void ShowWarning(QWidget* parent, const QString& caption, const QString& text) override;
+  void ShowInformation(QWidget* parent, const QString& caption, const QString& text) override;
   QString GetOpenFileName(QWidget* parent, const QString& filter,
                           const QString& initialFolder) override;
   QString GetSaveFileName(QWidget* parent, const QString& filter, const QString& defaultSuffix,

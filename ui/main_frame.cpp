@@ -676,8 +676,16 @@ void CMainFrame::OnViewSyncPreview() {
   QSettings().setValue(QString::fromLatin1(kSyncPreviewKey), shown);
 }
 
+void CMainFrame::OnViewLanguage(CInterfaceLanguage::Choice choice) {
+  // The mark moves by itself among the radio items.
+  CInterfaceLanguage::StoreChoice(choice);
+  // The texts are set once, as the window is built; a running window keeps its language.
+  m_prompts.ShowInformation(this, tr(kAppTitle), tr("新的界面语言将在下次启动本程序时生效。"));
+}
+
 void CMainFrame::OnHelpTips() {
-  ShowUsageTips(UsageTipsFile(QCoreApplication::applicationDirPath()));
+  //: The usage tips in the interface's language: the English ones are Readme_en.txt.
+  ShowUsageTips(UsageTipsFile(QCoreApplication::applicationDirPath(), tr("Readme.txt")));
 }
 
 void CMainFrame::ShowUsageTips(const QString& path) {

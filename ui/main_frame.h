@@ -14,6 +14,7 @@
 
 #include "document/document_host.h"
 #include "ui/clock_label.h"
+#include "ui/interface_language.h"
 
 class CAudioLyricsCommands;
 class CCommandTable;
@@ -91,6 +92,8 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   void ApplyShortcuts(const std::map<int, QList<QKeySequence>>& keys);
   // 查看 › 波形; the choice is kept in the settings.
   void OnViewWaveform();
+  // 查看 › 语言: the choice is kept in the settings for the next start, and the user is told so.
+  void OnViewLanguage(CInterfaceLanguage::Choice choice);
   // Opens the text file `path` with the desktop's program for text files, or in a window of
   // its own where there is none.
   void ShowUsageTips(const QString& path);

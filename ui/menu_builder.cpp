@@ -30,7 +30,8 @@ const std::vector<CMenuBuilder::Menu>& CMenuBuilder::Layout() {
         ID_PLAY_RATE_MENU}},
       {QT_TRANSLATE_NOOP("CMenuBuilder", "查看(&V)"),
        {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_PREVIEW_MENU, ID_VIEW_WAVEFORM, ID_SEPARATOR,
-        ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_RESET, ID_SEPARATOR, ID_VIEW_SHORTCUTS}},
+        ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_RESET, ID_SEPARATOR, ID_VIEW_SHORTCUTS,
+        ID_SEPARATOR, ID_VIEW_LANGUAGE}},
       {QT_TRANSLATE_NOOP("CMenuBuilder", "帮助(&H)"), {ID_HELP_TIPS, ID_APP_ABOUT}},
   };
   return layout;
@@ -49,6 +50,9 @@ const std::vector<CMenuBuilder::SubMenu>& CMenuBuilder::SubMenus() {
         ID_VIEW_PREVIEW_SMALL},
        true,
        1},
+      {ID_VIEW_LANGUAGE,
+       {ID_VIEW_LANGUAGE_CHINESE, ID_VIEW_LANGUAGE_ENGLISH, ID_VIEW_LANGUAGE_SYSTEM},
+       true},
   };
   return subMenus;
 }

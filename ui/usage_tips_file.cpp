@@ -3,9 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-QString UsageTipsFile(const QString& programDir) {
+QString UsageTipsFile(const QString& programDir, const QString& fileName) {
   const QDir dir(programDir);
-  const QString fileName = QStringLiteral("Readme.txt");
   const QString beside = dir.filePath(fileName);
   if (QFileInfo::exists(beside)) return beside;
   // The install layout's data folder as seen from the program's folder, set by the build.

@@ -37,6 +37,8 @@ done << EOF
 -rw-r--r-- usr/share/icons/hicolor/scalable/apps/versetta.svg
 -rw-r--r-- usr/share/man/man1/versetta.1.gz
 -rw-r--r-- usr/share/versetta/Readme.txt
+-rw-r--r-- usr/share/versetta/Readme_en.txt
+-rw-r--r-- usr/share/versetta/translations/versetta_en.qm
 -rw-r--r-- usr/share/doc/versetta/copyright
 -rw-r--r-- usr/share/doc/versetta/changelog.gz
 EOF

@@ -116,7 +116,9 @@ TEST_F(CommandTableTest, MenuTreeHasEveryItemWithItsTextInOrder) {
         {ID_VIEW_ZOOM_OUT, "缩小(&O)\tCtrl+-"},
         {ID_VIEW_ZOOM_RESET, "原始大小(&Z)\tCtrl+0"},
         {ID_SEPARATOR, ""},
-        {ID_VIEW_SHORTCUTS, "快捷键(&K)..."}}},
+        {ID_VIEW_SHORTCUTS, "快捷键(&K)..."},
+        {ID_SEPARATOR, ""},
+        {ID_VIEW_LANGUAGE, "语言(&L)"}}},
       {"帮助(&H)", {{ID_HELP_TIPS, "使用技巧(&S)"}, {ID_APP_ABOUT, "关于 Versetta(&A)..."}}},
   };
 
@@ -155,8 +157,9 @@ TEST_F(CommandTableTest, MenuTreeHasEveryItemWithItsTextInOrder) {
         continue;
       }
       EXPECT_EQ(items[i]->data().toInt(), id);
-      EXPECT_EQ(items[i]->menu() != nullptr,
-                id == ID_FILE_ENCODING || id == ID_FILE_EXPORT || id == ID_VIEW_PREVIEW_MENU);
+      EXPECT_EQ(items[i]->menu() != nullptr, id == ID_FILE_ENCODING || id == ID_FILE_EXPORT ||
+                                                 id == ID_VIEW_PREVIEW_MENU ||
+                                                 id == ID_VIEW_LANGUAGE);
       if (id == ID_FILE_EXPORT) {
         const QList<QAction*> formats = items[i]->menu()->actions();
         ASSERT_EQ(formats.size(), 2);

@@ -30,6 +30,9 @@ class FakePrompts : public IUserPrompts {
   void ShowWarning(QWidget* /*parent*/, const QString& caption, const QString& text) override {
     errors << caption + u'|' + text;
   }
+  void ShowInformation(QWidget* /*parent*/, const QString& caption, const QString& text) override {
+    notes << caption + u'|' + text;
+  }
   // A file dialog answers with the next scripted path; with none left it is cancelled, so
   // nothing is ever written by a test that does not ask.
   QString GetOpenFileName(QWidget* /*parent*/, const QString& filter,
@@ -79,6 +82,7 @@ class FakePrompts : public IUserPrompts {
   QStringList dialogs;
   QStringList questions;
   QStringList errors;
+  QStringList notes;
   int fileDialogs = 0;
   std::optional<QFont> fontToChoose;
   std::deque<QFont> fontChooserStarts;

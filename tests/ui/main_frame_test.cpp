@@ -711,17 +711,21 @@ TEST_F(MainFrameTest, UsageTipsShowTheReadmeThemselvesWhenNoProgramOpensTextFile
 }
 
 TEST(UsageTips, NameEveryKeyOfTheProgram) {
-  QFile file(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Readme.txt")));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const QString tips = QString::fromUtf8(file.readAll());
-  for (const CommandInfo& row : CCommandTable::Rows()) {
-    const QString keys = QString::fromUtf8(row.keys);
-    if (keys.isEmpty()) continue;
-    // The key the menu names, where it names one.
-    const QString menuText = QString::fromUtf8(row.menuText);
-    const QString key = menuText.contains(u'\t') ? menuText.section(u'\t', 1)
-                                                 : keys.section(QStringLiteral("; "), 0, 0);
-    EXPECT_TRUE(tips.contains(key)) << row.name << " " << key.toStdString();
+  // The Chinese tips and the English ones.
+  for (const char* name : {"Readme.txt", "Readme_en.txt"}) {
+    SCOPED_TRACE(name);
+    QFile file(QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString tips = QString::fromUtf8(file.readAll());
+    for (const CommandInfo& row : CCommandTable::Rows()) {
+      const QString keys = QString::fromUtf8(row.keys);
+      if (keys.isEmpty()) continue;
+      // The key the menu names, where it names one.
+      const QString menuText = QString::fromUtf8(row.menuText);
+      const QString key = menuText.contains(u'\t') ? menuText.section(u'\t', 1)
+                                                   : keys.section(QStringLiteral("; "), 0, 0);
+      EXPECT_TRUE(tips.contains(key)) << row.name << " " << key.toStdString();
+    }
   }
 }
 

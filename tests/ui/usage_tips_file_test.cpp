@@ -20,6 +20,7 @@ TEST(UsageTipsFileTest, ReadmeBesideTheProgramComesBeforeTheInstalledOne) {
     bool beside;
     bool installed;
     Expect expect;
+    const char* fileName = "Readme.txt";
   };
   const std::vector<Row> rows = {
       {"beside only", "prefix", true, false, Expect::Beside},
@@ -27,6 +28,8 @@ TEST(UsageTipsFileTest, ReadmeBesideTheProgramComesBeforeTheInstalledOne) {
       {"both", "prefix", true, true, Expect::Beside},
       {"neither: named beside", "prefix", false, false, Expect::Beside},
       {"installed, under blanks and Chinese", "我的 程序", false, true, Expect::Installed},
+      // The English tips installed, the Chinese ones beside the program: those never stand in.
+      {"English, installed", "prefix", false, true, Expect::Installed, "Readme_en.txt"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -34,16 +37,20 @@ TEST(UsageTipsFileTest, ReadmeBesideTheProgramComesBeforeTheInstalledOne) {
     ASSERT_TRUE(root.isValid());
     const QDir prefix(root.filePath(QString::fromUtf8(row.prefixName)));
     const QString bin = prefix.filePath(QStringLiteral("bin"));
-    const QString beside = QDir(bin).filePath(QStringLiteral("Readme.txt"));
-    const QString installed = prefix.filePath(QStringLiteral("share/versetta/Readme.txt"));
+    const QString fileName = QString::fromLatin1(row.fileName);
+    const QString beside = QDir(bin).filePath(fileName);
+    const QString installed = prefix.filePath(QStringLiteral("share/versetta/") + fileName);
     ASSERT_TRUE(QDir().mkpath(bin));
     ASSERT_TRUE(QDir().mkpath(prefix.filePath(QStringLiteral("share/versetta"))));
-    for (const auto& [wanted, path] : {std::pair{row.beside, beside}, {row.installed, installed}}) {
+    const QString chineseBeside = QDir(bin).filePath(QStringLiteral("Readme.txt"));
+    for (const auto& [wanted, path] : {std::pair{row.beside, beside},
+                                       {row.installed, installed},
+                                       {fileName != QLatin1String("Readme.txt"), chineseBeside}}) {
       if (!wanted) continue;
       QFile file(path);
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    EXPECT_EQ(UsageTipsFile(bin).toStdString(),
+    EXPECT_EQ(UsageTipsFile(bin, fileName).toStdString(),
               (row.expect == Expect::Beside ? beside : installed).toStdString());
   }
 }
