@@ -141,7 +141,7 @@ void BindCommands(CVersettaApp& app, CMainFrame& frame) {
     frame.Action(ID_PLAY_STOP)->setChecked(state == CPlaybackController::Stopped);
   };
   CPlaybackController* playback = &view->Playback();
-  QObject::connect(playback, &CPlaybackController::PlayStateChanged, &frame, showPlayState);
+  QObject::connect(playback, &CPlaybackController::stateChanged, &frame, showPlayState);
   // A checkable action flips its own mark when triggered; a press that changes nothing (F4
   // while playing) must not leave it flipped.
   for (const int id : {ID_PLAY_PLAY, ID_PLAY_PAUSE, ID_PLAY_STOP}) {

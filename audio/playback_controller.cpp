@@ -1,7 +1,5 @@
 #include "audio/playback_controller.h"
 
-#include "audio/playback_host.h"
-
 #include "core/press_time.h"
 #include "text/file_name_codec.h"
 
@@ -15,8 +13,8 @@ const char* const kSilentNote =
 
 }  // namespace
 
-CPlaybackController::CPlaybackController(MediaDevice& device, IPlaybackHost& host, QObject* parent)
-    : QObject(parent), m_device(device), m_host(host) {
+CPlaybackController::CPlaybackController(MediaDevice& device, QObject* parent)
+    : QObject(parent), m_device(device) {
   m_timer.setTimerType(Qt::PreciseTimer);
   connect(&m_timer, &QTimer::timeout, this, [this] {
     OnTimer(m_nTimerID);
@@ -32,7 +30,7 @@ void CPlaybackController::SetPlayState(PlayState state) {
   }
   m_nPlayState = state;
   ShowSilentNote();
-  emit PlayStateChanged(state);
+  emit stateChanged(state);
 }
 
 void CPlaybackController::ShowSilentNote() {
@@ -43,7 +41,7 @@ void CPlaybackController::ShowSilentNote() {
     return;
   }
   m_bSilentNoteShown = silent;
-  m_host.ShowStatusMessage(silent ? tr(kSilentNote) : QString());
+  emit noteChanged(silent ? tr(kSilentNote) : QString());
 }
 
 void CPlaybackController::StartPollTimer() {
@@ -65,10 +63,7 @@ void CPlaybackController::StopPollTimer() {
   }
 }
 
-void CPlaybackController::EnterPlaying() {
-  SetPlayState(Playing);
-  m_host.EnableSlider(true);
-}
+void CPlaybackController::EnterPlaying() { SetPlayState(Playing); }
 
 void CPlaybackController::ResetPlayback() {
   SetPlayState(Stopped);
@@ -79,8 +74,13 @@ void CPlaybackController::ResetPlayback() {
 }
 
 void CPlaybackController::ReportFailure(const MediaDevice::Result& result) {
-  m_host.ReportError(result.strError.empty() ? tr(kUnknownError)
+  emit errorOccurred(result.strError.empty() ? tr(kUnknownError)
                                              : QString::fromStdString(result.strError));
+}
+
+void CPlaybackController::ShowLength(std::uint32_t len) {
+  emit lengthKnown(len);
+  emit positionChanged(0, len, true);
 }
 
 std::uint32_t CPlaybackController::QueryStatus(MediaDevice::StatusItem item) {
@@ -122,6 +122,7 @@ bool CPlaybackController::OpenAndPlay(const QString& strPath, std::uint32_t from
   }
   m_bDeviceOpen = true;
   m_nLength = QueryStatus(MediaDevice::StatusItem::Length);
+  emit lengthKnown(m_nLength);
   from = std::min(from, m_nLength);
   if (const MediaDevice::Result result = m_device.PlayFromTo(from, m_nLength);
       !result.Succeeded()) {
@@ -144,7 +145,7 @@ void CPlaybackController::OnPlayPlay() {
       }
       StartPollTimer();
       SetPlayState(Playing);
-      m_host.StartTaggingPass();
+      emit taggingPassStarted();
       return;
     case Paused:
       if (const MediaDevice::Result result = m_device.Resume(); !result.Succeeded()) {
@@ -163,7 +164,6 @@ void CPlaybackController::OnPlayPause() {
   m_device.Pause();
   m_nPosition = QueryStatus(MediaDevice::StatusItem::Position);
   SetPlayState(Paused);
-  m_host.EnableSlider(false);
 }
 
 void CPlaybackController::OnPlayStop() {
@@ -172,7 +172,6 @@ void CPlaybackController::OnPlayStop() {
   }
   SetPlayState(Stopped);
   StopPollTimer();
-  m_host.EnableSlider(false);
   ResetPlayback();
 }
 
@@ -204,7 +203,7 @@ void CPlaybackController::SkipTo(std::uint32_t target) {
   }
   // No poll shows a paused position, so the clock and the slider are moved here.
   if (paused) {
-    m_host.ShowPosition(m_nPosition, m_nLength, true);
+    emit positionChanged(m_nPosition, m_nLength, true);
   }
 }
 
@@ -213,7 +212,7 @@ void CPlaybackController::OnTimer(int nEventID) {
     return;
   }
   m_nPosition = QueryStatus(MediaDevice::StatusItem::Position);
-  m_host.ShowPosition(m_nPosition, m_nLength, true);
+  emit positionChanged(m_nPosition, m_nLength, true);
   if (m_nPosition == m_nLength) {
     OnPlayStop();
   }
@@ -237,7 +236,7 @@ void CPlaybackController::SeekToPercent(unsigned int nPercent) {
 void CPlaybackController::PreviewPercent(unsigned int nPercent) {
   m_bDragging = true;
   m_nPosition = static_cast<std::uint32_t>(std::uint64_t{nPercent} * m_nLength / 100);
-  m_host.ShowPosition(m_nPosition, m_nLength, false);
+  emit positionChanged(m_nPosition, m_nLength, false);
 }
 
 void CPlaybackController::StopIfActive() {

@@ -13,12 +13,10 @@
 #include <optional>
 #include <utility>
 
-class IPlaybackHost;
-
 // Plays the one chosen media file for tagging: Play, Pause, Stop and the 5-second skips, a
 // poll that shows the position and stops at the end, and the slider's preview and seek. The
 // poll comes every 10 ms unless a pacer says when, as the window does to poll once per
-// refresh of its screen. The view owns it; the window reaches it through IPlaybackHost.
+// refresh of its screen. The view owns it; the window follows it through its signals.
 class CPlaybackController : public QObject {
   Q_OBJECT
 
@@ -35,7 +33,7 @@ class CPlaybackController : public QObject {
   static constexpr std::array<double, 6> kRates = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0};
   static constexpr int kNormalRateIndex = 2;
 
-  CPlaybackController(MediaDevice& device, IPlaybackHost& host, QObject* parent = nullptr);
+  explicit CPlaybackController(MediaDevice& device, QObject* parent = nullptr);
   // Sends nothing to the device: the frame stops playback before the window goes.
   ~CPlaybackController() override = default;
 
@@ -63,6 +61,9 @@ class CPlaybackController : public QObject {
   void ResetPlayback();
   // The device's words for a failure, or a general sentence when it has none.
   void ReportFailure(const MediaDevice::Result& result);
+  // A file of `len` milliseconds was chosen and is not playing yet: the clock and the slider
+  // show its start.
+  void ShowLength(std::uint32_t len);
 
   // For the tagging command: the device position, kept as the last known position.
   std::uint32_t ReadPosition();
@@ -88,8 +89,22 @@ class CPlaybackController : public QObject {
  signals:
   // Whenever the state changes, also when the medium ends by itself, so that the Play, Pause
   // and Stop marks follow it.
-  void PlayStateChanged(int nState);
+  void stateChanged(int nState);
   void RateChanged(int index);
+  // `pos` of `len` for the clock, and for the slider when `updateSlider` is set (a preview
+  // while dragging leaves the slider to the hand). `len` may be 0.
+  void positionChanged(std::uint32_t pos, std::uint32_t len, bool updateSlider);
+  // Meant for a box captioned "出错了" with the error icon and one OK button; the controller
+  // goes on only once the slots return.
+  void errorOccurred(const QString& text);
+  // A lasting note for the status bar; an empty text takes it away.
+  void noteChanged(const QString& text);
+  // The opened medium's length in milliseconds.
+  void lengthKnown(std::uint32_t len);
+  // Playback has started from Stopped, so a tagging pass begins: the caret stays where the user
+  // put it, unless it stands at the very end of the lyrics (the last pass is done), from where
+  // it goes back to the start.
+  void taggingPassStarted();
 
  private:
   void SetPlayState(PlayState state);
@@ -102,7 +117,6 @@ class CPlaybackController : public QObject {
   void SkipTo(std::uint32_t target);
 
   MediaDevice& m_device;
-  IPlaybackHost& m_host;
   QTimer m_timer;
   PollPacer m_pacer;
 

@@ -99,16 +99,16 @@ int main(int argc, char** argv) {
     // A new window each round: nothing is known about the file yet.
     {
       CGstMediaDevice device;
-      CPlaybackNullHost host;
-      CPlaybackController controller(device, host);
+      CPlaybackController controller(device);
+      CPlaybackNullHost host(controller);
       // The path set without choosing it first, so that nothing is read ahead.
       controller.SetMediaPath(song);
       unprepared.push_back(StartMs(controller, host));
       controller.OnPlayStop();
     }
     CGstMediaDevice device;
-    CPlaybackNullHost host;
-    CPlaybackController controller(device, host);
+    CPlaybackController controller(device);
+    CPlaybackNullHost host(controller);
     // Chosen in the open dialog, then played a second later.
     controller.PrepareMedia(song);
     QThread::msleep(1000);

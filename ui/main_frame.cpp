@@ -310,6 +310,14 @@ void CMainFrame::CreatePlayBarControls() {
   m_pView->Playback().SetPollPacer([clock = QPointer<CClockLabel>(m_wndClock)] {
     return clock != nullptr ? clock->MsToNextRefresh() : CPlaybackController::kPollIntervalMs;
   });
+  CPlaybackController* playback = &m_pView->Playback();
+  connect(playback, &CPlaybackController::positionChanged, this, &CMainFrame::ShowPosition);
+  connect(playback, &CPlaybackController::noteChanged, this, &CMainFrame::SetPlaybackNote);
+  // The slider seeks only what plays.
+  connect(playback, &CPlaybackController::stateChanged, m_wndSlider,
+          [slider = m_wndSlider](int state) {
+            slider->setEnabled(state == CPlaybackController::Playing);
+          });
   m_wndClock->setToolTip(CCommandTable::ToolTip(ID_PLAY_CLOCK));
   m_wndClock->setStatusTip(CCommandTable::Prompt(ID_PLAY_CLOCK));
 
@@ -526,9 +534,9 @@ void CMainFrame::CreateSyncPreview(QWidget* client) {
                                            static_cast<std::size_t>(lastLine - firstLine + 1),
                                            bytes.LineCount());
           });
-  connect(view, &CVersettaView::positionShown, m_wndSyncPreview,
+  connect(&view->Playback(), &CPlaybackController::positionChanged, m_wndSyncPreview,
           [this](std::uint32_t positionMs) { m_wndSyncPreview->ShowAt(positionMs); });
-  connect(&view->Playback(), &CPlaybackController::PlayStateChanged, m_wndSyncPreview,
+  connect(&view->Playback(), &CPlaybackController::stateChanged, m_wndSyncPreview,
           [this](int state) {
             if (state == CPlaybackController::Stopped) m_wndSyncPreview->Clear();
           });

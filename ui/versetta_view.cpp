@@ -117,8 +117,11 @@ CVersettaView::CVersettaView(CVersettaDoc* pDocument, const CViewServices& servi
   connect(document(), &QTextDocument::contentsChange, this, &CVersettaView::ResetTagCaret);
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CVersettaView::ResetTagCaret);
   connect(qApp, &QApplication::focusChanged, this, &CVersettaView::OnFocusChanged);
-  IPlaybackHost& host = *this;
-  m_pPlayback = std::make_unique<CPlaybackController>(services.device, host);
+  m_pPlayback = std::make_unique<CPlaybackController>(services.device);
+  connect(m_pPlayback.get(), &CPlaybackController::errorOccurred, this,
+          &CVersettaView::ReportError);
+  connect(m_pPlayback.get(), &CPlaybackController::taggingPassStarted, this,
+          &CVersettaView::StartTaggingPass);
   connect(&m_probe, &CAudioFileProbe::examined, this, &CVersettaView::OnMediaExamined);
   // Tags read for the header of one lyrics file are not for the next one opened meanwhile.
   connect(m_pDocument, &CVersettaDoc::lyricsLoaded, this,
@@ -462,7 +465,7 @@ void CVersettaView::AcceptMedia(const QString& path, std::uint32_t lengthMs) {
   if (m_pPlayback->GetPlayState() != CPlaybackController::Stopped) return;
   // An earlier file's length must not stand for this one's.
   if (frame != nullptr) frame->ShowIdleClock();
-  if (lengthMs != 0) ShowPosition(0, lengthMs, true);
+  if (lengthMs != 0) m_pPlayback->ShowLength(lengthMs);
 }
 
 bool CVersettaView::DeferPlayUntilExamined(std::function<void()> play) {
@@ -500,17 +503,6 @@ void CVersettaView::OnPlayBack() { m_pPlayback->OnPlayBack(); }
 
 CMainFrame* CVersettaView::Frame() const { return qobject_cast<CMainFrame*>(window()); }
 
-void CVersettaView::ShowPosition(std::uint32_t pos, std::uint32_t len, bool updateSlider) {
-  if (CMainFrame* frame = Frame()) frame->ShowPosition(pos, len, updateSlider);
-  emit positionShown(pos);
-}
-
-void CVersettaView::EnableSlider(bool enable) {
-  if (CMainFrame* frame = Frame(); frame != nullptr && frame->m_wndSlider != nullptr) {
-    frame->m_wndSlider->setEnabled(enable);
-  }
-}
-
 void CVersettaView::ReportError(const QString& text) {
   m_prompts.ShowError(this, tr("出错了"), text);
 }
@@ -521,10 +513,6 @@ void CVersettaView::StartTaggingPass() {
   if (TagCaretPosition() < document()->characterCount() - 1) return;
   moveCursor(QTextCursor::Start);
   ensureCursorVisible();
-}
-
-void CVersettaView::ShowStatusMessage(const QString& text) {
-  if (CMainFrame* frame = Frame()) frame->SetPlaybackNote(text);
 }
 
 void CVersettaView::OnFileOpenAudio() {

@@ -16,7 +16,7 @@
 
 #include "audio/audio_analysis.h"
 #include "audio/audio_file_probe.h"
-#include "audio/playback_host.h"
+#include "audio/playback_controller.h"
 #include "core/lyrics_timing_index.h"
 #include "core/tag_press_history.h"
 
@@ -36,7 +36,7 @@ class QPainter;
 
 // The lyrics editor: a word-wrapping plain text editor that fills the main window, the
 // handlers of the tagging and playback commands, and the editing commands of the window.
-class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
+class CVersettaView : public QPlainTextEdit {
   Q_OBJECT
 
  public:
@@ -170,8 +170,6 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   void editStateChanged();
   // SelectMedia chose `path` as the audio file playback opens next.
   void mediaSelected(const QString& path);
-  // Playback showed this position, at each poll and while the slider is dragged.
-  void positionShown(std::uint32_t positionMs);
   void autoSnapToOnsetsChanged(bool on);
 
  protected:
@@ -188,12 +186,9 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   // The playback position in milliseconds; 0 when nothing is open.
   std::uint32_t QueryPlaybackPosition();
   CMainFrame* Frame() const;
-  // What playback shows in the window.
-  void ShowPosition(std::uint32_t pos, std::uint32_t len, bool updateSlider) override;
-  void EnableSlider(bool enable) override;
-  void ReportError(const QString& text) override;
-  void StartTaggingPass() override;
-  void ShowStatusMessage(const QString& text) override;
+  // What playback asks of the editor.
+  void ReportError(const QString& text);
+  void StartTaggingPass();
   void ResetTagCaret();
   // SelectMedia; with `fillHeader`, the empty header fields take the file's tags as well.
   void ChooseMedia(const QString& path, bool fillHeader);

@@ -662,8 +662,8 @@ TEST(GstMediaDevice, AFakeSinkIsRecognisedAsSilent) {
 class RealPlayback : public ::testing::Test {
  protected:
   CGstMediaDevice device;
-  CFakePlaybackHost host;
-  CPlaybackController controller{device, host};
+  CPlaybackController controller{device};
+  CFakePlaybackHost host{controller};
 
   void Start(const char* file) {
     controller.SetMediaPath(QString::fromStdString(MediaPath(file)));
@@ -782,8 +782,8 @@ void ClipLengthNear(std::uint32_t length, std::uint32_t expected) {
 TEST(GstMediaDevice, StartsFromStoppedReadTheFramesOfAnMp3WithoutXingHeaderOnce) {
   CountedLengthReads reads;
   CGstMediaDevice device(CGstMediaDevice::kDefaultOpenTimeoutMs, std::string(), reads.Measure());
-  CFakePlaybackHost host;
-  CPlaybackController controller(device, host);
+  CPlaybackController controller{device};
+  CFakePlaybackHost host{controller};
   controller.SetMediaPath(QString::fromStdString(MediaPath("clip.mp3")));
   for (int start = 0; start < 3; ++start) {
     SCOPED_TRACE(start);

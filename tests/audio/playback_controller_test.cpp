@@ -37,8 +37,8 @@ const char* StateName(State state) {
 // One controller with a scripted device and a fake window.
 struct Rig {
   CFakeMediaDevice device;
-  CFakePlaybackHost host;
-  CPlaybackController controller{device, host};
+  CPlaybackController controller{device};
+  CFakePlaybackHost host{controller};
 
   Rig() { controller.SetMediaPath(QString::fromUtf8(kPath)); }
 
@@ -274,6 +274,25 @@ TEST(PlaybackController, OnlyAStartFromStoppedStartsATaggingPass) {
   EXPECT_EQ(rig.host.nPassStarts, 1);
 }
 
+// The clock learns a file's length from the open that plays it, or, before any play, from the
+// length the window was told; a failed open announces none.
+TEST(PlaybackController, LengthIsAnnouncedByEachOpenAndByShowLength) {
+  Rig rig;
+  rig.controller.ShowLength(4321);
+  EXPECT_EQ(rig.host.vecLengths, (std::vector<std::uint32_t>{4321}));
+  EXPECT_EQ(rig.host.vecShown, (std::vector<Shown>{{0, 4321, true}}));
+  rig.host.Clear();
+  rig.device.openFailure = "not there";
+  rig.controller.OnPlayPlay();
+  EXPECT_TRUE(rig.host.vecLengths.empty());
+  rig.device.openFailure.reset();
+  rig.controller.OnPlayPlay();
+  rig.controller.OnPlayStop();
+  rig.controller.OnPlayFrom(500);
+  EXPECT_EQ(rig.host.vecLengths,
+            (std::vector<std::uint32_t>{rig.device.nLength, rig.device.nLength}));
+}
+
 TEST(PlaybackController, OpenRetriesAfterAFailedOpen) {
   Rig rig;
   rig.device.openFailure = "not there";
@@ -320,7 +339,7 @@ TEST(PlaybackController, OpenAndPlayWhilePlayingStopsFirst) {
 TEST(PlaybackController, EveryPollShowsThePositionAndTheExactLengthEndsPlayback) {
   Rig rig;
   std::vector<int> states;
-  QObject::connect(&rig.controller, &CPlaybackController::PlayStateChanged,
+  QObject::connect(&rig.controller, &CPlaybackController::stateChanged,
                    [&states](int state) { states.push_back(state); });
   rig.controller.OnPlayPlay();
   for (const std::uint32_t position : {0u, 40u, 9999u, 9999u}) {
@@ -448,7 +467,7 @@ TEST(PlaybackController, EveryStateChangeIsAnnounced) {
     SCOPED_TRACE(StateName(state));
     Rig rig;
     std::vector<int> announced;
-    QObject::connect(&rig.controller, &CPlaybackController::PlayStateChanged,
+    QObject::connect(&rig.controller, &CPlaybackController::stateChanged,
                      [&announced](int nState) { announced.push_back(nState); });
     rig.Enter(state);
     rig.controller.OnPlayStop();

@@ -173,7 +173,7 @@ TEST_F(PlaybackViewTest, PlayMarksFollowEveryChangeOfThePlayStateAtOnce) {
     bool play, pause, stop;
   };
   std::vector<Seen> seen;
-  QObject::connect(&Playback(), &CPlaybackController::PlayStateChanged, frame, [&](int state) {
+  QObject::connect(&Playback(), &CPlaybackController::stateChanged, frame, [&](int state) {
     seen.push_back({state, frame->Action(ID_PLAY_PLAY)->isChecked(),
                     frame->Action(ID_PLAY_PAUSE)->isChecked(),
                     frame->Action(ID_PLAY_STOP)->isChecked()});
