@@ -21,6 +21,7 @@ CPlaybackController::CPlaybackController(MediaDevice& device, QObject* parent)
     // Unless the poll ended playback, a paced one sets the time of the next.
     if (m_nTimerID != 0 && !m_timer.isActive()) ArmPollTimer();
   });
+  connect(&m_openTimer, &QTimer::timeout, this, &CPlaybackController::OnOpenTimer);
   ResetPlayback();
 }
 
@@ -92,6 +93,8 @@ void CPlaybackController::PrepareMedia(const QString& strPath) {
 }
 
 std::uint32_t CPlaybackController::ReadPosition() {
+  // The device reads its own messages with a position; those of the open are the open's.
+  if (m_bOpening) return m_nPosition;
   m_nPosition = QueryStatus(MediaDevice::StatusItem::Position);
   return m_nPosition;
 }
@@ -107,6 +110,14 @@ std::uint32_t CPlaybackController::ReadPositionAt(
 }
 
 bool CPlaybackController::OpenAndPlay(const QString& strPath, std::uint32_t from) {
+  return StartOpening(strPath, from, false);
+}
+
+bool CPlaybackController::StartOpening(const QString& strPath, std::uint32_t from,
+                                       bool taggingPass) {
+  if (m_bOpening) {
+    CancelOpen();
+  }
   if (m_nPlayState == Playing) {
     OnPlayStop();
   }
@@ -115,7 +126,37 @@ bool CPlaybackController::OpenAndPlay(const QString& strPath, std::uint32_t from
     m_device.Close();
     m_bDeviceOpen = false;
   }
-  const MediaDevice::Result opened = m_device.Open(EncodeFileName(strPath).toStdString());
+  m_nOpenFrom = from;
+  m_bTaggingPassOnOpen = taggingPass;
+  m_device.StartOpen(EncodeFileName(strPath).toStdString());
+  if (const std::optional<MediaDevice::Result> opened = m_device.PollOpen()) {
+    return FinishOpen(*opened);
+  }
+  m_bOpening = true;
+  m_openTimer.start(kOpenPollIntervalMs);
+  emit openingChanged(true);
+  return true;
+}
+
+void CPlaybackController::OnOpenTimer() {
+  const std::optional<MediaDevice::Result> opened = m_device.PollOpen();
+  if (!opened) {
+    return;
+  }
+  m_openTimer.stop();
+  m_bOpening = false;
+  std::vector<std::function<void()>> waiting = std::exchange(m_afterOpen, {});
+  // The status bar stops saying "opening" before a failure's box shows.
+  emit openingChanged(false);
+  if (!FinishOpen(*opened)) {
+    return;
+  }
+  for (const std::function<void()>& command : waiting) {
+    command();
+  }
+}
+
+bool CPlaybackController::FinishOpen(const MediaDevice::Result& opened) {
   if (!opened.Succeeded()) {
     ReportFailure(opened);
     return false;
@@ -123,7 +164,7 @@ bool CPlaybackController::OpenAndPlay(const QString& strPath, std::uint32_t from
   m_bDeviceOpen = true;
   m_nLength = QueryStatus(MediaDevice::StatusItem::Length);
   emit lengthKnown(m_nLength);
-  from = std::min(from, m_nLength);
+  const std::uint32_t from = std::min(m_nOpenFrom, m_nLength);
   if (const MediaDevice::Result result = m_device.PlayFromTo(from, m_nLength);
       !result.Succeeded()) {
     ReportFailure(result);
@@ -132,20 +173,44 @@ bool CPlaybackController::OpenAndPlay(const QString& strPath, std::uint32_t from
   m_nPosition = from;
   StartPollTimer();
   EnterPlaying();
+  if (m_bTaggingPassOnOpen) {
+    emit taggingPassStarted();
+  }
+  return true;
+}
+
+void CPlaybackController::CancelOpen() {
+  m_openTimer.stop();
+  m_bOpening = false;
+  m_afterOpen.clear();
+  m_device.Close();
+  emit openingChanged(false);
+}
+
+bool CPlaybackController::QueueWhileOpening(std::function<void()> command) {
+  if (!m_bOpening) {
+    return false;
+  }
+  m_afterOpen.push_back(std::move(command));
   return true;
 }
 
 void CPlaybackController::OnPlayPlay() {
+  // The medium being opened plays once it is open; only after a pause pressed meanwhile is
+  // there more to do.
+  if (m_bOpening && m_afterOpen.empty()) {
+    return;
+  }
+  if (QueueWhileOpening([this] { OnPlayPlay(); })) {
+    return;
+  }
   switch (m_nPlayState) {
     case Playing:
       return;
     case Stopped:
-      if (m_strMediaPath.isEmpty() || !OpenAndPlay(m_strMediaPath)) {
-        return;
+      if (!m_strMediaPath.isEmpty()) {
+        StartOpening(m_strMediaPath, 0, true);
       }
-      StartPollTimer();
-      SetPlayState(Playing);
-      emit taggingPassStarted();
       return;
     case Paused:
       if (const MediaDevice::Result result = m_device.Resume(); !result.Succeeded()) {
@@ -158,6 +223,9 @@ void CPlaybackController::OnPlayPlay() {
 }
 
 void CPlaybackController::OnPlayPause() {
+  if (QueueWhileOpening([this] { OnPlayPause(); })) {
+    return;
+  }
   if (m_nPlayState != Playing) {
     return;
   }
@@ -167,6 +235,9 @@ void CPlaybackController::OnPlayPause() {
 }
 
 void CPlaybackController::OnPlayStop() {
+  if (m_bOpening) {
+    CancelOpen();
+  }
   if (m_bDeviceOpen) {
     m_device.Close();
   }
@@ -176,6 +247,9 @@ void CPlaybackController::OnPlayStop() {
 }
 
 void CPlaybackController::OnPlayForward() {
+  if (QueueWhileOpening([this] { OnPlayForward(); })) {
+    return;
+  }
   if (m_nPlayState == Stopped) {
     return;
   }
@@ -185,6 +259,9 @@ void CPlaybackController::OnPlayForward() {
 }
 
 void CPlaybackController::OnPlayBack() {
+  if (QueueWhileOpening([this] { OnPlayBack(); })) {
+    return;
+  }
   if (m_nPlayState == Stopped) {
     return;
   }
@@ -240,12 +317,15 @@ void CPlaybackController::PreviewPercent(unsigned int nPercent) {
 }
 
 void CPlaybackController::StopIfActive() {
-  if (m_nPlayState != Stopped) {
+  if (m_bOpening || m_nPlayState != Stopped) {
     OnPlayStop();
   }
 }
 
 void CPlaybackController::OnPlayFrom(std::uint32_t from) {
+  if (QueueWhileOpening([this, from] { OnPlayFrom(from); })) {
+    return;
+  }
   if (m_nPlayState == Stopped) {
     if (!m_strMediaPath.isEmpty()) {
       OpenAndPlay(m_strMediaPath, from);
@@ -271,6 +351,10 @@ void CPlaybackController::OnRateSlower() { SetRateIndex(m_nRateIndex - 1); }
 void CPlaybackController::OnRateNormal() { SetRateIndex(kNormalRateIndex); }
 
 void CPlaybackController::SetRateIndex(int index) {
+  // The device takes no other request while it opens.
+  if (QueueWhileOpening([this, index] { SetRateIndex(index); })) {
+    return;
+  }
   index = std::clamp(index, 0, static_cast<int>(kRates.size()) - 1);
   if (index == m_nRateIndex) {
     return;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 // Plays the one chosen media file for tagging: Play, Pause, Stop and the 5-second skips, a
 // poll that shows the position and stops at the end, and the slider's preview and seek. The
@@ -24,6 +25,8 @@ class CPlaybackController : public QObject {
   enum PlayState { Stopped = 0, Playing = 1, Paused = 2 };
 
   static constexpr int kPollIntervalMs = 10;
+  // How often an open under way is asked whether it is done: often, as the start waits for it.
+  static constexpr int kOpenPollIntervalMs = 2;
   // The poll timer's event id while it runs.
   static constexpr int kPollTimerId = 1;
   // Milliseconds from now to the next poll, asked after each poll.
@@ -53,7 +56,12 @@ class CPlaybackController : public QObject {
   int RateIndex() const { return m_nRateIndex; }
   double Rate() const { return kRates[static_cast<std::size_t>(m_nRateIndex)]; }
 
+  // Opens `strPath` and plays it from `from`. A device that opens in the background plays once
+  // the open is done, with the window going on meanwhile; false when the open failed at once.
   bool OpenAndPlay(const QString& strPath, std::uint32_t from = 0);
+  // True while a medium is being opened to play. Play, Pause, the skips, Play From and the
+  // speed wait for the open and follow in the order given; Stop gives the open up.
+  bool IsOpening() const { return m_bOpening; }
   std::uint32_t QueryStatus(MediaDevice::StatusItem item);
   void SeekToPercent(unsigned int nPercent);
   void PreviewPercent(unsigned int nPercent);
@@ -105,6 +113,8 @@ class CPlaybackController : public QObject {
   // put it, unless it stands at the very end of the lyrics (the last pass is done), from where
   // it goes back to the start.
   void taggingPassStarted();
+  // A medium began or ended being opened (opened, failed or given up).
+  void openingChanged(bool opening);
 
  private:
   void SetPlayState(PlayState state);
@@ -115,10 +125,23 @@ class CPlaybackController : public QObject {
   void EnterPlaying();
   // The 5-second skips: playing goes on from `target`, paused stays paused there.
   void SkipTo(std::uint32_t target);
+  bool StartOpening(const QString& strPath, std::uint32_t from, bool taggingPass);
+  void OnOpenTimer();
+  // Plays the medium just opened; false when the open or the play failed.
+  bool FinishOpen(const MediaDevice::Result& opened);
+  void CancelOpen();
+  // While a medium is being opened, `command` waits for it and true is returned.
+  bool QueueWhileOpening(std::function<void()> command);
 
   MediaDevice& m_device;
   QTimer m_timer;
   PollPacer m_pacer;
+  // Asks the device, while it opens, whether the open is done.
+  QTimer m_openTimer;
+  bool m_bOpening = false;
+  std::uint32_t m_nOpenFrom = 0;
+  bool m_bTaggingPassOnOpen = false;
+  std::vector<std::function<void()>> m_afterOpen;
 
   int m_nPlayState = Stopped;
   bool m_bDeviceOpen = false;

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -26,6 +27,14 @@ class CSlowOpenDevice : public MediaDevice {
     std::this_thread::sleep_for(std::chrono::milliseconds(m_nOpenMs));
     return Result{};
   }
+  // The same open made in the background, as the GStreamer device prerolls in its own threads.
+  void StartOpen(const std::string& /*path*/) override {
+    m_openDone = Clock::now() + std::chrono::milliseconds(m_nOpenMs);
+  }
+  std::optional<Result> PollOpen() override {
+    if (Clock::now() < m_openDone) return std::nullopt;
+    return Result{};
+  }
   std::uint32_t Status(StatusItem item) override {
     return item == StatusItem::Length ? 60000U : 0U;
   }
@@ -38,6 +47,7 @@ class CSlowOpenDevice : public MediaDevice {
 
  private:
   int m_nOpenMs;
+  Clock::time_point m_openDone;
 };
 
 // Times the key presses it gets.

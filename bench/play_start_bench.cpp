@@ -65,6 +65,8 @@ double StartMs(CPlaybackController& controller, CPlaybackNullHost& host) {
   QElapsedTimer timer;
   timer.start();
   controller.OnPlayPlay();
+  // The device prerolls in the background; the start is over once it plays.
+  while (controller.IsOpening()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
   if (host.m_bFailed || controller.GetPlayState() != CPlaybackController::Playing) {
     std::fprintf(stderr, "playback did not start\n");

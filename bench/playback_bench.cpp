@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
   QElapsedTimer wall;
   wall.start();
   controller.OnPlayPlay();
+  while (controller.IsOpening()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   if (host.m_bFailed || controller.GetPlayState() != CPlaybackController::Playing) {
     return 1;
   }

@@ -313,6 +313,16 @@ void CMainFrame::CreatePlayBarControls() {
   CPlaybackController* playback = &m_pView->Playback();
   connect(playback, &CPlaybackController::positionChanged, this, &CMainFrame::ShowPosition);
   connect(playback, &CPlaybackController::noteChanged, this, &CMainFrame::SetPlaybackNote);
+  // An open takes a moment, and up to seconds on a slow disk; the window goes on meanwhile.
+  connect(playback, &CPlaybackController::openingChanged, this, [this, playback](bool opening) {
+    if (opening) {
+      m_strOpeningNote =
+          tr("正在打开音频文件“%1”……").arg(QFileInfo(playback->MediaPath()).fileName());
+      SetMessageText(m_strOpeningNote);
+    } else if (GetMessageText() == m_strOpeningNote) {
+      SetMessageText(IdleText());
+    }
+  });
   // The slider seeks only what plays.
   connect(playback, &CPlaybackController::stateChanged, m_wndSlider,
           [slider = m_wndSlider](int state) {

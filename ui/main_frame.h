@@ -141,6 +141,8 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   QLabel* m_wndMessage = nullptr;
   // The last prompt a menu item or button put in the message pane.
   QString m_strMenuTip;
+  // What the message pane says while a medium is being opened.
+  QString m_strOpeningNote;
   QLabel* m_wndPlaybackNote = nullptr;
   QLabel* m_wndMediaNote = nullptr;
   QLabel* m_wndEncoding = nullptr;

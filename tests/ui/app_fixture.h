@@ -54,6 +54,12 @@ class AppFixture : public ::testing::Test {
     return RunEventLoopUntil([this] { return !view->IsExaminingMedia(); }, timeoutMs);
   }
 
+  // GStreamer opens a medium in the background: F4 plays once the open is done; true once it
+  // is over.
+  bool WaitForOpen(int timeoutMs = 15000) {
+    return RunEventLoopUntil([this] { return !view->Playback().IsOpening(); }, timeoutMs);
+  }
+
   void TearDown() override { app.reset(); }
 
   FakePrompts prompts;

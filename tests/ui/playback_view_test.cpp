@@ -39,7 +39,12 @@ class PlaybackViewTest : public AppFixture {
   }
 
   CPlaybackController& Playback() { return view->Playback(); }
-  void Trigger(int id) { frame->Action(id)->trigger(); }
+  // Each command as the user would give it, one after the other: F4 from Stopped has begun
+  // playing by the time the next key comes.
+  void Trigger(int id) {
+    frame->Action(id)->trigger();
+    EXPECT_TRUE(WaitForOpen());
+  }
   QLabel* PlaybackNote() const {
     return frame->findChild<QLabel*>(QStringLiteral("m_wndPlaybackNote"));
   }

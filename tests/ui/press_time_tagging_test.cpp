@@ -99,6 +99,7 @@ TEST_F(PressTimeTaggingTest, ATagHoldsTheMomentOfThePressThoughItIsHandledLate) 
     doc->SetLyrics("one\r\ntwo");
     Playback().SetRateIndex(c.rateIndex);
     frame->Action(ID_PLAY_PLAY)->trigger();
+    ASSERT_TRUE(WaitForOpen());
     ASSERT_EQ(Playback().GetPlayState(), CPlaybackController::Playing);
     ASSERT_TRUE(RunEventLoopUntil([this] { return Position() > 400; }, 5000));
     if (c.paused) frame->Action(ID_PLAY_PAUSE)->trigger();
