@@ -52,6 +52,7 @@
 #include "ui/slider_tool_bar.h"
 #include "ui/status_indicators.h"
 #include "ui/sync_preview.h"
+#include "ui/tag_commands.h"
 #include "ui/text_viewer_dlg.h"
 #include "ui/ui_fonts.h"
 #include "ui/versetta_view.h"
@@ -81,6 +82,9 @@ CMainFrame::CMainFrame(CVersettaDoc* pDocument, const CViewServices& services, Q
   m_pView = new CVersettaView(pDocument, services);
   m_pAudioLyrics =
       new CAudioLyricsCommands(*m_pView, *pDocument, services.probe, services.prompts, this);
+  m_pTagCommands = new CTagCommands(*pDocument, *m_pView, m_pView->Playback(),
+                                    m_pView->ReactionOffset(), m_pView->KeyClock(), this);
+  connect(m_pTagCommands, &CTagCommands::messageNoted, this, &CMainFrame::SetMessageText);
   OnCreate();
   m_pDocument->SetHost(this);
 }

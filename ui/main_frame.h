@@ -25,6 +25,7 @@ class CStatusIndicators;
 class CSyncPreview;
 class CTextViewerDlg;
 class CVersettaDoc;
+class CTagCommands;
 class CVersettaView;
 struct CViewServices;
 class IUserPrompts;
@@ -53,6 +54,7 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   CVersettaView* GetActiveView() const { return m_pView; }
   // 从音频文件读取歌词 and 写入音频文件.
   CAudioLyricsCommands* AudioLyrics() const { return m_pAudioLyrics; }
+  CTagCommands& TagCommands() const { return *m_pTagCommands; }
   CVersettaDoc* GetActiveDocument() const;
 
   // Shows a position and a length (milliseconds) on the clock label and, when asked, on the
@@ -136,6 +138,7 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   IUserPrompts& m_prompts;
   CVersettaView* m_pView = nullptr;
   CAudioLyricsCommands* m_pAudioLyrics = nullptr;
+  CTagCommands* m_pTagCommands = nullptr;
   std::unique_ptr<CCommandTable> m_pCommands;
   std::vector<QMenu*> m_menus;
   QLabel* m_wndMessage = nullptr;

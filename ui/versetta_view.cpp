@@ -17,9 +17,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QScopedValueRollback>
 #include <QSettings>
-#include <QSlider>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -37,15 +35,7 @@
 #include "audio/audio_tag_reader.h"
 #include "audio/media_file_error.h"
 #include "audio/playback_controller.h"
-#include "core/enhanced_lrc.h"
-#include "core/line_time.h"
-#include "core/onset_snap.h"
 #include "core/tag_caret.h"
-#include "core/tag_edit.h"
-#include "core/tag_nudge.h"
-#include "core/tag_replace.h"
-#include "core/tag_rewrite.h"
-#include "core/time_tag.h"
 #include "document/editor_bytes.h"
 #include "document/paragraph_cuts.h"
 #include "document/prompt_file_name.h"
@@ -68,13 +58,6 @@ namespace {
 // A tag's text as a header field may hold it.
 QString HeaderTextFromTag(const QString& text) { return CHeaderFieldValidator::Fit(text); }
 
-// Where a precise-mode tag goes for the caret at `index`: in front of the whole character the
-// eye sees, also when a click or a caret key left the caret inside it.
-std::size_t TagPlaceAt(const CEditorBytes& bytes, std::size_t index) {
-  return GraphemeClusterStart(bytes.WindowText(), index, bytes.Encoding());
-}
-
-const char* const kAutoSnapKey = "Tagging/AutoSnapToOnsets";
 const char* const kFontKey = "Editor/Font";
 const char* const kZoomKey = "Editor/ZoomPercent";
 
@@ -97,7 +80,6 @@ CVersettaView::CVersettaView(CVersettaDoc* pDocument, const CViewServices& servi
       m_pReactionOffset(new CReactionOffsetSetting(this)),
       // The same probe program decodes the song, in a process of its own as well.
       m_pAnalysis(new CAudioAnalysis(m_probe.Program(), CAudioAnalysis::kDefaultStallMs, this)),
-      m_bAutoSnapToOnsets(QSettings().value(QString::fromLatin1(kAutoSnapKey), false).toBool()),
       m_pKeyClock(new CKeyPressClock(this)) {
   setObjectName(QStringLiteral("CVersettaView"));
   // The text size the user left the editor at; one that is none of the steps is forgotten.
@@ -132,13 +114,9 @@ CVersettaView::CVersettaView(CVersettaDoc* pDocument, const CViewServices& servi
     emit editStateChanged();
   });
   connect(this, &QPlainTextEdit::undoAvailable, this, &CVersettaView::editStateChanged);
-  // Another file's presses cannot be taken back in this one.
-  connect(m_pDocument, &CVersettaDoc::lyricsLoaded, this, [this] { m_tagHistory.Clear(); });
   // A text the document put in place is read from its start.
   connect(m_pDocument, &CVersettaDoc::textReplaced, this,
           [this] { moveCursor(QTextCursor::Start); });
-  connect(m_pDocument, &CVersettaDoc::encodingChanged, this,
-          [this] { m_tagHistory.SetEncoding(m_pDocument->GetEncodingKind()); });
   connect(this, &QPlainTextEdit::selectionChanged, this, &CVersettaView::editStateChanged);
 }
 
@@ -150,7 +128,7 @@ CVersettaView::~CVersettaView() {
 }
 
 void CVersettaView::OnInitialUpdate() {
-  m_tagHistory.Clear();
+  emit documentStarted();
   moveCursor(QTextCursor::Start);
   m_font = EditorFont();
   ApplyFont();
@@ -245,8 +223,7 @@ void CVersettaView::OnContentsChange(int position, int charsRemoved, int charsAd
     return;
   }
   BreakLineSeparators(position, charsAdded);
-  // Typing moves text the presses were counted in.
-  if (!m_bTagCommandEdit) m_tagHistory.Clear();
+  emit textEdited();
   m_pDocument->SetModifiedFlag(true);
 }
 
@@ -548,117 +525,6 @@ void CVersettaView::FillHeaderFromTags(const CAudioTagReader::STags& tags) {
   }
 }
 
-std::uint32_t CVersettaView::QueryPlaybackPosition() {
-  // A busy window handles the key late: the position is the one at the key's own time.
-  return m_pPlayback->ReadPositionAt(m_pKeyClock->CommandPressTime());
-}
-
-void CVersettaView::OnTagAdd() {
-  // The position is taken before anything else, so the tag holds the moment of the key press.
-  m_nPosition = SnappedPressTime(m_pReactionOffset->TaggingPosition(QueryPlaybackPosition()));
-  const std::string tag = FormatTimeTag(m_nPosition);
-  CEditorBytes& bytes = Bytes();
-  const PendingPress before = StartTagPress();
-
-  if (m_pDocument->IsPrecise()) {
-    const int caret = m_nTagCaretPos >= 0 ? m_nTagCaretPos : textCursor().position();
-    const std::size_t c = TagPlaceAt(bytes, bytes.IndexFromPosition(caret));
-    const std::string written =
-        m_pDocument->IsWordTagged()
-            ? WordTagPressText(bytes.WindowText(), c, m_nPosition, bytes.Encoding())
-            : tag;
-    RecordTagPress(before, TagEdit{c, {}, written});
-    SetSel(c, c);
-    ReplaceSelNoUndo(written);
-    AdvanceTagCaret(c + written.size());
-    ShowRowsAfterTagCaret();
-    FinishTagPress();
-    return;
-  }
-
-  const std::size_t lineStart = TextLineStart(SelectionStart());
-  RecordTagPress(before, TagEdit{lineStart, {}, tag});
-  SetSel(lineStart, lineStart);
-  ReplaceSelNoUndo(tag);
-  // On the last line the caret stays behind the tag, so a further F1 tags the same line again.
-  if (const std::optional<std::size_t> next = NextTextLineStart(lineStart)) {
-    SetSel(*next, *next);
-  }
-  ShowRowsAfterTagCaret();
-  FinishTagPress();
-}
-
-void CVersettaView::OnTagReplace() {
-  // As with F1, the position comes first, less the reaction time.
-  m_nPosition = SnappedPressTime(m_pReactionOffset->TaggingPosition(QueryPlaybackPosition()));
-  const std::string tag = FormatTimeTag(m_nPosition);
-  CEditorBytes& bytes = Bytes();
-  const PendingPress before = StartTagPress();
-  std::string text = GetWindowText();
-
-  if (m_pDocument->IsPrecise()) {
-    const std::size_t c = TagPlaceAt(bytes, before.tagCaret.value_or(before.insertion));
-    const TagEdit edit =
-        m_pDocument->IsWordTagged()
-            ? RetimeWordTagsAt(text, c, m_nPosition, m_pDocument->GetEncodingKind())
-            : ReplaceTimeTagAt(text, c, tag, m_pDocument->GetEncodingKind())
-                  .value_or(TagEdit{c, {}, tag});
-    RecordTagPress(before, edit);
-    ApplyTagCommandEdit(edit);
-    AdvanceTagCaret(edit.InsertedEnd());
-    ShowRowsAfterTagCaret();
-    FinishTagPress();
-    return;
-  }
-
-  const std::size_t lineStart = TextLineStart(before.insertion);
-  const TagEdit edit = ReplaceLeadingTimeTags(text, lineStart, tag);
-  RecordTagPress(before, edit);
-  ApplyTagCommandEdit(edit);
-  if (const std::optional<std::size_t> next = NextTextLineStart(lineStart)) {
-    SetSel(*next, *next);
-  } else {
-    SetSel(edit.InsertedEnd(), edit.InsertedEnd());
-  }
-  ShowRowsAfterTagCaret();
-  FinishTagPress();
-}
-
-std::size_t CVersettaView::TextLineStart(std::size_t index) const {
-  QTextBlock block = document()->findBlock(m_bytes.PositionFromIndex(index));
-  // A long line is shown in several paragraphs; its start is that of the first.
-  while (CEditorBytes::ContinuesLine(block) && block.previous().isValid()) block = block.previous();
-  return m_bytes.IndexFromPosition(block.position());
-}
-
-std::optional<std::size_t> CVersettaView::NextTextLineStart(std::size_t index) const {
-  QTextBlock next = document()->findBlock(m_bytes.PositionFromIndex(index)).next();
-  while (CEditorBytes::ContinuesLine(next)) next = next.next();
-  if (!next.isValid()) return std::nullopt;
-  return m_bytes.IndexFromPosition(next.position());
-}
-
-CVersettaView::PendingPress CVersettaView::StartTagPress() {
-  m_bTagCommandEdit = true;
-  CEditorBytes& bytes = Bytes();
-  PendingPress before;
-  before.insertion = SelectionStart();
-  if (m_nTagCaretPos >= 0) before.tagCaret = bytes.IndexFromPosition(m_nTagCaretPos);
-  return before;
-}
-
-void CVersettaView::RecordTagPress(const PendingPress& before, const TagEdit& edit) {
-  m_tagHistory.Record(GetWindowText(), edit, before.insertion, before.tagCaret);
-}
-
-void CVersettaView::FinishTagPress() { m_bTagCommandEdit = false; }
-
-void CVersettaView::ApplyTagCommandEdit(const TagEdit& edit) {
-  const QScopedValueRollback<bool> notTyping(m_bTagCommandEdit, true);
-  SetSel(edit.begin, edit.begin + edit.removed.size());
-  ReplaceSelNoUndo(edit.inserted);
-}
-
 void CVersettaView::RestoreCarets(std::size_t insertion, std::optional<std::size_t> tagCaret) {
   CEditorBytes& bytes = Bytes();
   SetSel(insertion, insertion);
@@ -671,141 +537,6 @@ void CVersettaView::RestoreCarets(std::size_t insertion, std::optional<std::size
     EnsureVisibleAt(cursor);
   }
   viewport()->update();
-}
-
-void CVersettaView::OnTagTakeBack() {
-  const std::optional<CTagPressHistory::TakeBack> back = m_tagHistory.TakeBackLast(GetWindowText());
-  if (!back) return;
-  ApplyTagCommandEdit(back->edit);
-  RestoreCarets(back->insertion, back->tagCaret);
-  ShowRowsAfterTagCaret();
-}
-
-void CVersettaView::NudgeTag(std::int32_t deltaMs) {
-  CEditorBytes& bytes = Bytes();
-  std::string text = bytes.WindowText();
-  const std::size_t insertion = SelectionStart();
-  std::optional<std::size_t> tagCaret;
-  if (m_nTagCaretPos >= 0) tagCaret = bytes.IndexFromPosition(m_nTagCaretPos);
-  const TaggingMode mode = m_pDocument->IsWordTagged() ? TaggingMode::WordTags
-                           : m_pDocument->IsPrecise()  ? TaggingMode::Precise
-                                                       : TaggingMode::PerLine;
-  const std::optional<TagEdit> edit = NudgeTimeTag(text, tagCaret.value_or(insertion), mode,
-                                                   deltaMs, m_pDocument->GetEncodingKind());
-  if (!edit) return;
-  ApplyTagCommandEdit(*edit);
-  m_pDocument->SetModifiedFlag(true);
-  // A tag that gained a digit moves what follows it.
-  const auto moved = [&edit](std::size_t index) {
-    return index >= edit->begin + edit->removed.size()
-               ? index + edit->inserted.size() - edit->removed.size()
-               : index;
-  };
-  RestoreCarets(moved(insertion), tagCaret ? std::optional(moved(*tagCaret)) : std::nullopt);
-}
-
-std::uint32_t CVersettaView::SnappedPressTime(std::uint32_t ms) const {
-  const std::shared_ptr<const COnsetList>& onsets = m_pAnalysis->Current().onsets;
-  if (!m_bAutoSnapToOnsets || onsets == nullptr) return ms;
-  return static_cast<std::uint32_t>(SnapPressTime(ms, *onsets, kSnapPressWithinMs));
-}
-
-void CVersettaView::OnTagAutoSnapToOnsets() { SetAutoSnapToOnsets(!m_bAutoSnapToOnsets); }
-
-void CVersettaView::SetAutoSnapToOnsets(bool on) {
-  m_bAutoSnapToOnsets = on;
-  QSettings().setValue(QString::fromLatin1(kAutoSnapKey), on);
-  emit autoSnapToOnsetsChanged(on);
-}
-
-void CVersettaView::OnTagSnapToOnsets() {
-  CMainFrame* frame = Frame();
-  const std::shared_ptr<const COnsetList> onsets = m_pAnalysis->Current().onsets;
-  if (onsets == nullptr) {
-    if (frame == nullptr) return;
-    if (m_pAnalysis->IsBusy()) {
-      //: The song is still being analysed; tags can snap once its onsets are found.
-      frame->SetMessageText(tr("歌曲还在分析中，找到起音以后才能对齐。"));
-    } else if (!MediaPath().isEmpty()) {
-      //: The song could not be decoded, so it has no onsets to snap to.
-      frame->SetMessageText(tr("这首歌没能解码，没有可以对齐的起音。"));
-    } else {
-      //: No onsets to snap to: open the song first.
-      frame->SetMessageText(tr("没有可以对齐的起音：请先打开歌曲文件。"));
-    }
-    return;
-  }
-  const std::string& text = GetWindowText();
-  const QTextCursor cursor = textCursor();
-  std::size_t from = 0;
-  std::size_t to = 0;
-  if (cursor.hasSelection()) {
-    from = m_bytes.IndexFromPosition(cursor.selectionStart());
-    to = m_bytes.IndexFromPosition(cursor.selectionEnd());
-  } else {
-    from = TextLineStart(SelectionStart());
-    to = NextTextLineStart(from).value_or(text.size() + 2) - 2;
-  }
-  const OnsetSnap snap = SnapTimeTagsToOnsets(text, from, to, *onsets, kSnapCommandWithinMs,
-                                              m_pDocument->GetEncodingKind());
-  if (!snap.edits.empty()) {
-    const PendingPress before = StartTagPress();
-    // F9 takes the whole snap back, as one press.
-    RecordTagPress(before, snap.Combined(text));
-    const std::size_t anchor = m_bytes.IndexFromPosition(cursor.anchor());
-    const std::size_t position = m_bytes.IndexFromPosition(cursor.position());
-    ApplyUndoableTagEdits(snap.edits);
-    FinishTagPress();
-    // The selection stays on what it held, tags that gained digits included.
-    const auto moved = [&snap](std::size_t index) {
-      std::size_t shifted = index;
-      for (const TagEdit& edit : snap.edits) {
-        if (edit.begin + edit.removed.size() > index) break;
-        shifted += edit.inserted.size() - edit.removed.size();
-      }
-      return shifted;
-    };
-    QTextCursor kept = textCursor();
-    m_bytes.SetSel(kept, moved(anchor), moved(position));
-    setTextCursor(kept);
-  }
-  if (frame != nullptr) {
-    // A tag already on its onset stays as well as one with no onset near.
-    //: Snap to onsets: %1 tags moved onto an onset, %2 stayed where they were.
-    frame->SetMessageText(tr("对齐到起音：%1 个时间标签移到了起音上，%2 个留在原处。")
-                              .arg(snap.Moved())
-                              .arg(snap.stayed));
-  }
-}
-
-void CVersettaView::ApplyUndoableTagEdits(const std::vector<TagEdit>& edits) {
-  const QScopedValueRollback<bool> notTyping(m_bTagCommandEdit, true);
-  QTextCursor cursor(document());
-  cursor.beginEditBlock();
-  // From the last: the byte places of the earlier tags stay as they were.
-  for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
-    m_bytes.SetSel(cursor, edit->begin, edit->begin + edit->removed.size());
-    cursor.insertText(CEditorBytes::WidgetText(edit->inserted, m_bytes.Encoding()),
-                      CEditorBytes::TypedFormat(cursor.charFormat()));
-  }
-  cursor.endEditBlock();
-}
-
-void CVersettaView::OnTagNudgeLater() { NudgeTag(100); }
-
-void CVersettaView::OnTagNudgeEarlier() { NudgeTag(-100); }
-
-void CVersettaView::OnTagNudgeLaterFine() { NudgeTag(10); }
-
-void CVersettaView::OnTagNudgeEarlierFine() { NudgeTag(-10); }
-
-void CVersettaView::OnPlayFromLine() {
-  if (DeferPlayUntilExamined([this] { OnPlayFromLine(); })) return;
-  const std::size_t caret = m_bytes.IndexFromPosition(TagCaretPosition());
-  const std::int64_t lineTime =
-      LineTimeAtOrAbove(GetWindowText(), caret, m_pDocument->GetEncodingKind()).value_or(0);
-  m_pPlayback->OnPlayFrom(
-      static_cast<std::uint32_t>(lineTime > kLeadInMs ? lineTime - kLeadInMs : 0));
 }
 
 void CVersettaView::AdvanceTagCaret(std::size_t p) {
@@ -858,21 +589,6 @@ void CVersettaView::ResetTagCaret() {
 
 int CVersettaView::TagCaretPosition() const {
   return m_nTagCaretPos >= 0 ? m_nTagCaretPos : textCursor().position();
-}
-
-void CVersettaView::OnTagDelete() {
-  // The presses stay; those whose tags went can no longer be found and are dropped then.
-  const QScopedValueRollback<bool> notTyping(m_bTagCommandEdit, true);
-  CEditorBytes& bytes = Bytes();
-  // The tags of the whole line of the text, as F1 wrote them, whatever row the caret is on.
-  const std::size_t lineStart = TextLineStart(SelectionStart());
-  const std::size_t lineEnd = NextTextLineStart(lineStart).value_or(GetWindowText().size() + 2) - 2;
-  std::string text = GetWindowText().substr(lineStart, lineEnd - lineStart);
-  const std::size_t length = text.size();
-  StripTimeTags(text, bytes.Encoding());
-  SetSel(lineStart, lineStart + length);
-  ReplaceSelNoUndo(text);
-  SetSel(lineStart, lineStart);
 }
 
 void CVersettaView::paintEvent(QPaintEvent* event) {

@@ -14,6 +14,7 @@
 #include "tests/ui/fake_prompts.h"
 #include "tests/ui/scripted_writer.h"
 #include "ui/main_frame.h"
+#include "ui/tag_commands.h"
 #include "ui/versetta_view.h"
 
 // The whole program as it starts without arguments: one document, frame and view, with the

@@ -54,7 +54,8 @@ TEST_F(MediumOpeningTest, TheEditorGoesOnWhileAMediumOpensAndF4PlaysOnceItIsOpen
   PostTyping(QStringLiteral("typed"));
   PostCommand(ID_TAG_ADD);
   PostCommand(ID_PLAY_PLAY);
-  ASSERT_TRUE(RunEventLoopUntil([this] { return view->TagPressCount() == 1; }, 5000));
+  ASSERT_TRUE(
+      RunEventLoopUntil([this] { return frame->TagCommands().TagPressCount() == 1; }, 5000));
   EXPECT_EQ(view->GetWindowText(), "[00:00.00]typed");
   EXPECT_TRUE(view->Playback().IsOpening());
   EXPECT_EQ(view->Playback().GetPlayState(), CPlaybackController::Stopped);

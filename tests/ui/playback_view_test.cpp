@@ -81,7 +81,7 @@ TEST_F(PlaybackViewTest, F1TagsThePositionOfTheKeyPress) {
     const auto tag = MatchTimeTagAt(text, tagStart);
     ASSERT_TRUE(tag);
     const auto tagged = static_cast<std::int32_t>(tag->ms);
-    EXPECT_EQ(tagged, static_cast<std::int32_t>(view->m_nPosition / 10 * 10));
+    EXPECT_EQ(tagged, static_cast<std::int32_t>(frame->TagCommands().m_nPosition / 10 * 10));
     EXPECT_GE(tagged + 10, static_cast<std::int32_t>(before));
     EXPECT_LE(tagged, static_cast<std::int32_t>(after));
   }
