@@ -86,6 +86,15 @@ CMainFrame::CMainFrame(CVersettaDoc* pDocument, const CViewServices& services, Q
                                     m_pView->ReactionOffset(), m_pView->KeyClock(), this);
   connect(m_pTagCommands, &CTagCommands::messageNoted, this, &CMainFrame::SetMessageText);
   OnCreate();
+  connect(m_pView, &CVersettaView::messageNoted, this,
+          [this](const QString& text, const QString& onlyOver) {
+            if (onlyOver.isEmpty() || GetMessageText() == onlyOver) SetMessageText(text);
+          });
+  connect(m_pView, &CVersettaView::mediaSelected, this, [this](const QString& path) {
+    SetMediaNote(path);
+    // An earlier file's length must not stand for this one's.
+    if (m_pView->Playback().GetPlayState() == CPlaybackController::Stopped) ShowIdleClock();
+  });
   m_pDocument->SetHost(this);
 }
 

@@ -46,7 +46,6 @@
 #include "ui/command_ids.h"
 #include "ui/header_field_validator.h"
 #include "ui/key_press_clock.h"
-#include "ui/main_frame.h"
 #include "ui/printer_settings.h"
 #include "ui/reaction_offset_dlg.h"
 #include "ui/reaction_offset_setting.h"
@@ -402,7 +401,7 @@ void CVersettaView::ExamineMedia(const QString& path) {
   // GStreamer and TagLib crash on some hostile files; such a file must crash the probe, not
   // the window with the user's unsaved text.
   m_strExaminingNote = tr("正在检查音频文件“%1”……").arg(QFileInfo(path).fileName());
-  if (CMainFrame* frame = Frame()) frame->SetMessageText(m_strExaminingNote);
+  emit messageNoted(m_strExaminingNote);
   m_probe.Examine(path);
 }
 
@@ -410,17 +409,14 @@ void CVersettaView::OnMediaExamined(const CAudioFileProbe::SOutcome& outcome) {
   const std::function<void()> play = std::exchange(m_playWhenExamined, nullptr);
   const bool fillHeader = std::exchange(m_bFillHeaderWhenExamined, false);
   const QString name = QFileInfo(outcome.strPath).fileName();
-  CMainFrame* frame = Frame();
   if (!outcome.report) {
-    if (frame != nullptr) frame->SetMessageText(tr("没有打开音频文件“%1”。").arg(name));
+    emit messageNoted(tr("没有打开音频文件“%1”。").arg(name));
     ReportError(tr("没有打开音频文件“%1”。\n\n%2\n\n正在编辑的歌词不受影响。")
                     .arg(QDir::toNativeSeparators(outcome.strPath), outcome.strRefusal));
     return;
   }
   // Whatever else the status bar was told meanwhile (that a remembered song was opened) stands.
-  if (frame != nullptr && frame->GetMessageText() == m_strExaminingNote) {
-    frame->SetMessageText(tr("音频文件“%1”已检查。").arg(name));
-  }
+  emit messageNoted(tr("音频文件“%1”已检查。").arg(name), m_strExaminingNote);
   m_strExaminedPath = outcome.strPath;
   m_examinedStamp = outcome.stamp;
   AcceptMedia(outcome.strPath, outcome.report->nLengthMs);
@@ -435,13 +431,11 @@ void CVersettaView::OnMediaExamined(const CAudioFileProbe::SOutcome& outcome) {
 
 void CVersettaView::AcceptMedia(const QString& path, std::uint32_t lengthMs) {
   SetMediaPath(path);
-  CMainFrame* frame = Frame();
-  if (frame != nullptr) frame->SetMediaNote(path);
+  // The window names the file and, while nothing plays, clears the clock of an earlier file's
+  // length.
   emit mediaSelected(path);
   // Playing or paused, the clock belongs to the file that plays.
   if (m_pPlayback->GetPlayState() != CPlaybackController::Stopped) return;
-  // An earlier file's length must not stand for this one's.
-  if (frame != nullptr) frame->ShowIdleClock();
   if (lengthMs != 0) m_pPlayback->ShowLength(lengthMs);
 }
 
@@ -477,8 +471,6 @@ void CVersettaView::OnPlayStop() { m_pPlayback->OnPlayStop(); }
 void CVersettaView::OnPlayForward() { m_pPlayback->OnPlayForward(); }
 
 void CVersettaView::OnPlayBack() { m_pPlayback->OnPlayBack(); }
-
-CMainFrame* CVersettaView::Frame() const { return qobject_cast<CMainFrame*>(window()); }
 
 void CVersettaView::ReportError(const QString& text) {
   m_prompts.ShowError(this, tr("出错了"), text);

@@ -21,7 +21,6 @@
 
 class CEditorBytes;
 class CKeyPressClock;
-class CMainFrame;
 class CPlaybackController;
 class CPrinterSettings;
 class CReactionOffsetSetting;
@@ -157,6 +156,9 @@ class CVersettaView : public QPlainTextEdit {
   void textEdited();
   // SelectMedia chose `path` as the audio file playback opens next.
   void mediaSelected(const QString& path);
+  // A note for the status bar's message pane. With `onlyOver` given, the note takes the place
+  // of that one only while the pane still shows it: what the pane was told meanwhile stands.
+  void messageNoted(const QString& text, const QString& onlyOver = QString());
 
  protected:
   bool event(QEvent* event) override;
@@ -169,7 +171,6 @@ class CVersettaView : public QPlainTextEdit {
   QMimeData* createMimeDataFromSelection() const override;
 
  private:
-  CMainFrame* Frame() const;
   // What playback asks of the editor.
   void ReportError(const QString& text);
   void StartTaggingPass();
