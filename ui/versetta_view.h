@@ -31,8 +31,9 @@ struct CViewServices;
 class QLineEdit;
 class QPainter;
 
-// The lyrics editor: a word-wrapping plain text editor that fills the main window, the
-// handlers of the tagging and playback commands, and the editing commands of the window.
+// The lyrics editor: a word-wrapping plain text editor that fills the main window, with the
+// tag caret the tag commands move, the chosen audio file and its playback, and the editing
+// commands of the window.
 class CVersettaView : public QPlainTextEdit {
   Q_OBJECT
 
@@ -84,7 +85,6 @@ class CVersettaView : public QPlainTextEdit {
   // or has changed since it was, `play` waits for the (new) examination and true is returned.
   bool DeferPlayUntilExamined(std::function<void()> play);
 
-  // The tag caret.
   // Shows the tag caret where the next precise-mode tag goes; `p` is the index just after the
   // tag that was inserted.
   void AdvanceTagCaret(std::size_t p);
