@@ -85,6 +85,8 @@ void CPlaybackController::ShowLength(std::uint32_t len) {
 }
 
 std::uint32_t CPlaybackController::QueryStatus(MediaDevice::StatusItem item) {
+  // The device reads its own messages with a status; those of an open are the open's.
+  if (m_bOpening) return item == MediaDevice::StatusItem::Position ? m_nPosition : 0;
   return m_device.Status(item);
 }
 
@@ -93,8 +95,6 @@ void CPlaybackController::PrepareMedia(const QString& strPath) {
 }
 
 std::uint32_t CPlaybackController::ReadPosition() {
-  // The device reads its own messages with a position; those of the open are the open's.
-  if (m_bOpening) return m_nPosition;
   m_nPosition = QueryStatus(MediaDevice::StatusItem::Position);
   return m_nPosition;
 }

@@ -159,8 +159,9 @@ TEST_F(PlaybackViewTest, TheSilentNoteShowsOnlyWhilePlayingSilently) {
   ASSERT_FALSE(PlaybackNote()->isHidden());
   Trigger(ID_PLAY_STOP);
   // The next start finds a sink that is heard.
+  // In real time, as a sound card plays: the song must not be over before it is looked at.
   const ScopedEnv sink("VERSETTA_AUDIO_SINK",
-                       "wavenc ! filesink location=" +
+                       "wavenc ! filesink sync=true location=" +
                            GstQuoted(m_dir.filePath(QStringLiteral("heard.wav")).toStdString()));
   Trigger(ID_PLAY_PLAY);
   ASSERT_EQ(Playback().GetPlayState(), CPlaybackController::Playing)
