@@ -85,6 +85,7 @@ CMainFrame::CMainFrame(CVersettaDoc* pDocument, const CViewServices& services, Q
   m_pTagCommands = new CTagCommands(*pDocument, *m_pView, m_pView->Playback(),
                                     m_pView->ReactionOffset(), m_pView->KeyClock(), this);
   connect(m_pTagCommands, &CTagCommands::messageNoted, this, &CMainFrame::SetMessageText);
+  m_pView->SetTagKeys([this] { return Action(ID_TAG_ADD)->shortcuts(); });
   OnCreate();
   connect(m_pView, &CVersettaView::messageNoted, this,
           [this](const QString& text, const QString& onlyOver) {

@@ -631,7 +631,7 @@ void CVersettaView::OnTagPrecise() { m_pDocument->SetPrecise(!m_pDocument->IsPre
 void CVersettaView::OnTagReactionOffset() {
   CReactionOffsetDlg dialog(m_pReactionOffset->Value(), m_device, m_prompts, this);
   // The presses are measured for tagging, so the keys that tag count, whichever they are.
-  if (CMainFrame* frame = Frame()) dialog.SetTapKeys(frame->Action(ID_TAG_ADD)->shortcuts());
+  if (m_tagKeys) dialog.SetTapKeys(m_tagKeys());
   // The click track takes the one media device; a song on it stops first.
   dialog.SetBeforeCalibration([this] { StopIfActive(); });
   if (dialog.exec() == QDialog::Accepted) m_pReactionOffset->SetValue(dialog.Offset());

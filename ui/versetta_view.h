@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QKeySequence>
+#include <QList>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QString>
@@ -12,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/audio_analysis.h"
@@ -101,6 +104,8 @@ class CVersettaView : public QPlainTextEdit {
   void OnTagPrecise();
   // 时间补偿...: the offset dialog with its calibration.
   void OnTagReactionOffset();
+  // The keys that tag (F1's, or what the user chose instead), asked each time they count.
+  void SetTagKeys(std::function<QList<QKeySequence>()> keys) { m_tagKeys = std::move(keys); }
   CReactionOffsetSetting& ReactionOffset() const { return *m_pReactionOffset; }
   CKeyPressClock& KeyClock() const { return *m_pKeyClock; }
 
@@ -231,6 +236,7 @@ class CVersettaView : public QPlainTextEdit {
   MediaDevice& m_device;
   CReactionOffsetSetting* m_pReactionOffset;
   CAudioAnalysis* m_pAnalysis;
+  std::function<QList<QKeySequence>()> m_tagKeys;
   CKeyPressClock* m_pKeyClock;
   int m_nZoomPercent = 100;
   // What a wheel turned with Ctrl held has not yet made a step of the zoom.
