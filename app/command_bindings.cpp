@@ -18,6 +18,7 @@
 #include "ui/command_ids.h"
 #include "ui/interface_language.h"
 #include "ui/main_frame.h"
+#include "ui/tag_commands.h"
 #include "ui/versetta_view.h"
 
 namespace {
@@ -54,11 +55,12 @@ void BindCommands(CVersettaApp& app, CMainFrame& frame) {
   CVersettaView* view = frame.GetActiveView();
   CVersettaDoc* doc = frame.GetActiveDocument();
   CMainFrame* window = &frame;
+  CTagCommands* tags = &frame.TagCommands();
 
   // The lyric/time command is not bound: it shows, but stays disabled.
   const std::initializer_list<CommandBinding> bindings = {
-      Bind(ID_TAG_ADD, view, &CVersettaView::OnTagAdd),             // F1
-      Bind(ID_TAG_DELETE, view, &CVersettaView::OnTagDelete),       // F2
+      Bind(ID_TAG_ADD, tags, &CTagCommands::OnTagAdd),              // F1
+      Bind(ID_TAG_DELETE, tags, &CTagCommands::OnTagDelete),        // F2
       Bind(ID_TAG_DELETE_ALL, doc, &CVersettaDoc::OnTagDeleteAll),  // F3
       Bind(ID_PLAY_PLAY, view, &CVersettaView::OnPlayPlay),         // F4
       Bind(ID_PLAY_PAUSE, view, &CVersettaView::OnPlayPause),       // F5
@@ -91,16 +93,16 @@ void BindCommands(CVersettaApp& app, CMainFrame& frame) {
       Bind(ID_VIEW_SYNC_PREVIEW, window, &CMainFrame::OnViewSyncPreview),
       Bind(ID_VIEW_WAVEFORM, window, &CMainFrame::OnViewWaveform),
       Bind(ID_TAG_REACTION_OFFSET, view, &CVersettaView::OnTagReactionOffset),
-      Bind(ID_TAG_SNAP_TO_ONSETS, view, &CVersettaView::OnTagSnapToOnsets),
-      Bind(ID_TAG_AUTO_SNAP_TO_ONSETS, view, &CVersettaView::OnTagAutoSnapToOnsets),
-      Bind(ID_TAG_REPLACE, view, &CVersettaView::OnTagReplace),                  // Shift+F1
-      Bind(ID_TAG_TAKE_BACK, view, &CVersettaView::OnTagTakeBack),               // F9
-      Bind(ID_TAG_NUDGE_LATER, view, &CVersettaView::OnTagNudgeLater),           // Alt+Right
-      Bind(ID_TAG_NUDGE_EARLIER, view, &CVersettaView::OnTagNudgeEarlier),       // Alt+Left
-      Bind(ID_TAG_NUDGE_LATER_FINE, view, &CVersettaView::OnTagNudgeLaterFine),  // Alt+Shift+Right
-      Bind(ID_TAG_NUDGE_EARLIER_FINE, view,
-           &CVersettaView::OnTagNudgeEarlierFine),                    // Alt+Shift+Left
-      Bind(ID_PLAY_FROM_LINE, view, &CVersettaView::OnPlayFromLine),  // Shift+F4
+      Bind(ID_TAG_SNAP_TO_ONSETS, tags, &CTagCommands::OnTagSnapToOnsets),
+      Bind(ID_TAG_AUTO_SNAP_TO_ONSETS, tags, &CTagCommands::OnTagAutoSnapToOnsets),
+      Bind(ID_TAG_REPLACE, tags, &CTagCommands::OnTagReplace),                  // Shift+F1
+      Bind(ID_TAG_TAKE_BACK, tags, &CTagCommands::OnTagTakeBack),               // F9
+      Bind(ID_TAG_NUDGE_LATER, tags, &CTagCommands::OnTagNudgeLater),           // Alt+Right
+      Bind(ID_TAG_NUDGE_EARLIER, tags, &CTagCommands::OnTagNudgeEarlier),       // Alt+Left
+      Bind(ID_TAG_NUDGE_LATER_FINE, tags, &CTagCommands::OnTagNudgeLaterFine),  // Alt+Shift+Right
+      Bind(ID_TAG_NUDGE_EARLIER_FINE, tags,
+           &CTagCommands::OnTagNudgeEarlierFine),                    // Alt+Shift+Left
+      Bind(ID_PLAY_FROM_LINE, tags, &CTagCommands::OnPlayFromLine),  // Shift+F4
       Bind(ID_PLAY_FASTER, &view->Playback(), &CPlaybackController::OnRateFaster),  // Shift+F7
       Bind(ID_PLAY_SLOWER, &view->Playback(), &CPlaybackController::OnRateSlower),  // Shift+F8
       Bind(ID_PLAY_NORMAL_SPEED, &view->Playback(),
@@ -149,7 +151,7 @@ void BindCommands(CVersettaApp& app, CMainFrame& frame) {
     frame.Action(ID_PLAY_STOP)->setChecked(state == CPlaybackController::Stopped);
   };
   CPlaybackController* playback = &view->Playback();
-  QObject::connect(playback, &CPlaybackController::PlayStateChanged, &frame, showPlayState);
+  QObject::connect(playback, &CPlaybackController::stateChanged, &frame, showPlayState);
   // A checkable action flips its own mark when triggered; a press that changes nothing (F4
   // while playing) must not leave it flipped.
   for (const int id : {ID_PLAY_PLAY, ID_PLAY_PAUSE, ID_PLAY_STOP}) {
@@ -209,8 +211,8 @@ void BindCommands(CVersettaApp& app, CMainFrame& frame) {
   precise->setChecked(doc->IsPrecise());
 
   QAction* autoSnap = frame.Action(ID_TAG_AUTO_SNAP_TO_ONSETS);
-  QObject::connect(view, &CVersettaView::autoSnapToOnsetsChanged, autoSnap, &QAction::setChecked);
-  autoSnap->setChecked(view->AutoSnapToOnsets());
+  QObject::connect(tags, &CTagCommands::autoSnapToOnsetsChanged, autoSnap, &QAction::setChecked);
+  autoSnap->setChecked(tags->AutoSnapToOnsets());
 
   // One radio item per encoding; the mark shows what the next Save writes.
   const auto showEncoding = [&frame](ETextEncoding current) {

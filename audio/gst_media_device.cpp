@@ -339,6 +339,21 @@ CMediaFileError CGstMediaDevice::ErrorAfterFailedChange() {
 }
 
 MediaDevice::Result CGstMediaDevice::Open(const std::string& path) {
+  if (std::optional<Result> failed = BeginOpen(path)) return *failed;
+  for (;;) {
+    if (std::optional<Result> done = StepOpen(true)) return *done;
+  }
+}
+
+void CGstMediaDevice::StartOpen(const std::string& path) { m_startFailure = BeginOpen(path); }
+
+std::optional<MediaDevice::Result> CGstMediaDevice::PollOpen() {
+  if (m_startFailure) return std::exchange(m_startFailure, std::nullopt);
+  if (!m_bOpening) return std::nullopt;
+  return StepOpen(false);
+}
+
+std::optional<MediaDevice::Result> CGstMediaDevice::BeginOpen(const std::string& path) {
   Close();
   m_strPath = path;
   m_filter.Reset();
@@ -398,48 +413,56 @@ MediaDevice::Result CGstMediaDevice::Open(const std::string& path) {
   }
   g_free(uri);
 
-  // The open waits, with a bound, until the medium has prerolled or failed; everything after
-  // it returns at once.
+  // The medium prerolls in GStreamer's own threads; StepOpen reads the bus for the end of it,
+  // within a bound. Everything after the open returns at once.
   const GstStateChangeReturn change = gst_element_set_state(m_pPipeline, GST_STATE_PAUSED);
   if (change == GST_STATE_CHANGE_FAILURE) {
     return FailOpen(ErrorAfterFailedChange());
   }
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nOpenTimeoutMs);
-  if (change == GST_STATE_CHANGE_ASYNC) {
-    for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
-          deadline - std::chrono::steady_clock::now());
-      GstMessage* message =
-          left.count() > 0
-              ? gst_bus_timed_pop_filtered(
-                    m_pBus, static_cast<GstClockTime>(left.count()),
-                    static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE |
-                                                GST_MESSAGE_ELEMENT))
-              : nullptr;
-      if (message == nullptr) {
-        return FailOpen(
-            CMediaFileError(CMediaFileError::Kind::NotReady, path,
-                            QCoreApplication::translate("CGstMediaDevice", "等待了 %1 秒。")
-                                .arg(m_nOpenTimeoutMs / 1000)
-                                .toStdString()));
-      }
-      if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
-        const CMediaFileError error = ErrorOfMessage(message);
-        gst_message_unref(message);
-        return FailOpen(error);
-      }
-      if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ELEMENT) {
-        NoteMissingPlugin(message);
-        gst_message_unref(message);
-        continue;
-      }
-      const bool ours = GST_MESSAGE_SRC(message) == GST_OBJECT(m_pPipeline);
-      gst_message_unref(message);
-      if (ours) {
-        break;
-      }
+  m_openDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nOpenTimeoutMs);
+  m_bPrerolled = change != GST_STATE_CHANGE_ASYNC;
+  m_bOpening = true;
+  return std::nullopt;
+}
+
+std::optional<MediaDevice::Result> CGstMediaDevice::StepOpen(bool wait) {
+  const std::string path = m_strPath;
+  const auto deadline = m_openDeadline;
+  const auto timedOut = [this, &path] {
+    return FailOpen(CMediaFileError(CMediaFileError::Kind::NotReady, path,
+                                    QCoreApplication::translate("CGstMediaDevice", "等待了 %1 秒。")
+                                        .arg(m_nOpenTimeoutMs / 1000)
+                                        .toStdString()));
+  };
+  while (!m_bPrerolled) {
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      return timedOut();
     }
+    const auto types = static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE |
+                                                   GST_MESSAGE_ELEMENT);
+    GstMessage* message =
+        wait ? gst_bus_timed_pop_filtered(m_pBus, static_cast<GstClockTime>(left.count()), types)
+             : gst_bus_pop_filtered(m_pBus, types);
+    if (message == nullptr) {
+      if (!wait) {
+        return std::nullopt;
+      }
+      continue;
+    }
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+      const CMediaFileError error = ErrorOfMessage(message);
+      gst_message_unref(message);
+      return FailOpen(error);
+    }
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ELEMENT) {
+      NoteMissingPlugin(message);
+      gst_message_unref(message);
+      continue;
+    }
+    m_bPrerolled = GST_MESSAGE_SRC(message) == GST_OBJECT(m_pPipeline);
+    gst_message_unref(message);
   }
 
   // With video switched off, a file without sound would "play" nothing for no time at all.
@@ -455,9 +478,17 @@ MediaDevice::Result CGstMediaDevice::Open(const std::string& path) {
   gint64 duration = 0;
   m_nLength =
       gst_element_query_duration(m_pPipeline, GST_FORMAT_TIME, &duration) ? NsToMs(duration) : 0;
-  if (m_nLength == 0) {
+  if (m_nLength == 0 && wait) {
     m_nLength = m_lengths.Length(path, deadline);
+  } else if (m_nLength == 0) {
+    // Read from the whole file on a thread of the cache's; the window goes on meanwhile.
+    const std::optional<std::uint32_t> read = m_lengths.LengthIfRead(path);
+    if (!read && std::chrono::steady_clock::now() < deadline) {
+      return std::nullopt;
+    }
+    m_nLength = read.value_or(0);
   }
+  m_bOpening = false;
   m_nStop = m_nLength;
   m_nLastPosition = 0;
   m_bAtEnd = false;
@@ -728,4 +759,6 @@ void CGstMediaDevice::Close() {
   m_bAtEnd = false;
   m_bAtPreroll = false;
   m_bSilentSink = false;
+  m_bOpening = false;
+  m_bPrerolled = false;
 }

@@ -5,6 +5,7 @@
 #include "audio/media_length_cache.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,8 +21,10 @@ typedef struct _GError GError;
 
 // A MediaDevice on GStreamer's playbin, audio only. The sink is VERSETTA_AUDIO_SINK, read as a
 // bin description ("fakesink sync=true"), or autoaudiosink. Every call runs on the caller's
-// thread and reads the pipeline's bus itself, so no main loop is needed. It plays the one local
-// file it is given and nothing else: no playlist, no network. Error texts name the file.
+// thread and reads the pipeline's bus itself, so no main loop is needed; StartOpen and PollOpen
+// read it without waiting, so that a caller's event loop can go on while the medium prerolls. It
+// plays the one local file it is given and nothing else: no playlist, no network. Error texts name
+// the file.
 class CGstMediaDevice : public MediaDevice {
  public:
   static constexpr int kDefaultOpenTimeoutMs = 10000;
@@ -36,6 +39,8 @@ class CGstMediaDevice : public MediaDevice {
   CGstMediaDevice& operator=(const CGstMediaDevice&) = delete;
 
   Result Open(const std::string& path) override;
+  void StartOpen(const std::string& path) override;
+  std::optional<Result> PollOpen() override;
   // Starts reading the length of `path` in the background, in case its stream does not tell it.
   void Prepare(const std::string& path) override;
   std::uint32_t Status(StatusItem item) override;
@@ -63,6 +68,11 @@ class CGstMediaDevice : public MediaDevice {
                                               const std::atomic<bool>& stop);
 
  private:
+  // Everything up to the preroll; a result only when the open failed already.
+  std::optional<Result> BeginOpen(const std::string& path);
+  // The rest of the open begun by BeginOpen: waits for it when `wait` is set, else returns
+  // nothing while it goes on.
+  std::optional<Result> StepOpen(bool wait);
   // An open that failed leaves nothing open.
   Result FailOpen(std::string text);
   Result FailOpen(const CMediaFileError& error);
@@ -96,4 +106,9 @@ class CGstMediaDevice : public MediaDevice {
   bool m_bAtPreroll = false;  // opened and not yet played, paused or moved
   bool m_bSilentSink = false;
   double m_dRate = 1.0;
+  // The open under way: begun, prerolled yet, and given up at the deadline.
+  bool m_bOpening = false;
+  bool m_bPrerolled = false;
+  std::chrono::steady_clock::time_point m_openDeadline;
+  std::optional<Result> m_startFailure;
 };

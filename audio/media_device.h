@@ -26,6 +26,13 @@ class MediaDevice {
   // Opens `path` (a native file path) and returns once the medium is ready to play or has
   // failed. Whatever was open before is closed first.
   virtual Result Open(const std::string& path) = 0;
+  // Opens `path` as Open does, but returns at once where the player can open in the
+  // background: PollOpen then tells when the open is done. The caller makes no other request
+  // meanwhile but PollOpen and Close, which gives the open up. Here the open is made at once.
+  virtual void StartOpen(const std::string& path) { m_startedOpen = Open(path); }
+  // Nothing while the open StartOpen began is still under way; then its result, once. Returns
+  // at once.
+  virtual std::optional<Result> PollOpen() { return std::exchange(m_startedOpen, std::nullopt); }
   // `path` was chosen to be opened later: what Open will need of it may be read now, away from
   // the caller's thread. Returns at once.
   virtual void Prepare(const std::string& /*path*/) {}
@@ -58,4 +65,7 @@ class MediaDevice {
   // How long the sound takes from the stream to the ear, in milliseconds, where the output
   // reports it; nothing when it does not or nothing is open.
   virtual std::optional<std::uint32_t> OutputLatencyMs() { return std::nullopt; }
+
+ private:
+  std::optional<Result> m_startedOpen;
 };

@@ -100,3 +100,18 @@ std::uint32_t CMediaLengthCache::Length(const std::string& path, Clock::time_poi
   if (length == 0) m_entries.erase(it);
   return length;
 }
+
+std::optional<std::uint32_t> CMediaLengthCache::LengthIfRead(const std::string& path) {
+  const std::optional<FileState> state = StateOf(path);
+  if (!state) return 0;
+  Entry now{path, state->nSize, state->modified, {}};
+  if (Find(path, now) == m_entries.end()) Prefetch(path);
+  const auto it = Find(path, now);
+  if (it == m_entries.end()) return 0;
+  if (it->length.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    return std::nullopt;
+  }
+  const std::uint32_t length = it->length.get();
+  if (length == 0) m_entries.erase(it);
+  return length;
+}

@@ -7,6 +7,7 @@
 #include <functional>
 #include <future>
 #include <list>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +34,9 @@ class CMediaLengthCache {
   // The length of `path`: the one known, the one being read (waited for until `deadline`), or
   // else read here and now. 0 when there is none to be had.
   std::uint32_t Length(const std::string& path, Clock::time_point deadline);
+  // The length of `path` once it has been read (0 when there is none to be had), nothing while
+  // it is being read; a file not asked for before starts being read. Returns at once.
+  std::optional<std::uint32_t> LengthIfRead(const std::string& path);
 
  private:
   struct Entry {

@@ -1,7 +1,5 @@
 #include "audio/playback_controller.h"
 
-#include "audio/playback_host.h"
-
 #include "core/press_time.h"
 #include "text/file_name_codec.h"
 
@@ -16,14 +14,15 @@ const char* const kSilentNote =
 
 }  // namespace
 
-CPlaybackController::CPlaybackController(MediaDevice& device, IPlaybackHost& host, QObject* parent)
-    : QObject(parent), m_device(device), m_host(host) {
+CPlaybackController::CPlaybackController(MediaDevice& device, QObject* parent)
+    : QObject(parent), m_device(device) {
   m_timer.setTimerType(Qt::PreciseTimer);
   connect(&m_timer, &QTimer::timeout, this, [this] {
     OnTimer(m_nTimerID);
     // Unless the poll ended playback, a paced one sets the time of the next.
     if (m_nTimerID != 0 && !m_timer.isActive()) ArmPollTimer();
   });
+  connect(&m_openTimer, &QTimer::timeout, this, &CPlaybackController::OnOpenTimer);
   ResetPlayback();
 }
 
@@ -33,7 +32,7 @@ void CPlaybackController::SetPlayState(PlayState state) {
   }
   m_nPlayState = state;
   ShowSilentNote();
-  emit PlayStateChanged(state);
+  emit stateChanged(state);
 }
 
 void CPlaybackController::ShowSilentNote() {
@@ -44,7 +43,7 @@ void CPlaybackController::ShowSilentNote() {
     return;
   }
   m_bSilentNoteShown = silent;
-  m_host.ShowStatusMessage(silent ? tr(kSilentNote) : QString());
+  emit noteChanged(silent ? tr(kSilentNote) : QString());
 }
 
 void CPlaybackController::StartPollTimer() {
@@ -66,10 +65,7 @@ void CPlaybackController::StopPollTimer() {
   }
 }
 
-void CPlaybackController::EnterPlaying() {
-  SetPlayState(Playing);
-  m_host.EnableSlider(true);
-}
+void CPlaybackController::EnterPlaying() { SetPlayState(Playing); }
 
 void CPlaybackController::ResetPlayback() {
   SetPlayState(Stopped);
@@ -80,11 +76,18 @@ void CPlaybackController::ResetPlayback() {
 }
 
 void CPlaybackController::ReportFailure(const MediaDevice::Result& result) {
-  m_host.ReportError(result.strError.empty() ? tr(kUnknownError)
+  emit errorOccurred(result.strError.empty() ? tr(kUnknownError)
                                              : QString::fromStdString(result.strError));
 }
 
+void CPlaybackController::ShowLength(std::uint32_t len) {
+  emit lengthKnown(len);
+  emit positionChanged(0, len, true);
+}
+
 std::uint32_t CPlaybackController::QueryStatus(MediaDevice::StatusItem item) {
+  // The device reads its own messages with a status; those of an open are the open's.
+  if (m_bOpening) return item == MediaDevice::StatusItem::Position ? m_nPosition : 0;
   return m_device.Status(item);
 }
 
@@ -108,6 +111,14 @@ std::uint32_t CPlaybackController::ReadPositionAt(
 }
 
 bool CPlaybackController::OpenAndPlay(const QString& strPath, std::uint32_t from) {
+  return StartOpening(strPath, from, false);
+}
+
+bool CPlaybackController::StartOpening(const QString& strPath, std::uint32_t from,
+                                       bool taggingPass) {
+  if (m_bOpening) {
+    CancelOpen();
+  }
   if (m_nPlayState == Playing) {
     OnPlayStop();
   }
@@ -116,14 +127,45 @@ bool CPlaybackController::OpenAndPlay(const QString& strPath, std::uint32_t from
     m_device.Close();
     m_bDeviceOpen = false;
   }
-  const MediaDevice::Result opened = m_device.Open(EncodeFileName(strPath).toStdString());
+  m_nOpenFrom = from;
+  m_bTaggingPassOnOpen = taggingPass;
+  m_device.StartOpen(EncodeFileName(strPath).toStdString());
+  if (const std::optional<MediaDevice::Result> opened = m_device.PollOpen()) {
+    return FinishOpen(*opened);
+  }
+  m_bOpening = true;
+  m_openTimer.start(kOpenPollIntervalMs);
+  emit openingChanged(true);
+  return true;
+}
+
+void CPlaybackController::OnOpenTimer() {
+  const std::optional<MediaDevice::Result> opened = m_device.PollOpen();
+  if (!opened) {
+    return;
+  }
+  m_openTimer.stop();
+  m_bOpening = false;
+  std::vector<std::function<void()>> waiting = std::exchange(m_afterOpen, {});
+  // The status bar stops saying "opening" before a failure's box shows.
+  emit openingChanged(false);
+  if (!FinishOpen(*opened)) {
+    return;
+  }
+  for (const std::function<void()>& command : waiting) {
+    command();
+  }
+}
+
+bool CPlaybackController::FinishOpen(const MediaDevice::Result& opened) {
   if (!opened.Succeeded()) {
     ReportFailure(opened);
     return false;
   }
   m_bDeviceOpen = true;
   m_nLength = QueryStatus(MediaDevice::StatusItem::Length);
-  from = std::min(from, m_nLength);
+  emit lengthKnown(m_nLength);
+  const std::uint32_t from = std::min(m_nOpenFrom, m_nLength);
   if (const MediaDevice::Result result = m_device.PlayFromTo(from, m_nLength);
       !result.Succeeded()) {
     ReportFailure(result);
@@ -132,21 +174,45 @@ bool CPlaybackController::OpenAndPlay(const QString& strPath, std::uint32_t from
   m_nPosition = from;
   StartPollTimer();
   EnterPlaying();
+  if (m_bTaggingPassOnOpen) {
+    emit taggingPassStarted();
+  }
+  return true;
+}
+
+void CPlaybackController::CancelOpen() {
+  m_openTimer.stop();
+  m_bOpening = false;
+  m_afterOpen.clear();
+  m_device.Close();
+  emit openingChanged(false);
+}
+
+bool CPlaybackController::QueueWhileOpening(std::function<void()> command) {
+  if (!m_bOpening) {
+    return false;
+  }
+  m_afterOpen.push_back(std::move(command));
   return true;
 }
 
 void CPlaybackController::OnPlayPlay() {
+  // The medium being opened plays once it is open; only after a pause pressed meanwhile is
+  // there more to do.
+  if (m_bOpening && m_afterOpen.empty()) {
+    return;
+  }
+  if (QueueWhileOpening([this] { OnPlayPlay(); })) {
+    return;
+  }
   switch (m_nPlayState) {
     case Playing:
       return;
     case Stopped:
-      if (m_strMediaPath.isEmpty() ||
-          !OpenAndPlay(m_strMediaPath, std::exchange(m_nNextStartMs, 0U))) {
-        return;
+      if (!m_strMediaPath.isEmpty()) {
+        // A click on the waveform while stopped chose where this start begins.
+        StartOpening(m_strMediaPath, std::exchange(m_nNextStartMs, 0U), true);
       }
-      StartPollTimer();
-      SetPlayState(Playing);
-      m_host.StartTaggingPass();
       return;
     case Paused:
       if (const MediaDevice::Result result = m_device.Resume(); !result.Succeeded()) {
@@ -159,26 +225,33 @@ void CPlaybackController::OnPlayPlay() {
 }
 
 void CPlaybackController::OnPlayPause() {
+  if (QueueWhileOpening([this] { OnPlayPause(); })) {
+    return;
+  }
   if (m_nPlayState != Playing) {
     return;
   }
   m_device.Pause();
   m_nPosition = QueryStatus(MediaDevice::StatusItem::Position);
   SetPlayState(Paused);
-  m_host.EnableSlider(false);
 }
 
 void CPlaybackController::OnPlayStop() {
+  if (m_bOpening) {
+    CancelOpen();
+  }
   if (m_bDeviceOpen) {
     m_device.Close();
   }
   SetPlayState(Stopped);
   StopPollTimer();
-  m_host.EnableSlider(false);
   ResetPlayback();
 }
 
 void CPlaybackController::OnPlayForward() {
+  if (QueueWhileOpening([this] { OnPlayForward(); })) {
+    return;
+  }
   if (m_nPlayState == Stopped) {
     return;
   }
@@ -188,6 +261,9 @@ void CPlaybackController::OnPlayForward() {
 }
 
 void CPlaybackController::OnPlayBack() {
+  if (QueueWhileOpening([this] { OnPlayBack(); })) {
+    return;
+  }
   if (m_nPlayState == Stopped) {
     return;
   }
@@ -206,7 +282,7 @@ void CPlaybackController::SkipTo(std::uint32_t target) {
   }
   // No poll shows a paused position, so the clock and the slider are moved here.
   if (paused) {
-    m_host.ShowPosition(m_nPosition, m_nLength, true);
+    emit positionChanged(m_nPosition, m_nLength, true);
   }
 }
 
@@ -215,7 +291,7 @@ void CPlaybackController::OnTimer(int nEventID) {
     return;
   }
   m_nPosition = QueryStatus(MediaDevice::StatusItem::Position);
-  m_host.ShowPosition(m_nPosition, m_nLength, true);
+  emit positionChanged(m_nPosition, m_nLength, true);
   if (m_nPosition == m_nLength) {
     OnPlayStop();
   }
@@ -239,16 +315,19 @@ void CPlaybackController::SeekToPercent(unsigned int nPercent) {
 void CPlaybackController::PreviewPercent(unsigned int nPercent) {
   m_bDragging = true;
   m_nPosition = static_cast<std::uint32_t>(std::uint64_t{nPercent} * m_nLength / 100);
-  m_host.ShowPosition(m_nPosition, m_nLength, false);
+  emit positionChanged(m_nPosition, m_nLength, false);
 }
 
 void CPlaybackController::StopIfActive() {
-  if (m_nPlayState != Stopped) {
+  if (m_bOpening || m_nPlayState != Stopped) {
     OnPlayStop();
   }
 }
 
 void CPlaybackController::OnPlayFrom(std::uint32_t from) {
+  if (QueueWhileOpening([this, from] { OnPlayFrom(from); })) {
+    return;
+  }
   if (m_nPlayState == Stopped) {
     if (!m_strMediaPath.isEmpty()) {
       OpenAndPlay(m_strMediaPath, from);
@@ -282,6 +361,10 @@ void CPlaybackController::OnRateSlower() { SetRateIndex(m_nRateIndex - 1); }
 void CPlaybackController::OnRateNormal() { SetRateIndex(kNormalRateIndex); }
 
 void CPlaybackController::SetRateIndex(int index) {
+  // The device takes no other request while it opens.
+  if (QueueWhileOpening([this, index] { SetRateIndex(index); })) {
+    return;
+  }
   index = std::clamp(index, 0, static_cast<int>(kRates.size()) - 1);
   if (index == m_nRateIndex) {
     return;

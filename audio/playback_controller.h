@@ -12,13 +12,12 @@
 #include <functional>
 #include <optional>
 #include <utility>
-
-class IPlaybackHost;
+#include <vector>
 
 // Plays the one chosen media file for tagging: Play, Pause, Stop and the 5-second skips, a
 // poll that shows the position and stops at the end, and the slider's preview and seek. The
 // poll comes every 10 ms unless a pacer says when, as the window does to poll once per
-// refresh of its screen. The view owns it; the window reaches it through IPlaybackHost.
+// refresh of its screen. The view owns it; the window follows it through its signals.
 class CPlaybackController : public QObject {
   Q_OBJECT
 
@@ -26,6 +25,8 @@ class CPlaybackController : public QObject {
   enum PlayState { Stopped = 0, Playing = 1, Paused = 2 };
 
   static constexpr int kPollIntervalMs = 10;
+  // How often an open under way is asked whether it is done: often, as the start waits for it.
+  static constexpr int kOpenPollIntervalMs = 2;
   // The poll timer's event id while it runs.
   static constexpr int kPollTimerId = 1;
   // Milliseconds from now to the next poll, asked after each poll.
@@ -35,7 +36,7 @@ class CPlaybackController : public QObject {
   static constexpr std::array<double, 6> kRates = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0};
   static constexpr int kNormalRateIndex = 2;
 
-  CPlaybackController(MediaDevice& device, IPlaybackHost& host, QObject* parent = nullptr);
+  explicit CPlaybackController(MediaDevice& device, QObject* parent = nullptr);
   // Sends nothing to the device: the frame stops playback before the window goes.
   ~CPlaybackController() override = default;
 
@@ -60,7 +61,12 @@ class CPlaybackController : public QObject {
   int RateIndex() const { return m_nRateIndex; }
   double Rate() const { return kRates[static_cast<std::size_t>(m_nRateIndex)]; }
 
+  // Opens `strPath` and plays it from `from`. A device that opens in the background plays once
+  // the open is done, with the window going on meanwhile; false when the open failed at once.
   bool OpenAndPlay(const QString& strPath, std::uint32_t from = 0);
+  // True while a medium is being opened to play. Play, Pause, the skips, Play From and the
+  // speed wait for the open and follow in the order given; Stop gives the open up.
+  bool IsOpening() const { return m_bOpening; }
   std::uint32_t QueryStatus(MediaDevice::StatusItem item);
   void SeekToPercent(unsigned int nPercent);
   void PreviewPercent(unsigned int nPercent);
@@ -68,6 +74,9 @@ class CPlaybackController : public QObject {
   void ResetPlayback();
   // The device's words for a failure, or a general sentence when it has none.
   void ReportFailure(const MediaDevice::Result& result);
+  // A file of `len` milliseconds was chosen and is not playing yet: the clock and the slider
+  // show its start.
+  void ShowLength(std::uint32_t len);
 
   // For the tagging command: the device position, kept as the last known position.
   std::uint32_t ReadPosition();
@@ -97,8 +106,24 @@ class CPlaybackController : public QObject {
  signals:
   // Whenever the state changes, also when the medium ends by itself, so that the Play, Pause
   // and Stop marks follow it.
-  void PlayStateChanged(int nState);
+  void stateChanged(int nState);
   void RateChanged(int index);
+  // `pos` of `len` for the clock, and for the slider when `updateSlider` is set (a preview
+  // while dragging leaves the slider to the hand). `len` may be 0.
+  void positionChanged(std::uint32_t pos, std::uint32_t len, bool updateSlider);
+  // Meant for a box captioned "出错了" with the error icon and one OK button; the controller
+  // goes on only once the slots return.
+  void errorOccurred(const QString& text);
+  // A lasting note for the status bar; an empty text takes it away.
+  void noteChanged(const QString& text);
+  // The opened medium's length in milliseconds.
+  void lengthKnown(std::uint32_t len);
+  // Playback has started from Stopped, so a tagging pass begins: the caret stays where the user
+  // put it, unless it stands at the very end of the lyrics (the last pass is done), from where
+  // it goes back to the start.
+  void taggingPassStarted();
+  // A medium began or ended being opened (opened, failed or given up).
+  void openingChanged(bool opening);
 
  private:
   void SetPlayState(PlayState state);
@@ -109,11 +134,23 @@ class CPlaybackController : public QObject {
   void EnterPlaying();
   // The 5-second skips: playing goes on from `target`, paused stays paused there.
   void SkipTo(std::uint32_t target);
+  bool StartOpening(const QString& strPath, std::uint32_t from, bool taggingPass);
+  void OnOpenTimer();
+  // Plays the medium just opened; false when the open or the play failed.
+  bool FinishOpen(const MediaDevice::Result& opened);
+  void CancelOpen();
+  // While a medium is being opened, `command` waits for it and true is returned.
+  bool QueueWhileOpening(std::function<void()> command);
 
   MediaDevice& m_device;
-  IPlaybackHost& m_host;
   QTimer m_timer;
   PollPacer m_pacer;
+  // Asks the device, while it opens, whether the open is done.
+  QTimer m_openTimer;
+  bool m_bOpening = false;
+  std::uint32_t m_nOpenFrom = 0;
+  bool m_bTaggingPassOnOpen = false;
+  std::vector<std::function<void()>> m_afterOpen;
 
   int m_nPlayState = Stopped;
   bool m_bDeviceOpen = false;

@@ -65,6 +65,8 @@ double StartMs(CPlaybackController& controller, CPlaybackNullHost& host) {
   QElapsedTimer timer;
   timer.start();
   controller.OnPlayPlay();
+  // The device prerolls in the background; the start is over once it plays.
+  while (controller.IsOpening()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
   if (host.m_bFailed || controller.GetPlayState() != CPlaybackController::Playing) {
     std::fprintf(stderr, "playback did not start\n");
@@ -99,16 +101,16 @@ int main(int argc, char** argv) {
     // A new window each round: nothing is known about the file yet.
     {
       CGstMediaDevice device;
-      CPlaybackNullHost host;
-      CPlaybackController controller(device, host);
+      CPlaybackController controller(device);
+      CPlaybackNullHost host(controller);
       // The path set without choosing it first, so that nothing is read ahead.
       controller.SetMediaPath(song);
       unprepared.push_back(StartMs(controller, host));
       controller.OnPlayStop();
     }
     CGstMediaDevice device;
-    CPlaybackNullHost host;
-    CPlaybackController controller(device, host);
+    CPlaybackController controller(device);
+    CPlaybackNullHost host(controller);
     // Chosen in the open dialog, then played a second later.
     controller.PrepareMedia(song);
     QThread::msleep(1000);

@@ -62,9 +62,9 @@ int main(int argc, char** argv) {
   }
   CGstMediaDevice gstDevice;
   CPlaybackTimedDevice device(gstDevice);
-  CPlaybackNullHost host;
-  CPlaybackController controller(device, host);
-  QObject::connect(&controller, &CPlaybackController::PlayStateChanged, &app, [](int state) {
+  CPlaybackController controller(device);
+  CPlaybackNullHost host(controller);
+  QObject::connect(&controller, &CPlaybackController::stateChanged, &app, [](int state) {
     if (state == CPlaybackController::Stopped) {
       QCoreApplication::quit();
     }
@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
   QElapsedTimer wall;
   wall.start();
   controller.OnPlayPlay();
+  while (controller.IsOpening()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   if (host.m_bFailed || controller.GetPlayState() != CPlaybackController::Playing) {
     return 1;
   }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ class CPlaybackTimedDevice : public MediaDevice {
   explicit CPlaybackTimedDevice(MediaDevice& device) : m_device(device) {}
 
   Result Open(const std::string& path) override { return m_device.Open(path); }
+  void StartOpen(const std::string& path) override { m_device.StartOpen(path); }
+  std::optional<Result> PollOpen() override { return m_device.PollOpen(); }
   std::uint32_t Status(StatusItem item) override {
     if (item != StatusItem::Position) {
       return m_device.Status(item);

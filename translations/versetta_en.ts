@@ -1349,6 +1349,10 @@ A file whose name starts with “-” goes after “--”, for example: versetta
         <extracomment>The usage tips in the interface&apos;s language: the English ones are Readme_en.txt.</extracomment>
         <translation>Readme_en.txt</translation>
     </message>
+    <message>
+        <source>正在打开音频文件“%1”……</source>
+        <translation>Opening the audio file “%1”…</translation>
+    </message>
 </context>
 <context>
     <name>CMediaAnalyser</name>
@@ -1641,6 +1645,29 @@ Shortcut</extracomment>
     </message>
 </context>
 <context>
+    <name>CTagCommands</name>
+    <message>
+        <source>歌曲还在分析中，找到起音以后才能对齐。</source>
+        <extracomment>The song is still being analysed; tags can snap once its onsets are found.</extracomment>
+        <translation>The song is still being analysed; tags can snap once its onsets are found.</translation>
+    </message>
+    <message>
+        <source>这首歌没能解码，没有可以对齐的起音。</source>
+        <extracomment>The song could not be decoded, so it has no onsets to snap to.</extracomment>
+        <translation>The song could not be decoded, so there are no onsets to snap to.</translation>
+    </message>
+    <message>
+        <source>没有可以对齐的起音：请先打开歌曲文件。</source>
+        <extracomment>No onsets to snap to: open the song first.</extracomment>
+        <translation>No onsets to snap to: open the song first.</translation>
+    </message>
+    <message>
+        <source>对齐到起音：%1 个时间标签移到了起音上，%2 个留在原处。</source>
+        <extracomment>Snap to onsets: %1 tags moved onto an onset, %2 stayed where they were.</extracomment>
+        <translation>Snap to onsets: %1 time tags moved onto an onset, %2 stayed where they were.</translation>
+    </message>
+</context>
+<context>
     <name>CTextViewerDlg</name>
     <message>
         <source>关闭</source>
@@ -1822,26 +1849,6 @@ The lyrics being edited are not affected.</translation>
     <message>
         <source>出错了</source>
         <translation>Error</translation>
-    </message>
-    <message>
-        <source>歌曲还在分析中，找到起音以后才能对齐。</source>
-        <extracomment>The song is still being analysed; tags can snap once its onsets are found.</extracomment>
-        <translation>The song is still being analysed; tags can snap once its onsets are found.</translation>
-    </message>
-    <message>
-        <source>这首歌没能解码，没有可以对齐的起音。</source>
-        <extracomment>The song could not be decoded, so it has no onsets to snap to.</extracomment>
-        <translation>The song could not be decoded, so there are no onsets to snap to.</translation>
-    </message>
-    <message>
-        <source>没有可以对齐的起音：请先打开歌曲文件。</source>
-        <extracomment>No onsets to snap to: open the song first.</extracomment>
-        <translation>No onsets to snap to: open the song first.</translation>
-    </message>
-    <message>
-        <source>对齐到起音：%1 个时间标签移到了起音上，%2 个留在原处。</source>
-        <extracomment>Snap to onsets: %1 tags moved onto an onset, %2 stayed where they were.</extracomment>
-        <translation>Snap to onsets: %1 time tags moved onto an onset, %2 stayed where they were.</translation>
     </message>
 </context>
 <context>

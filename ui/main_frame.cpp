@@ -55,6 +55,7 @@
 #include "ui/slider_tool_bar.h"
 #include "ui/status_indicators.h"
 #include "ui/sync_preview.h"
+#include "ui/tag_commands.h"
 #include "ui/text_viewer_dlg.h"
 #include "ui/ui_fonts.h"
 #include "ui/versetta_view.h"
@@ -85,7 +86,20 @@ CMainFrame::CMainFrame(CVersettaDoc* pDocument, const CViewServices& services, Q
   m_pView = new CVersettaView(pDocument, services);
   m_pAudioLyrics =
       new CAudioLyricsCommands(*m_pView, *pDocument, services.probe, services.prompts, this);
+  m_pTagCommands = new CTagCommands(*pDocument, *m_pView, m_pView->Playback(),
+                                    m_pView->ReactionOffset(), m_pView->KeyClock(), this);
+  connect(m_pTagCommands, &CTagCommands::messageNoted, this, &CMainFrame::SetMessageText);
+  m_pView->SetTagKeys([this] { return Action(ID_TAG_ADD)->shortcuts(); });
   OnCreate();
+  connect(m_pView, &CVersettaView::messageNoted, this,
+          [this](const QString& text, const QString& onlyOver) {
+            if (onlyOver.isEmpty() || GetMessageText() == onlyOver) SetMessageText(text);
+          });
+  connect(m_pView, &CVersettaView::mediaSelected, this, [this](const QString& path) {
+    SetMediaNote(path);
+    // An earlier file's length must not stand for this one's.
+    if (m_pView->Playback().GetPlayState() == CPlaybackController::Stopped) ShowIdleClock();
+  });
   m_pDocument->SetHost(this);
 }
 
@@ -316,6 +330,24 @@ void CMainFrame::CreatePlayBarControls() {
   m_pView->Playback().SetPollPacer([clock = QPointer<CClockLabel>(m_wndClock)] {
     return clock != nullptr ? clock->MsToNextRefresh() : CPlaybackController::kPollIntervalMs;
   });
+  CPlaybackController* playback = &m_pView->Playback();
+  connect(playback, &CPlaybackController::positionChanged, this, &CMainFrame::ShowPosition);
+  connect(playback, &CPlaybackController::noteChanged, this, &CMainFrame::SetPlaybackNote);
+  // An open takes a moment, and up to seconds on a slow disk; the window goes on meanwhile.
+  connect(playback, &CPlaybackController::openingChanged, this, [this, playback](bool opening) {
+    if (opening) {
+      m_strOpeningNote =
+          tr("正在打开音频文件“%1”……").arg(QFileInfo(playback->MediaPath()).fileName());
+      SetMessageText(m_strOpeningNote);
+    } else if (GetMessageText() == m_strOpeningNote) {
+      SetMessageText(IdleText());
+    }
+  });
+  // The slider seeks only what plays.
+  connect(playback, &CPlaybackController::stateChanged, m_wndSlider,
+          [slider = m_wndSlider](int state) {
+            slider->setEnabled(state == CPlaybackController::Playing);
+          });
   m_wndClock->setToolTip(CCommandTable::ToolTip(ID_PLAY_CLOCK));
   m_wndClock->setStatusTip(CCommandTable::Prompt(ID_PLAY_CLOCK));
 
@@ -549,9 +581,9 @@ void CMainFrame::CreateSyncPreview(QWidget* client) {
                                            static_cast<std::size_t>(lastLine - firstLine + 1),
                                            bytes.LineCount());
           });
-  connect(view, &CVersettaView::positionShown, m_wndSyncPreview,
+  connect(&view->Playback(), &CPlaybackController::positionChanged, m_wndSyncPreview,
           [this](std::uint32_t positionMs) { m_wndSyncPreview->ShowAt(positionMs); });
-  connect(&view->Playback(), &CPlaybackController::PlayStateChanged, m_wndSyncPreview,
+  connect(&view->Playback(), &CPlaybackController::stateChanged, m_wndSyncPreview,
           [this](int state) {
             if (state == CPlaybackController::Stopped) m_wndSyncPreview->Clear();
           });
@@ -617,10 +649,11 @@ void CMainFrame::CreateWaveformStrip(QWidget* client) {
   };
   connect(view, &QPlainTextEdit::cursorPositionChanged, m_wndWaveform, showCaretLine);
   showCaretLine();
-  connect(view, &CVersettaView::positionShown, m_wndWaveform,
-          [this](std::uint32_t positionMs) { m_wndWaveform->ShowPosition(positionMs); });
   CPlaybackController& playback = view->Playback();
-  connect(&playback, &CPlaybackController::PlayStateChanged, m_wndWaveform,
+  // At each poll, after a skip while paused, and while the slider is dragged.
+  connect(&playback, &CPlaybackController::positionChanged, m_wndWaveform,
+          [this](std::uint32_t positionMs) { m_wndWaveform->ShowPosition(positionMs); });
+  connect(&playback, &CPlaybackController::stateChanged, m_wndWaveform,
           [this, &playback](int state) {
             m_wndWaveform->SetPlaying(state == CPlaybackController::Playing);
             if (playback.GetLength() != 0) m_wndWaveform->SetDurationMs(playback.GetLength());
@@ -631,9 +664,9 @@ void CMainFrame::CreateWaveformStrip(QWidget* client) {
   connect(m_wndWaveform, &CWaveformStrip::seekRequested, &playback, [&playback](std::int64_t ms) {
     playback.SeekTo(static_cast<std::uint32_t>(std::clamp<std::int64_t>(ms, 0, UINT32_MAX)));
   });
-  connect(m_wndWaveform, &CWaveformStrip::markDragged, view,
-          [view](std::size_t line, std::size_t offset, std::int64_t ms) {
-            view->RetimeTag(line, offset, ms);
+  connect(m_wndWaveform, &CWaveformStrip::markDragged, this,
+          [this](std::size_t line, std::size_t offset, std::int64_t ms) {
+            TagCommands().RetimeTag(line, offset, ms);
           });
   // Another song's picture is none of this one's.
   connect(view, &CVersettaView::mediaSelected, m_wndWaveform, [this](const QString& path) {

@@ -27,6 +27,7 @@ class CSyncPreview;
 class CWaveformStrip;
 class CTextViewerDlg;
 class CVersettaDoc;
+class CTagCommands;
 class CVersettaView;
 struct CViewServices;
 class IUserPrompts;
@@ -55,6 +56,7 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   CVersettaView* GetActiveView() const { return m_pView; }
   // 从音频文件读取歌词 and 写入音频文件.
   CAudioLyricsCommands* AudioLyrics() const { return m_pAudioLyrics; }
+  CTagCommands& TagCommands() const { return *m_pTagCommands; }
   CVersettaDoc* GetActiveDocument() const;
 
   // Shows a position and a length (milliseconds) on the clock label and, when asked, on the
@@ -144,11 +146,14 @@ class CMainFrame : public QMainWindow, public IDocumentHost {
   IUserPrompts& m_prompts;
   CVersettaView* m_pView = nullptr;
   CAudioLyricsCommands* m_pAudioLyrics = nullptr;
+  CTagCommands* m_pTagCommands = nullptr;
   std::unique_ptr<CCommandTable> m_pCommands;
   std::vector<QMenu*> m_menus;
   QLabel* m_wndMessage = nullptr;
   // The last prompt a menu item or button put in the message pane.
   QString m_strMenuTip;
+  // What the message pane says while a medium is being opened.
+  QString m_strOpeningNote;
   QLabel* m_wndPlaybackNote = nullptr;
   QLabel* m_wndMediaNote = nullptr;
   QLabel* m_wndEncoding = nullptr;

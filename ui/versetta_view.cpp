@@ -17,9 +17,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QScopedValueRollback>
 #include <QSettings>
-#include <QSlider>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -37,16 +35,7 @@
 #include "audio/audio_tag_reader.h"
 #include "audio/media_file_error.h"
 #include "audio/playback_controller.h"
-#include "core/enhanced_lrc.h"
-#include "core/line_time.h"
-#include "core/onset_snap.h"
 #include "core/tag_caret.h"
-#include "core/tag_edit.h"
-#include "core/tag_nudge.h"
-#include "core/tag_replace.h"
-#include "core/tag_retime.h"
-#include "core/tag_rewrite.h"
-#include "core/time_tag.h"
 #include "document/editor_bytes.h"
 #include "document/paragraph_cuts.h"
 #include "document/prompt_file_name.h"
@@ -57,7 +46,6 @@
 #include "ui/command_ids.h"
 #include "ui/header_field_validator.h"
 #include "ui/key_press_clock.h"
-#include "ui/main_frame.h"
 #include "ui/printer_settings.h"
 #include "ui/reaction_offset_dlg.h"
 #include "ui/reaction_offset_setting.h"
@@ -69,13 +57,6 @@ namespace {
 // A tag's text as a header field may hold it.
 QString HeaderTextFromTag(const QString& text) { return CHeaderFieldValidator::Fit(text); }
 
-// Where a precise-mode tag goes for the caret at `index`: in front of the whole character the
-// eye sees, also when a click or a caret key left the caret inside it.
-std::size_t TagPlaceAt(const CEditorBytes& bytes, std::size_t index) {
-  return GraphemeClusterStart(bytes.WindowText(), index, bytes.Encoding());
-}
-
-const char* const kAutoSnapKey = "Tagging/AutoSnapToOnsets";
 const char* const kFontKey = "Editor/Font";
 const char* const kZoomKey = "Editor/ZoomPercent";
 
@@ -98,7 +79,6 @@ CVersettaView::CVersettaView(CVersettaDoc* pDocument, const CViewServices& servi
       m_pReactionOffset(new CReactionOffsetSetting(this)),
       // The same probe program decodes the song, in a process of its own as well.
       m_pAnalysis(new CAudioAnalysis(m_probe.Program(), CAudioAnalysis::kDefaultStallMs, this)),
-      m_bAutoSnapToOnsets(QSettings().value(QString::fromLatin1(kAutoSnapKey), false).toBool()),
       m_pKeyClock(new CKeyPressClock(this)) {
   setObjectName(QStringLiteral("CVersettaView"));
   // The text size the user left the editor at; one that is none of the steps is forgotten.
@@ -118,8 +98,11 @@ CVersettaView::CVersettaView(CVersettaDoc* pDocument, const CViewServices& servi
   connect(document(), &QTextDocument::contentsChange, this, &CVersettaView::ResetTagCaret);
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CVersettaView::ResetTagCaret);
   connect(qApp, &QApplication::focusChanged, this, &CVersettaView::OnFocusChanged);
-  IPlaybackHost& host = *this;
-  m_pPlayback = std::make_unique<CPlaybackController>(services.device, host);
+  m_pPlayback = std::make_unique<CPlaybackController>(services.device);
+  connect(m_pPlayback.get(), &CPlaybackController::errorOccurred, this,
+          &CVersettaView::ReportError);
+  connect(m_pPlayback.get(), &CPlaybackController::taggingPassStarted, this,
+          &CVersettaView::StartTaggingPass);
   connect(&m_probe, &CAudioFileProbe::examined, this, &CVersettaView::OnMediaExamined);
   // Tags read for the header of one lyrics file are not for the next one opened meanwhile.
   connect(m_pDocument, &CVersettaDoc::lyricsLoaded, this,
@@ -130,13 +113,9 @@ CVersettaView::CVersettaView(CVersettaDoc* pDocument, const CViewServices& servi
     emit editStateChanged();
   });
   connect(this, &QPlainTextEdit::undoAvailable, this, &CVersettaView::editStateChanged);
-  // Another file's presses cannot be taken back in this one.
-  connect(m_pDocument, &CVersettaDoc::lyricsLoaded, this, [this] { m_tagHistory.Clear(); });
   // A text the document put in place is read from its start.
   connect(m_pDocument, &CVersettaDoc::textReplaced, this,
           [this] { moveCursor(QTextCursor::Start); });
-  connect(m_pDocument, &CVersettaDoc::encodingChanged, this,
-          [this] { m_tagHistory.SetEncoding(m_pDocument->GetEncodingKind()); });
   connect(this, &QPlainTextEdit::selectionChanged, this, &CVersettaView::editStateChanged);
 }
 
@@ -148,7 +127,7 @@ CVersettaView::~CVersettaView() {
 }
 
 void CVersettaView::OnInitialUpdate() {
-  m_tagHistory.Clear();
+  emit documentStarted();
   moveCursor(QTextCursor::Start);
   m_font = EditorFont();
   ApplyFont();
@@ -243,8 +222,7 @@ void CVersettaView::OnContentsChange(int position, int charsRemoved, int charsAd
     return;
   }
   BreakLineSeparators(position, charsAdded);
-  // Typing moves text the presses were counted in.
-  if (!m_bTagCommandEdit) m_tagHistory.Clear();
+  emit textEdited();
   m_pDocument->SetModifiedFlag(true);
 }
 
@@ -423,7 +401,7 @@ void CVersettaView::ExamineMedia(const QString& path) {
   // GStreamer and TagLib crash on some hostile files; such a file must crash the probe, not
   // the window with the user's unsaved text.
   m_strExaminingNote = tr("正在检查音频文件“%1”……").arg(QFileInfo(path).fileName());
-  if (CMainFrame* frame = Frame()) frame->SetMessageText(m_strExaminingNote);
+  emit messageNoted(m_strExaminingNote);
   m_probe.Examine(path);
 }
 
@@ -431,17 +409,14 @@ void CVersettaView::OnMediaExamined(const CAudioFileProbe::SOutcome& outcome) {
   const std::function<void()> play = std::exchange(m_playWhenExamined, nullptr);
   const bool fillHeader = std::exchange(m_bFillHeaderWhenExamined, false);
   const QString name = QFileInfo(outcome.strPath).fileName();
-  CMainFrame* frame = Frame();
   if (!outcome.report) {
-    if (frame != nullptr) frame->SetMessageText(tr("没有打开音频文件“%1”。").arg(name));
+    emit messageNoted(tr("没有打开音频文件“%1”。").arg(name));
     ReportError(tr("没有打开音频文件“%1”。\n\n%2\n\n正在编辑的歌词不受影响。")
                     .arg(QDir::toNativeSeparators(outcome.strPath), outcome.strRefusal));
     return;
   }
   // Whatever else the status bar was told meanwhile (that a remembered song was opened) stands.
-  if (frame != nullptr && frame->GetMessageText() == m_strExaminingNote) {
-    frame->SetMessageText(tr("音频文件“%1”已检查。").arg(name));
-  }
+  emit messageNoted(tr("音频文件“%1”已检查。").arg(name), m_strExaminingNote);
   m_strExaminedPath = outcome.strPath;
   m_examinedStamp = outcome.stamp;
   AcceptMedia(outcome.strPath, outcome.report->nLengthMs);
@@ -456,14 +431,12 @@ void CVersettaView::OnMediaExamined(const CAudioFileProbe::SOutcome& outcome) {
 
 void CVersettaView::AcceptMedia(const QString& path, std::uint32_t lengthMs) {
   SetMediaPath(path);
-  CMainFrame* frame = Frame();
-  if (frame != nullptr) frame->SetMediaNote(path);
+  // The window names the file and, while nothing plays, clears the clock of an earlier file's
+  // length.
   emit mediaSelected(path);
   // Playing or paused, the clock belongs to the file that plays.
   if (m_pPlayback->GetPlayState() != CPlaybackController::Stopped) return;
-  // An earlier file's length must not stand for this one's.
-  if (frame != nullptr) frame->ShowIdleClock();
-  if (lengthMs != 0) ShowPosition(0, lengthMs, true);
+  if (lengthMs != 0) m_pPlayback->ShowLength(lengthMs);
 }
 
 bool CVersettaView::DeferPlayUntilExamined(std::function<void()> play) {
@@ -499,19 +472,6 @@ void CVersettaView::OnPlayForward() { m_pPlayback->OnPlayForward(); }
 
 void CVersettaView::OnPlayBack() { m_pPlayback->OnPlayBack(); }
 
-CMainFrame* CVersettaView::Frame() const { return qobject_cast<CMainFrame*>(window()); }
-
-void CVersettaView::ShowPosition(std::uint32_t pos, std::uint32_t len, bool updateSlider) {
-  if (CMainFrame* frame = Frame()) frame->ShowPosition(pos, len, updateSlider);
-  emit positionShown(pos);
-}
-
-void CVersettaView::EnableSlider(bool enable) {
-  if (CMainFrame* frame = Frame(); frame != nullptr && frame->m_wndSlider != nullptr) {
-    frame->m_wndSlider->setEnabled(enable);
-  }
-}
-
 void CVersettaView::ReportError(const QString& text) {
   m_prompts.ShowError(this, tr("出错了"), text);
 }
@@ -522,10 +482,6 @@ void CVersettaView::StartTaggingPass() {
   if (TagCaretPosition() < document()->characterCount() - 1) return;
   moveCursor(QTextCursor::Start);
   ensureCursorVisible();
-}
-
-void CVersettaView::ShowStatusMessage(const QString& text) {
-  if (CMainFrame* frame = Frame()) frame->SetPlaybackNote(text);
 }
 
 void CVersettaView::OnFileOpenAudio() {
@@ -561,117 +517,6 @@ void CVersettaView::FillHeaderFromTags(const CAudioTagReader::STags& tags) {
   }
 }
 
-std::uint32_t CVersettaView::QueryPlaybackPosition() {
-  // A busy window handles the key late: the position is the one at the key's own time.
-  return m_pPlayback->ReadPositionAt(m_pKeyClock->CommandPressTime());
-}
-
-void CVersettaView::OnTagAdd() {
-  // The position is taken before anything else, so the tag holds the moment of the key press.
-  m_nPosition = SnappedPressTime(m_pReactionOffset->TaggingPosition(QueryPlaybackPosition()));
-  const std::string tag = FormatTimeTag(m_nPosition);
-  CEditorBytes& bytes = Bytes();
-  const PendingPress before = StartTagPress();
-
-  if (m_pDocument->IsPrecise()) {
-    const int caret = m_nTagCaretPos >= 0 ? m_nTagCaretPos : textCursor().position();
-    const std::size_t c = TagPlaceAt(bytes, bytes.IndexFromPosition(caret));
-    const std::string written =
-        m_pDocument->IsWordTagged()
-            ? WordTagPressText(bytes.WindowText(), c, m_nPosition, bytes.Encoding())
-            : tag;
-    RecordTagPress(before, TagEdit{c, {}, written});
-    SetSel(c, c);
-    ReplaceSelNoUndo(written);
-    AdvanceTagCaret(c + written.size());
-    ShowRowsAfterTagCaret();
-    FinishTagPress();
-    return;
-  }
-
-  const std::size_t lineStart = TextLineStart(SelectionStart());
-  RecordTagPress(before, TagEdit{lineStart, {}, tag});
-  SetSel(lineStart, lineStart);
-  ReplaceSelNoUndo(tag);
-  // On the last line the caret stays behind the tag, so a further F1 tags the same line again.
-  if (const std::optional<std::size_t> next = NextTextLineStart(lineStart)) {
-    SetSel(*next, *next);
-  }
-  ShowRowsAfterTagCaret();
-  FinishTagPress();
-}
-
-void CVersettaView::OnTagReplace() {
-  // As with F1, the position comes first, less the reaction time.
-  m_nPosition = SnappedPressTime(m_pReactionOffset->TaggingPosition(QueryPlaybackPosition()));
-  const std::string tag = FormatTimeTag(m_nPosition);
-  CEditorBytes& bytes = Bytes();
-  const PendingPress before = StartTagPress();
-  std::string text = GetWindowText();
-
-  if (m_pDocument->IsPrecise()) {
-    const std::size_t c = TagPlaceAt(bytes, before.tagCaret.value_or(before.insertion));
-    const TagEdit edit =
-        m_pDocument->IsWordTagged()
-            ? RetimeWordTagsAt(text, c, m_nPosition, m_pDocument->GetEncodingKind())
-            : ReplaceTimeTagAt(text, c, tag, m_pDocument->GetEncodingKind())
-                  .value_or(TagEdit{c, {}, tag});
-    RecordTagPress(before, edit);
-    ApplyTagCommandEdit(edit);
-    AdvanceTagCaret(edit.InsertedEnd());
-    ShowRowsAfterTagCaret();
-    FinishTagPress();
-    return;
-  }
-
-  const std::size_t lineStart = TextLineStart(before.insertion);
-  const TagEdit edit = ReplaceLeadingTimeTags(text, lineStart, tag);
-  RecordTagPress(before, edit);
-  ApplyTagCommandEdit(edit);
-  if (const std::optional<std::size_t> next = NextTextLineStart(lineStart)) {
-    SetSel(*next, *next);
-  } else {
-    SetSel(edit.InsertedEnd(), edit.InsertedEnd());
-  }
-  ShowRowsAfterTagCaret();
-  FinishTagPress();
-}
-
-std::size_t CVersettaView::TextLineStart(std::size_t index) const {
-  QTextBlock block = document()->findBlock(m_bytes.PositionFromIndex(index));
-  // A long line is shown in several paragraphs; its start is that of the first.
-  while (CEditorBytes::ContinuesLine(block) && block.previous().isValid()) block = block.previous();
-  return m_bytes.IndexFromPosition(block.position());
-}
-
-std::optional<std::size_t> CVersettaView::NextTextLineStart(std::size_t index) const {
-  QTextBlock next = document()->findBlock(m_bytes.PositionFromIndex(index)).next();
-  while (CEditorBytes::ContinuesLine(next)) next = next.next();
-  if (!next.isValid()) return std::nullopt;
-  return m_bytes.IndexFromPosition(next.position());
-}
-
-CVersettaView::PendingPress CVersettaView::StartTagPress() {
-  m_bTagCommandEdit = true;
-  CEditorBytes& bytes = Bytes();
-  PendingPress before;
-  before.insertion = SelectionStart();
-  if (m_nTagCaretPos >= 0) before.tagCaret = bytes.IndexFromPosition(m_nTagCaretPos);
-  return before;
-}
-
-void CVersettaView::RecordTagPress(const PendingPress& before, const TagEdit& edit) {
-  m_tagHistory.Record(GetWindowText(), edit, before.insertion, before.tagCaret);
-}
-
-void CVersettaView::FinishTagPress() { m_bTagCommandEdit = false; }
-
-void CVersettaView::ApplyTagCommandEdit(const TagEdit& edit) {
-  const QScopedValueRollback<bool> notTyping(m_bTagCommandEdit, true);
-  SetSel(edit.begin, edit.begin + edit.removed.size());
-  ReplaceSelNoUndo(edit.inserted);
-}
-
 void CVersettaView::RestoreCarets(std::size_t insertion, std::optional<std::size_t> tagCaret) {
   CEditorBytes& bytes = Bytes();
   SetSel(insertion, insertion);
@@ -684,166 +529,6 @@ void CVersettaView::RestoreCarets(std::size_t insertion, std::optional<std::size
     EnsureVisibleAt(cursor);
   }
   viewport()->update();
-}
-
-void CVersettaView::OnTagTakeBack() {
-  const std::optional<CTagPressHistory::TakeBack> back = m_tagHistory.TakeBackLast(GetWindowText());
-  if (!back) return;
-  ApplyTagCommandEdit(back->edit);
-  RestoreCarets(back->insertion, back->tagCaret);
-  ShowRowsAfterTagCaret();
-}
-
-void CVersettaView::NudgeTag(std::int32_t deltaMs) {
-  CEditorBytes& bytes = Bytes();
-  std::string text = bytes.WindowText();
-  const std::size_t insertion = SelectionStart();
-  std::optional<std::size_t> tagCaret;
-  if (m_nTagCaretPos >= 0) tagCaret = bytes.IndexFromPosition(m_nTagCaretPos);
-  const TaggingMode mode = m_pDocument->IsWordTagged() ? TaggingMode::WordTags
-                           : m_pDocument->IsPrecise()  ? TaggingMode::Precise
-                                                       : TaggingMode::PerLine;
-  const std::optional<TagEdit> edit = NudgeTimeTag(text, tagCaret.value_or(insertion), mode,
-                                                   deltaMs, m_pDocument->GetEncodingKind());
-  if (!edit) return;
-  ApplyTagCommandEdit(*edit);
-  m_pDocument->SetModifiedFlag(true);
-  // A tag that gained a digit moves what follows it.
-  const auto moved = [&edit](std::size_t index) {
-    return index >= edit->begin + edit->removed.size()
-               ? index + edit->inserted.size() - edit->removed.size()
-               : index;
-  };
-  RestoreCarets(moved(insertion), tagCaret ? std::optional(moved(*tagCaret)) : std::nullopt);
-}
-
-std::uint32_t CVersettaView::SnappedPressTime(std::uint32_t ms) const {
-  const std::shared_ptr<const COnsetList>& onsets = m_pAnalysis->Current().onsets;
-  if (!m_bAutoSnapToOnsets || onsets == nullptr) return ms;
-  return static_cast<std::uint32_t>(SnapPressTime(ms, *onsets, kSnapPressWithinMs));
-}
-
-void CVersettaView::OnTagAutoSnapToOnsets() { SetAutoSnapToOnsets(!m_bAutoSnapToOnsets); }
-
-void CVersettaView::SetAutoSnapToOnsets(bool on) {
-  m_bAutoSnapToOnsets = on;
-  QSettings().setValue(QString::fromLatin1(kAutoSnapKey), on);
-  emit autoSnapToOnsetsChanged(on);
-}
-
-void CVersettaView::OnTagSnapToOnsets() {
-  CMainFrame* frame = Frame();
-  const std::shared_ptr<const COnsetList> onsets = m_pAnalysis->Current().onsets;
-  if (onsets == nullptr) {
-    if (frame == nullptr) return;
-    if (m_pAnalysis->IsBusy()) {
-      //: The song is still being analysed; tags can snap once its onsets are found.
-      frame->SetMessageText(tr("歌曲还在分析中，找到起音以后才能对齐。"));
-    } else if (!MediaPath().isEmpty()) {
-      //: The song could not be decoded, so it has no onsets to snap to.
-      frame->SetMessageText(tr("这首歌没能解码，没有可以对齐的起音。"));
-    } else {
-      //: No onsets to snap to: open the song first.
-      frame->SetMessageText(tr("没有可以对齐的起音：请先打开歌曲文件。"));
-    }
-    return;
-  }
-  const std::string& text = GetWindowText();
-  const QTextCursor cursor = textCursor();
-  std::size_t from = 0;
-  std::size_t to = 0;
-  if (cursor.hasSelection()) {
-    from = m_bytes.IndexFromPosition(cursor.selectionStart());
-    to = m_bytes.IndexFromPosition(cursor.selectionEnd());
-  } else {
-    from = TextLineStart(SelectionStart());
-    to = NextTextLineStart(from).value_or(text.size() + 2) - 2;
-  }
-  const OnsetSnap snap = SnapTimeTagsToOnsets(text, from, to, *onsets, kSnapCommandWithinMs,
-                                              m_pDocument->GetEncodingKind());
-  if (!snap.edits.empty()) {
-    const PendingPress before = StartTagPress();
-    // F9 takes the whole snap back, as one press.
-    RecordTagPress(before, snap.Combined(text));
-    const std::size_t anchor = m_bytes.IndexFromPosition(cursor.anchor());
-    const std::size_t position = m_bytes.IndexFromPosition(cursor.position());
-    ApplyUndoableTagEdits(snap.edits);
-    FinishTagPress();
-    // The selection stays on what it held, tags that gained digits included.
-    const auto moved = [&snap](std::size_t index) {
-      std::size_t shifted = index;
-      for (const TagEdit& edit : snap.edits) {
-        if (edit.begin + edit.removed.size() > index) break;
-        shifted += edit.inserted.size() - edit.removed.size();
-      }
-      return shifted;
-    };
-    QTextCursor kept = textCursor();
-    m_bytes.SetSel(kept, moved(anchor), moved(position));
-    setTextCursor(kept);
-  }
-  if (frame != nullptr) {
-    // A tag already on its onset stays as well as one with no onset near.
-    //: Snap to onsets: %1 tags moved onto an onset, %2 stayed where they were.
-    frame->SetMessageText(tr("对齐到起音：%1 个时间标签移到了起音上，%2 个留在原处。")
-                              .arg(snap.Moved())
-                              .arg(snap.stayed));
-  }
-}
-
-void CVersettaView::ApplyUndoableTagEdits(const std::vector<TagEdit>& edits) {
-  const QScopedValueRollback<bool> notTyping(m_bTagCommandEdit, true);
-  QTextCursor cursor(document());
-  cursor.beginEditBlock();
-  // From the last: the byte places of the earlier tags stay as they were.
-  for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
-    m_bytes.SetSel(cursor, edit->begin, edit->begin + edit->removed.size());
-    cursor.insertText(CEditorBytes::WidgetText(edit->inserted, m_bytes.Encoding()),
-                      CEditorBytes::TypedFormat(cursor.charFormat()));
-  }
-  cursor.endEditBlock();
-}
-
-bool CVersettaView::RetimeTag(std::size_t line, std::size_t offset, std::int64_t ms) {
-  const int block = m_bytes.FirstBlockOfLine(static_cast<int>(line));
-  if (block < 0 || offset >= m_bytes.LineBytes(line).size()) return false;
-  const std::size_t lineStart =
-      m_bytes.IndexFromPosition(document()->findBlockByNumber(block).position());
-  std::string text = GetWindowText();
-  const std::optional<TagEdit> edit =
-      RetimeTimeTagAt(text, lineStart + offset, ms, m_pDocument->GetEncodingKind());
-  if (!edit || edit->inserted == edit->removed) return false;
-  const PendingPress before = StartTagPress();
-  RecordTagPress(before, *edit);
-  // Unlike a press this is the user's own edit of the text, which Ctrl+Z undoes in one step.
-  ApplyUndoableTagEdits({*edit});
-  FinishTagPress();
-  // A tag that gained a digit moves what follows it.
-  const auto moved = [&edit](std::size_t index) {
-    return index >= edit->begin + edit->removed.size()
-               ? index + edit->inserted.size() - edit->removed.size()
-               : index;
-  };
-  RestoreCarets(moved(before.insertion),
-                before.tagCaret ? std::optional(moved(*before.tagCaret)) : std::nullopt);
-  return true;
-}
-
-void CVersettaView::OnTagNudgeLater() { NudgeTag(100); }
-
-void CVersettaView::OnTagNudgeEarlier() { NudgeTag(-100); }
-
-void CVersettaView::OnTagNudgeLaterFine() { NudgeTag(10); }
-
-void CVersettaView::OnTagNudgeEarlierFine() { NudgeTag(-10); }
-
-void CVersettaView::OnPlayFromLine() {
-  if (DeferPlayUntilExamined([this] { OnPlayFromLine(); })) return;
-  const std::size_t caret = m_bytes.IndexFromPosition(TagCaretPosition());
-  const std::int64_t lineTime =
-      LineTimeAtOrAbove(GetWindowText(), caret, m_pDocument->GetEncodingKind()).value_or(0);
-  m_pPlayback->OnPlayFrom(
-      static_cast<std::uint32_t>(lineTime > kLeadInMs ? lineTime - kLeadInMs : 0));
 }
 
 void CVersettaView::AdvanceTagCaret(std::size_t p) {
@@ -896,21 +581,6 @@ void CVersettaView::ResetTagCaret() {
 
 int CVersettaView::TagCaretPosition() const {
   return m_nTagCaretPos >= 0 ? m_nTagCaretPos : textCursor().position();
-}
-
-void CVersettaView::OnTagDelete() {
-  // The presses stay; those whose tags went can no longer be found and are dropped then.
-  const QScopedValueRollback<bool> notTyping(m_bTagCommandEdit, true);
-  CEditorBytes& bytes = Bytes();
-  // The tags of the whole line of the text, as F1 wrote them, whatever row the caret is on.
-  const std::size_t lineStart = TextLineStart(SelectionStart());
-  const std::size_t lineEnd = NextTextLineStart(lineStart).value_or(GetWindowText().size() + 2) - 2;
-  std::string text = GetWindowText().substr(lineStart, lineEnd - lineStart);
-  const std::size_t length = text.size();
-  StripTimeTags(text, bytes.Encoding());
-  SetSel(lineStart, lineStart + length);
-  ReplaceSelNoUndo(text);
-  SetSel(lineStart, lineStart);
 }
 
 void CVersettaView::paintEvent(QPaintEvent* event) {
@@ -966,7 +636,7 @@ void CVersettaView::OnTagPrecise() { m_pDocument->SetPrecise(!m_pDocument->IsPre
 void CVersettaView::OnTagReactionOffset() {
   CReactionOffsetDlg dialog(m_pReactionOffset->Value(), m_device, m_prompts, this);
   // The presses are measured for tagging, so the keys that tag count, whichever they are.
-  if (CMainFrame* frame = Frame()) dialog.SetTapKeys(frame->Action(ID_TAG_ADD)->shortcuts());
+  if (m_tagKeys) dialog.SetTapKeys(m_tagKeys());
   // The click track takes the one media device; a song on it stops first.
   dialog.SetBeforeCalibration([this] { StopIfActive(); });
   if (dialog.exec() == QDialog::Accepted) m_pReactionOffset->SetValue(dialog.Offset());

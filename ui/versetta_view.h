@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QKeySequence>
+#include <QList>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QString>
@@ -12,17 +14,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/audio_analysis.h"
 #include "audio/audio_file_probe.h"
-#include "audio/playback_host.h"
+#include "audio/playback_controller.h"
 #include "core/lyrics_timing_index.h"
-#include "core/tag_press_history.h"
 
 class CEditorBytes;
 class CKeyPressClock;
-class CMainFrame;
 class CPlaybackController;
 class CPrinterSettings;
 class CReactionOffsetSetting;
@@ -30,13 +31,13 @@ class CVersettaDoc;
 class IUserPrompts;
 class MediaDevice;
 struct CViewServices;
-struct TagEdit;
 class QLineEdit;
 class QPainter;
 
-// The lyrics editor: a word-wrapping plain text editor that fills the main window, the
-// handlers of the tagging and playback commands, and the editing commands of the window.
-class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
+// The lyrics editor: a word-wrapping plain text editor that fills the main window, with the
+// tag caret the tag commands move, the chosen audio file and its playback, and the editing
+// commands of the window.
+class CVersettaView : public QPlainTextEdit {
   Q_OBJECT
 
  public:
@@ -83,23 +84,30 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   void OnPlayForward();
   void OnPlayBack();
   void OnFileOpenAudio();
-  // Plays from the caret's line, a little before its time, and leaves the carets where they are.
-  void OnPlayFromLine();
-  static constexpr std::uint32_t kLeadInMs = 2000;
+  // Before a start from Stopped opens the chosen file: when the file is still being examined,
+  // or has changed since it was, `play` waits for the (new) examination and true is returned.
+  bool DeferPlayUntilExamined(std::function<void()> play);
 
-  // Tagging.
-  void OnTagAdd();
   // Shows the tag caret where the next precise-mode tag goes; `p` is the index just after the
   // tag that was inserted.
   void AdvanceTagCaret(std::size_t p);
   // Where the next precise-mode tag goes, as a widget position: the tag caret, or the
   // insertion point while the two are together.
   int TagCaretPosition() const;
-  void OnTagDelete();
+  // True while the tag caret stands away from the insertion point.
+  bool IsTagCaretApart() const { return m_nTagCaretPos >= 0; }
+  // Puts the insertion point and, apart from it, the tag caret at byte indexes.
+  void RestoreCarets(std::size_t insertion, std::optional<std::size_t> tagCaret);
+  // After a tag press: the caret in view with a few rows after it, so the user sees what
+  // comes next; no scroll when they already show.
+  void ShowRowsAfterTagCaret();
   void OnTagPrecise();
   // 时间补偿...: the offset dialog with its calibration.
   void OnTagReactionOffset();
+  // The keys that tag (F1's, or what the user chose instead), asked each time they count.
+  void SetTagKeys(std::function<QList<QKeySequence>()> keys) { m_tagKeys = std::move(keys); }
   CReactionOffsetSetting& ReactionOffset() const { return *m_pReactionOffset; }
+  CKeyPressClock& KeyClock() const { return *m_pKeyClock; }
 
   // How the bytes of GetWindowText form characters.
   TextEncodingKind TextEncoding() const;
@@ -108,32 +116,9 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   // the caret nor the scroll position moves. While both the old and the new block are out of
   // view, the mark moves only when the editor paints next.
   void MarkSungLine(int line);
-  // Like F1, but a tag already where F1 would write replaces it.
-  void OnTagReplace();
-  // Takes back the last F1 or Shift+F1 press.
-  void OnTagTakeBack();
-  void OnTagNudgeLater();
-  void OnTagNudgeEarlier();
-  void OnTagNudgeLaterFine();
-  void OnTagNudgeEarlierFine();
-  // Presses that can be taken back.
-  std::size_t TagPressCount() const { return m_tagHistory.Size(); }
-  // 对齐到起音: every tag of the selection, or of the caret's line, to its nearest onset, in
-  // one step that F9 and Ctrl+Z take back; the status bar says how many moved.
-  void OnTagSnapToOnsets();
-  // 自动对齐到起音: F1 and Shift+F1 write the nearest onset's time instead of the press's,
-  // where one is close. Kept in the settings.
-  void OnTagAutoSnapToOnsets();
-  bool AutoSnapToOnsets() const { return m_bAutoSnapToOnsets; }
-  void SetAutoSnapToOnsets(bool on);
-
   // The outline and onsets of the chosen audio file, decoded by the probe once the file has
   // passed its examination.
   CAudioAnalysis& Analysis() const { return *m_pAnalysis; }
-  // Rewrites the tag `offset` bytes into text line `line` to `ms`, in its own format, as one
-  // step that Ctrl+Z undoes and that F9 takes back like a press. False when no tag stands
-  // there (the text changed meanwhile) or the time written stays the same.
-  bool RetimeTag(std::size_t line, std::size_t offset, std::int64_t ms);
 
   // 字体...: the font chooser for the editor's font, kept in the settings.
   void OnEditFont();
@@ -166,19 +151,21 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   // The header field that editing commands act on; nullptr while the lyrics have the focus.
   QLineEdit* EditField() const;
 
-  // The position the last tag was made from, in milliseconds.
-  std::uint32_t m_nPosition = 0;
   QFont m_font;
 
  signals:
   void editStateChanged();
+  // OnInitialUpdate ran: the text is a new document's.
+  void documentStarted();
+  // The user changed the text: typed, pasted, cut, undid.
+  void textEdited();
   // SelectMedia chose `path` as the audio file playback opens next.
   void mediaSelected(const QString& path);
-  // Playback showed this position, at each poll and while the slider is dragged.
-  void positionShown(std::uint32_t positionMs);
-  void autoSnapToOnsetsChanged(bool on);
   // The user double-clicked in the lyrics; the caret is where the click was.
   void lineDoubleClicked();
+  // A note for the status bar's message pane. With `onlyOver` given, the note takes the place
+  // of that one only while the pane still shows it: what the pane was told meanwhile stands.
+  void messageNoted(const QString& text, const QString& onlyOver = QString());
 
  protected:
   bool event(QEvent* event) override;
@@ -192,15 +179,9 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   QMimeData* createMimeDataFromSelection() const override;
 
  private:
-  // The playback position in milliseconds; 0 when nothing is open.
-  std::uint32_t QueryPlaybackPosition();
-  CMainFrame* Frame() const;
-  // What playback shows in the window.
-  void ShowPosition(std::uint32_t pos, std::uint32_t len, bool updateSlider) override;
-  void EnableSlider(bool enable) override;
-  void ReportError(const QString& text) override;
-  void StartTaggingPass() override;
-  void ShowStatusMessage(const QString& text) override;
+  // What playback asks of the editor.
+  void ReportError(const QString& text);
+  void StartTaggingPass();
   void ResetTagCaret();
   // SelectMedia; with `fillHeader`, the empty header fields take the file's tags as well.
   void ChooseMedia(const QString& path, bool fillHeader);
@@ -210,38 +191,9 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   // The examined file becomes the one that plays; `lengthMs` shows on the clock if known.
   void AcceptMedia(const QString& path, std::uint32_t lengthMs);
   void FillHeaderFromTags(const CAudioTagReader::STags& tags);
-  // Before a start from Stopped opens the chosen file: when the file is still being examined,
-  // or has changed since it was, `play` waits for the (new) examination and true is returned.
-  bool DeferPlayUntilExamined(std::function<void()> play);
-  // What a tag press needs to be taken back: the text and the carets before it.
-  struct PendingPress {
-    std::size_t insertion = 0;
-    std::optional<std::size_t> tagCaret;
-  };
-  PendingPress StartTagPress();
-  // Remembers the press for take-back; called before its edit is made.
-  void RecordTagPress(const PendingPress& before, const TagEdit& edit);
-  void FinishTagPress();
-  // Puts the insertion point and, apart from it, the tag caret at byte indexes.
-  void RestoreCarets(std::size_t insertion, std::optional<std::size_t> tagCaret);
-  // Makes a tag command's change in the editor, which is no typing.
-  void ApplyTagCommandEdit(const TagEdit& edit);
-  void NudgeTag(std::int32_t deltaMs);
-  // The time a press writes: `ms` (the reaction offset already taken off), or the nearest
-  // onset's when snapping automatically and one is close.
-  std::uint32_t SnappedPressTime(std::uint32_t ms) const;
-  // Makes the edits (in text order) in one step that Ctrl+Z takes back.
-  void ApplyUndoableTagEdits(const std::vector<TagEdit>& edits);
   // Scrolls `cursor` into view without moving the insertion point.
   void EnsureVisibleAt(const QTextCursor& cursor);
-  // After a tag press: the caret in view with a few rows after it, so the user sees what
-  // comes next; no scroll when they already show.
-  void ShowRowsAfterTagCaret();
   static constexpr int kRowsAfterTagCaret = 3;
-  // Per-line tagging goes by the lines of the text: a line the window wraps is still one
-  // line of the lyrics, and a tag inside it would split it for every player.
-  std::size_t TextLineStart(std::size_t index) const;
-  std::optional<std::size_t> NextTextLineStart(std::size_t index) const;
   void ApplyFont();
   void SetZoomPercent(int percent);
   void ApplySungLineMark();
@@ -272,9 +224,6 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   int m_nSungBlock = -1;
   QTextCursor m_sungMark;
   bool m_bSungMarkPending = false;
-  CTagPressHistory m_tagHistory;
-  // True while a tag command writes the text: that is no typing, and the presses stay.
-  bool m_bTagCommandEdit = false;
   IUserPrompts& m_prompts;
   CPrinterSettings& m_printer;
   std::unique_ptr<CPlaybackController> m_pPlayback;
@@ -290,7 +239,7 @@ class CVersettaView : public QPlainTextEdit, private IPlaybackHost {
   MediaDevice& m_device;
   CReactionOffsetSetting* m_pReactionOffset;
   CAudioAnalysis* m_pAnalysis;
-  bool m_bAutoSnapToOnsets = false;
+  std::function<QList<QKeySequence>()> m_tagKeys;
   CKeyPressClock* m_pKeyClock;
   int m_nZoomPercent = 100;
   // What a wheel turned with Ctrl held has not yet made a step of the zoom.

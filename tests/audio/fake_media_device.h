@@ -19,6 +19,9 @@ class CFakeMediaDevice : public MediaDevice {
   std::optional<std::string> resumeFailure;
   std::optional<std::string> seekFailure;
   bool bSilentSink = false;
+  // While set, an open begun by StartOpen goes on until the test calls FinishHeldOpen, as a
+  // medium on a slow disk does; the answer is then openFailure's.
+  bool bHoldOpen = false;
 
   // What happened.
   std::vector<std::string> vecCalls;
@@ -29,6 +32,28 @@ class CFakeMediaDevice : public MediaDevice {
     bOpen = !openFailure.has_value();
     return Answer(openFailure);
   }
+  void StartOpen(const std::string& path) override {
+    if (!bHoldOpen) {
+      MediaDevice::StartOpen(path);
+      return;
+    }
+    vecCalls.push_back("Open " + path);
+    m_bHeld = true;
+    m_bHeldDone = false;
+  }
+  std::optional<Result> PollOpen() override {
+    if (!m_bHeld) {
+      return MediaDevice::PollOpen();
+    }
+    if (!m_bHeldDone) {
+      return std::nullopt;
+    }
+    m_bHeld = false;
+    bOpen = !openFailure.has_value();
+    return Answer(openFailure);
+  }
+  void FinishHeldOpen() { m_bHeldDone = true; }
+  bool IsOpenHeld() const { return m_bHeld; }
   void Prepare(const std::string& path) override { vecCalls.push_back("Prepare " + path); }
   std::uint32_t Status(StatusItem item) override {
     vecCalls.push_back(item == StatusItem::Length ? "Length" : "Position");
@@ -53,6 +78,7 @@ class CFakeMediaDevice : public MediaDevice {
   void Close() override {
     vecCalls.push_back("Close");
     bOpen = false;
+    m_bHeld = false;
   }
   bool UsesSilentSink() const override { return bSilentSink; }
   Result SetRate(double rate) override {
@@ -64,6 +90,8 @@ class CFakeMediaDevice : public MediaDevice {
   double dRate = 1.0;
 
  private:
+  bool m_bHeld = false;
+  bool m_bHeldDone = false;
   static Result Answer(const std::optional<std::string>& failure) {
     return failure ? Result::Failed(*failure) : Result{};
   }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "audio/playback_host.h"
+#include "audio/playback_controller.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -10,41 +11,47 @@
 #include <tuple>
 #include <vector>
 
-// Stands in for the window: remembers what playback showed and asked for.
-class CFakePlaybackHost : public IPlaybackHost {
+// Stands in for the window: remembers what playback showed and asked for through its signals.
+class CFakePlaybackHost {
  public:
   using Shown = std::tuple<std::uint32_t, std::uint32_t, bool>;
 
+  explicit CFakePlaybackHost(CPlaybackController& controller) {
+    QObject::connect(&controller, &CPlaybackController::positionChanged,
+                     [this](std::uint32_t pos, std::uint32_t len, bool updateSlider) {
+                       vecShown.emplace_back(pos, len, updateSlider);
+                     });
+    QObject::connect(&controller, &CPlaybackController::stateChanged,
+                     [this](int state) { bSliderEnabled = state == CPlaybackController::Playing; });
+    QObject::connect(&controller, &CPlaybackController::errorOccurred, [this](const QString& text) {
+      listErrors << text;
+      if (onReportError) {
+        onReportError();
+      }
+    });
+    QObject::connect(&controller, &CPlaybackController::taggingPassStarted,
+                     [this] { ++nPassStarts; });
+    QObject::connect(&controller, &CPlaybackController::noteChanged,
+                     [this](const QString& text) { listStatus << text; });
+    QObject::connect(&controller, &CPlaybackController::lengthKnown,
+                     [this](std::uint32_t len) { vecLengths.push_back(len); });
+  }
+
   std::vector<Shown> vecShown;
+  // The slider follows the state: enabled only while playing.
   bool bSliderEnabled = false;
-  int nSliderChanges = 0;
   QStringList listErrors;
   int nPassStarts = 0;
   QStringList listStatus;
-  // Runs inside ReportError, as ticks do while a modal box is open.
+  std::vector<std::uint32_t> vecLengths;
+  // Runs inside the error slot, as ticks do while a modal box is open.
   std::function<void()> onReportError;
-
-  void ShowPosition(std::uint32_t pos, std::uint32_t len, bool updateSlider) override {
-    vecShown.emplace_back(pos, len, updateSlider);
-  }
-  void EnableSlider(bool enable) override {
-    bSliderEnabled = enable;
-    ++nSliderChanges;
-  }
-  void ReportError(const QString& text) override {
-    listErrors << text;
-    if (onReportError) {
-      onReportError();
-    }
-  }
-  void StartTaggingPass() override { ++nPassStarts; }
-  void ShowStatusMessage(const QString& text) override { listStatus << text; }
 
   void Clear() {
     vecShown.clear();
-    nSliderChanges = 0;
     listErrors.clear();
     nPassStarts = 0;
     listStatus.clear();
+    vecLengths.clear();
   }
 };

@@ -67,6 +67,12 @@ int ElapsedMs(Clock::time_point since) {
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// F4: the real device opens in the background, so the play begins on the event loop.
+void PlayOnceOpen(CPlaybackController& controller) {
+  controller.OnPlayPlay();
+  EXPECT_TRUE(RunEventLoopUntil([&controller] { return !controller.IsOpening(); }, 15000));
+}
+
 // The files the tests play, each made in a private folder the first time a test asks for it.
 class MediaSet {
  public:
@@ -365,6 +371,27 @@ std::pair<std::string, std::string> SplitErrorText(const std::string& text) {
 
 std::string Quoted(const std::string& path) { return "“" + path + "”"; }
 
+// The open a window makes: begun, then asked without waiting whether it is done.
+MediaDevice::Result OpenInBackground(CGstMediaDevice& device, const std::string& path) {
+  device.StartOpen(path);
+  const auto until = Clock::now() + std::chrono::seconds(30);
+  while (Clock::now() < until) {
+    if (std::optional<MediaDevice::Result> done = device.PollOpen()) return *done;
+    SleepMs(2);
+  }
+  return MediaDevice::Result::Failed("the open never ended");
+}
+
+// Every row with every way.
+template <typename T>
+std::vector<std::pair<T, bool>> Pairs(const std::vector<T>& rows, std::vector<bool> ways) {
+  std::vector<std::pair<T, bool>> pairs;
+  for (const T& row : rows) {
+    for (const bool way : ways) pairs.emplace_back(row, way);
+  }
+  return pairs;
+}
+
 TEST(GstMediaDevice, AFailedOpenNamesTheFileAndSaysWhatWentWrong) {
   const std::string missing = Media().Path("no-such-song.mp3");
   const std::string folder = Media().Path("folder.mp3");
@@ -395,15 +422,17 @@ TEST(GstMediaDevice, AFailedOpenNamesTheFileAndSaysWhatWentWrong) {
       {"FIFO", fifo.Path(), Quoted(fifo.Path()) + notRegular, ""},
       {"device", "/dev/zero", Quoted("/dev/zero") + notRegular, ""},
   };
-  for (const Row& row : rows) {
+  for (const auto& [row, background] : Pairs(rows, {false, true})) {
     SCOPED_TRACE(row.name);
+    SCOPED_TRACE(background ? "in the background" : "waited for");
     std::optional<ScopedMissingDecoders> decoders;
     if (row.decodersMissing) {
       decoders.emplace("audio/mpeg, mpegversion=(int)1, layer=(int)3");
       ASSERT_TRUE(decoders->Any());
     }
     CGstMediaDevice device;
-    const MediaDevice::Result opened = device.Open(row.path);
+    const MediaDevice::Result opened =
+        background ? OpenInBackground(device, row.path) : device.Open(row.path);
     ASSERT_FALSE(opened.Succeeded());
     const auto [sentence, detail] = SplitErrorText(opened.strError);
     EXPECT_EQ(sentence, row.sentence);
@@ -662,12 +691,12 @@ TEST(GstMediaDevice, AFakeSinkIsRecognisedAsSilent) {
 class RealPlayback : public ::testing::Test {
  protected:
   CGstMediaDevice device;
-  CFakePlaybackHost host;
-  CPlaybackController controller{device, host};
+  CPlaybackController controller{device};
+  CFakePlaybackHost host{controller};
 
   void Start(const char* file) {
     controller.SetMediaPath(QString::fromStdString(MediaPath(file)));
-    controller.OnPlayPlay();
+    PlayOnceOpen(controller);
     ASSERT_EQ(controller.GetPlayState(), CPlaybackController::Playing)
         << host.listErrors.join(' ').toStdString();
   }
@@ -734,7 +763,7 @@ TEST_F(RealPlayback, APathWithChineseAndSpacesPlays) {
   const QString copy = QString::fromStdString(Media().Path("月亮 代表#我的心.wav"));
   ASSERT_TRUE(QFile::copy(QString::fromStdString(MediaPath("clip.wav")), copy));
   controller.SetMediaPath(copy);
-  controller.OnPlayPlay();
+  PlayOnceOpen(controller);
   EXPECT_EQ(controller.GetPlayState(), CPlaybackController::Playing)
       << host.listErrors.join(' ').toStdString();
   EXPECT_NEAR(static_cast<int>(controller.GetLength()), static_cast<int>(kClipMs), 50);
@@ -743,7 +772,7 @@ TEST_F(RealPlayback, APathWithChineseAndSpacesPlays) {
 TEST_F(RealPlayback, AFileThatCannotBeOpenedIsReportedByName) {
   const std::string gone = Media().Path("gone.wav");
   controller.SetMediaPath(QString::fromStdString(gone));
-  controller.OnPlayPlay();
+  PlayOnceOpen(controller);
   EXPECT_EQ(controller.GetPlayState(), CPlaybackController::Stopped);
   EXPECT_EQ(host.listErrors,
             QStringList{QString::fromStdString("找不到文件" + Quoted(gone) + "。\n\n" +
@@ -782,12 +811,12 @@ void ClipLengthNear(std::uint32_t length, std::uint32_t expected) {
 TEST(GstMediaDevice, StartsFromStoppedReadTheFramesOfAnMp3WithoutXingHeaderOnce) {
   CountedLengthReads reads;
   CGstMediaDevice device(CGstMediaDevice::kDefaultOpenTimeoutMs, std::string(), reads.Measure());
-  CFakePlaybackHost host;
-  CPlaybackController controller(device, host);
+  CPlaybackController controller{device};
+  CFakePlaybackHost host{controller};
   controller.SetMediaPath(QString::fromStdString(MediaPath("clip.mp3")));
   for (int start = 0; start < 3; ++start) {
     SCOPED_TRACE(start);
-    controller.OnPlayPlay();
+    PlayOnceOpen(controller);
     ASSERT_EQ(controller.GetPlayState(), CPlaybackController::Playing)
         << host.listErrors.join(' ').toStdString();
     ClipLengthNear(controller.GetLength(), kClipMs);
@@ -843,7 +872,7 @@ TEST_F(RealPlayback, AFileCutOffInTheMiddleEndsWhereItsDataEnds) {
       out.write(bytes.data(), static_cast<std::streamsize>(bytes.size() * 2 / 3));
     }
     controller.SetMediaPath(QString::fromStdString(cut));
-    controller.OnPlayPlay();
+    PlayOnceOpen(controller);
     if (controller.GetPlayState() == CPlaybackController::Playing) {
       // Jump close to where the data ends; the poll must then stop playback by itself.
       controller.SeekToPercent(60);
@@ -921,7 +950,7 @@ TEST_F(RealPlayback, ASpeedChosenWhilePlayingAppliesAtOnce) {
   EXPECT_NEAR(static_cast<double>(second.positionMs - first.positionMs) / wallMs, 0.5, 0.025);
   // Pausing and going on keeps the speed.
   controller.OnPlayPause();
-  controller.OnPlayPlay();
+  PlayOnceOpen(controller);
   RunFor(300);
   const PositionRead resumed{controller.ReadPosition(), Clock::now()};
   RunFor(1500);

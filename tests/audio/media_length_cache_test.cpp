@@ -11,6 +11,7 @@
 #include <fstream>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -80,6 +81,38 @@ TEST_F(MediaLengthCacheTest, GoingAwayStopsAReadUnderWay) {
   while (m_nReads == 0) std::this_thread::sleep_for(1ms);
   cache.reset();
   EXPECT_TRUE(stopped);
+}
+
+// The window's open asks without waiting: a file not asked for before starts being read, and
+// the length comes once the read is done; a failed read is tried again.
+TEST_F(MediaLengthCacheTest, AskedWithoutWaitingTheLengthComesOnceItIsRead) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<std::uint32_t> answer{0};
+  CMediaLengthCache cache(Counting([released, &answer](const std::atomic<bool>&) {
+                            released.wait();
+                            return answer.load();
+                          }),
+                          5s);
+  EXPECT_EQ(cache.LengthIfRead(m_path), std::nullopt);
+  EXPECT_EQ(cache.LengthIfRead(m_path), std::nullopt);
+  release.set_value();
+  const auto until = Clock::now() + 5s;
+  std::optional<std::uint32_t> length;
+  while (!(length = cache.LengthIfRead(m_path)) && Clock::now() < until) {
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(length, 0u);
+  EXPECT_EQ(m_nReads, 1);
+  answer = 4321;
+  while (!(length = cache.LengthIfRead(m_path)) && Clock::now() < until + 5s) {
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(length, 4321u);
+  EXPECT_EQ(cache.LengthIfRead(m_path), 4321u);
+  EXPECT_EQ(m_nReads, 2);
+  // A file that is not there has no length to wait for.
+  EXPECT_EQ(cache.LengthIfRead(m_path + ".gone"), 0u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,8 +38,8 @@ const char* StateName(State state) {
 // One controller with a scripted device and a fake window.
 struct Rig {
   CFakeMediaDevice device;
-  CFakePlaybackHost host;
-  CPlaybackController controller{device, host};
+  CPlaybackController controller{device};
+  CFakePlaybackHost host{controller};
 
   Rig() { controller.SetMediaPath(QString::fromUtf8(kPath)); }
 
@@ -274,6 +275,25 @@ TEST(PlaybackController, OnlyAStartFromStoppedStartsATaggingPass) {
   EXPECT_EQ(rig.host.nPassStarts, 1);
 }
 
+// The clock learns a file's length from the open that plays it, or, before any play, from the
+// length the window was told; a failed open announces none.
+TEST(PlaybackController, LengthIsAnnouncedByEachOpenAndByShowLength) {
+  Rig rig;
+  rig.controller.ShowLength(4321);
+  EXPECT_EQ(rig.host.vecLengths, (std::vector<std::uint32_t>{4321}));
+  EXPECT_EQ(rig.host.vecShown, (std::vector<Shown>{{0, 4321, true}}));
+  rig.host.Clear();
+  rig.device.openFailure = "not there";
+  rig.controller.OnPlayPlay();
+  EXPECT_TRUE(rig.host.vecLengths.empty());
+  rig.device.openFailure.reset();
+  rig.controller.OnPlayPlay();
+  rig.controller.OnPlayStop();
+  rig.controller.OnPlayFrom(500);
+  EXPECT_EQ(rig.host.vecLengths,
+            (std::vector<std::uint32_t>{rig.device.nLength, rig.device.nLength}));
+}
+
 TEST(PlaybackController, OpenRetriesAfterAFailedOpen) {
   Rig rig;
   rig.device.openFailure = "not there";
@@ -320,7 +340,7 @@ TEST(PlaybackController, OpenAndPlayWhilePlayingStopsFirst) {
 TEST(PlaybackController, EveryPollShowsThePositionAndTheExactLengthEndsPlayback) {
   Rig rig;
   std::vector<int> states;
-  QObject::connect(&rig.controller, &CPlaybackController::PlayStateChanged,
+  QObject::connect(&rig.controller, &CPlaybackController::stateChanged,
                    [&states](int state) { states.push_back(state); });
   rig.controller.OnPlayPlay();
   for (const std::uint32_t position : {0u, 40u, 9999u, 9999u}) {
@@ -448,7 +468,7 @@ TEST(PlaybackController, EveryStateChangeIsAnnounced) {
     SCOPED_TRACE(StateName(state));
     Rig rig;
     std::vector<int> announced;
-    QObject::connect(&rig.controller, &CPlaybackController::PlayStateChanged,
+    QObject::connect(&rig.controller, &CPlaybackController::stateChanged,
                      [&announced](int nState) { announced.push_back(nState); });
     rig.Enter(state);
     rig.controller.OnPlayStop();
@@ -555,3 +575,103 @@ TEST(PlaybackController, APacedPollAsksWhenToComeNextAfterEveryPollWhilePlayingO
 }
 
 }  // namespace
+
+// A medium that takes its time to open: the controller asks the device nothing else meanwhile,
+// and what the user pressed follows once the open is done, in the order pressed.
+TEST(PlaybackControllerOpening, CommandsGivenWhileTheMediumOpensFollowItInOrder) {
+  using Command = std::function<void(CPlaybackController&)>;
+  const Command play = [](CPlaybackController& c) { c.OnPlayPlay(); };
+  const Command pause = [](CPlaybackController& c) { c.OnPlayPause(); };
+  const Command forward = [](CPlaybackController& c) { c.OnPlayForward(); };
+  const Command from3s = [](CPlaybackController& c) { c.OnPlayFrom(3000); };
+  const Command slowest = [](CPlaybackController& c) { c.SetRateIndex(0); };
+  const Command read = [](CPlaybackController& c) { c.ReadPosition(); };
+  struct Row {
+    const char* name;
+    std::vector<Command> meanwhile;
+    Calls after;
+    State state;
+  };
+  const Calls opened = {"Length", "Play 0 10000"};
+  const auto then = [&opened](Calls more) {
+    Calls calls = opened;
+    calls.insert(calls.end(), more.begin(), more.end());
+    return calls;
+  };
+  const std::vector<Row> rows = {
+      {"F4 again opens once", {play, play}, opened, CPlaybackController::Playing},
+      {"pause", {pause}, then({"Pause", "Position"}), CPlaybackController::Paused},
+      {"pause and play",
+       {pause, play},
+       then({"Pause", "Position", "Resume"}),
+       CPlaybackController::Playing},
+      {"skip", {forward}, then({"Play 5000 10000"}), CPlaybackController::Playing},
+      {"play from", {from3s}, then({"Play 3000 10000"}), CPlaybackController::Playing},
+      {"speed", {slowest}, then({"Rate 0.50"}), CPlaybackController::Playing},
+      {"a tag's position read", {read}, opened, CPlaybackController::Playing},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Rig rig;
+    rig.device.bHoldOpen = true;
+    std::vector<bool> opening;
+    QObject::connect(&rig.controller, &CPlaybackController::openingChanged,
+                     [&opening](bool now) { opening.push_back(now); });
+    rig.controller.OnPlayPlay();
+    ASSERT_TRUE(rig.controller.IsOpening());
+    for (const Command& command : row.meanwhile) command(rig.controller);
+    EXPECT_EQ(rig.device.vecCalls, Calls{kOpen});
+    EXPECT_EQ(rig.controller.GetPlayState(), CPlaybackController::Stopped);
+    rig.device.vecCalls.clear();
+
+    rig.device.FinishHeldOpen();
+    ASSERT_TRUE(RunEventLoopUntil([&rig] { return !rig.controller.IsOpening(); }, 5000));
+    EXPECT_EQ(rig.device.vecCalls, row.after);
+    EXPECT_EQ(rig.controller.GetPlayState(), row.state);
+    EXPECT_EQ(rig.host.nPassStarts, 1);
+    EXPECT_EQ(opening, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(rig.host.listErrors.isEmpty());
+  }
+}
+
+// Stop, and the stop before the window closes or calibration takes the device, give the open
+// up; a failed open says why once, and what waited for it goes with it.
+TEST(PlaybackControllerOpening, StopGivesTheOpenUpAndAFailureDropsWhatWaited) {
+  for (const bool byClose : {false, true}) {
+    SCOPED_TRACE(byClose ? "closing" : "F6");
+    Rig rig;
+    rig.device.bHoldOpen = true;
+    rig.controller.OnPlayPlay();
+    rig.controller.OnPlayForward();
+    if (byClose) {
+      rig.controller.StopIfActive();
+    } else {
+      rig.controller.OnPlayStop();
+    }
+    EXPECT_FALSE(rig.controller.IsOpening());
+    EXPECT_FALSE(rig.device.IsOpenHeld());
+    EXPECT_EQ(rig.device.vecCalls, (Calls{kOpen, "Close"}));
+    rig.device.FinishHeldOpen();
+    RunEventLoopUntil([] { return false; }, 30);
+    EXPECT_EQ(rig.device.vecCalls, (Calls{kOpen, "Close"}));
+    EXPECT_EQ(rig.controller.GetPlayState(), CPlaybackController::Stopped);
+    EXPECT_EQ(rig.host.nPassStarts, 0);
+  }
+
+  Rig rig;
+  rig.device.bHoldOpen = true;
+  rig.device.openFailure = "the disk went away";
+  rig.controller.OnPlayPlay();
+  rig.controller.OnPlayForward();
+  rig.controller.OnPlayFrom(3000);
+  rig.device.FinishHeldOpen();
+  ASSERT_TRUE(RunEventLoopUntil([&rig] { return !rig.controller.IsOpening(); }, 5000));
+  EXPECT_EQ(rig.host.listErrors, QStringList{QStringLiteral("the disk went away")});
+  EXPECT_EQ(rig.device.vecCalls, Calls{kOpen});
+  EXPECT_EQ(rig.controller.GetPlayState(), CPlaybackController::Stopped);
+  // The next F4 tries again.
+  rig.device.bHoldOpen = false;
+  rig.device.openFailure.reset();
+  rig.controller.OnPlayPlay();
+  EXPECT_EQ(rig.controller.GetPlayState(), CPlaybackController::Playing);
+}

@@ -14,6 +14,7 @@
 #include "tests/ui/fake_prompts.h"
 #include "tests/ui/scripted_writer.h"
 #include "ui/main_frame.h"
+#include "ui/tag_commands.h"
 #include "ui/versetta_view.h"
 
 // The whole program as it starts without arguments: one document, frame and view, with the
@@ -52,6 +53,12 @@ class AppFixture : public ::testing::Test {
   // it; true once that is over.
   bool WaitForExamination(int timeoutMs = 30000) {
     return RunEventLoopUntil([this] { return !view->IsExaminingMedia(); }, timeoutMs);
+  }
+
+  // GStreamer opens a medium in the background: F4 plays once the open is done; true once it
+  // is over.
+  bool WaitForOpen(int timeoutMs = 15000) {
+    return RunEventLoopUntil([this] { return !view->Playback().IsOpening(); }, timeoutMs);
   }
 
   void TearDown() override { app.reset(); }

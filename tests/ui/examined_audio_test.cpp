@@ -97,6 +97,7 @@ TEST_F(ExaminedAudioTest, AFileThatCrashesTheProbeIsRefusedAndTheUnsavedTextLive
   TypeLyrics(QStringLiteral(" and more"));
   EXPECT_EQ(view->GetWindowText(), text + " and more");
   frame->Action(ID_PLAY_PLAY)->trigger();
+  ASSERT_TRUE(WaitForOpen());
   EXPECT_EQ(view->Playback().GetPlayState(), CPlaybackController::Playing);
   frame->Action(ID_PLAY_STOP)->trigger();
 }

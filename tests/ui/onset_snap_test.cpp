@@ -117,7 +117,7 @@ TEST_F(OnsetSnapTest, WithoutASelectionTheCaretsLineAlone) {
   // A line none of whose tags moves is no step for F9 to take back.
   view->SetSel(text.size(), text.size());
   Press(ID_TAG_SNAP_TO_ONSETS);
-  EXPECT_EQ(view->TagPressCount(), 1U);
+  EXPECT_EQ(frame->TagCommands().TagPressCount(), 1U);
 }
 
 TEST_F(OnsetSnapTest, PressesSnapAutomaticallyOnceTheReactionOffsetIsOff) {

@@ -260,6 +260,7 @@ TEST_F(OpenAudioTest, ChosenFileIsNamedAndItsLengthShowsBeforeItPlays) {
     const QString shown = frame->m_wndClock->text();
 
     frame->Action(ID_PLAY_PLAY)->trigger();
+    ASSERT_TRUE(WaitForOpen());
     ASSERT_EQ(view->Playback().GetPlayState(), CPlaybackController::Playing);
     EXPECT_GT(view->Playback().GetLength(), 0u);
     EXPECT_EQ(shown, QStringLiteral("0:00.00/") +

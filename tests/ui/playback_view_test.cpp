@@ -39,7 +39,12 @@ class PlaybackViewTest : public AppFixture {
   }
 
   CPlaybackController& Playback() { return view->Playback(); }
-  void Trigger(int id) { frame->Action(id)->trigger(); }
+  // Each command as the user would give it, one after the other: F4 from Stopped has begun
+  // playing by the time the next key comes.
+  void Trigger(int id) {
+    frame->Action(id)->trigger();
+    EXPECT_TRUE(WaitForOpen());
+  }
   QLabel* PlaybackNote() const {
     return frame->findChild<QLabel*>(QStringLiteral("m_wndPlaybackNote"));
   }
@@ -76,7 +81,7 @@ TEST_F(PlaybackViewTest, F1TagsThePositionOfTheKeyPress) {
     const auto tag = MatchTimeTagAt(text, tagStart);
     ASSERT_TRUE(tag);
     const auto tagged = static_cast<std::int32_t>(tag->ms);
-    EXPECT_EQ(tagged, static_cast<std::int32_t>(view->m_nPosition / 10 * 10));
+    EXPECT_EQ(tagged, static_cast<std::int32_t>(frame->TagCommands().m_nPosition / 10 * 10));
     EXPECT_GE(tagged + 10, static_cast<std::int32_t>(before));
     EXPECT_LE(tagged, static_cast<std::int32_t>(after));
   }
@@ -154,8 +159,9 @@ TEST_F(PlaybackViewTest, TheSilentNoteShowsOnlyWhilePlayingSilently) {
   ASSERT_FALSE(PlaybackNote()->isHidden());
   Trigger(ID_PLAY_STOP);
   // The next start finds a sink that is heard.
+  // In real time, as a sound card plays: the song must not be over before it is looked at.
   const ScopedEnv sink("VERSETTA_AUDIO_SINK",
-                       "wavenc ! filesink location=" +
+                       "wavenc ! filesink sync=true location=" +
                            GstQuoted(m_dir.filePath(QStringLiteral("heard.wav")).toStdString()));
   Trigger(ID_PLAY_PLAY);
   ASSERT_EQ(Playback().GetPlayState(), CPlaybackController::Playing)
@@ -173,7 +179,7 @@ TEST_F(PlaybackViewTest, PlayMarksFollowEveryChangeOfThePlayStateAtOnce) {
     bool play, pause, stop;
   };
   std::vector<Seen> seen;
-  QObject::connect(&Playback(), &CPlaybackController::PlayStateChanged, frame, [&](int state) {
+  QObject::connect(&Playback(), &CPlaybackController::stateChanged, frame, [&](int state) {
     seen.push_back({state, frame->Action(ID_PLAY_PLAY)->isChecked(),
                     frame->Action(ID_PLAY_PAUSE)->isChecked(),
                     frame->Action(ID_PLAY_STOP)->isChecked()});

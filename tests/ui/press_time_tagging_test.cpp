@@ -99,6 +99,7 @@ TEST_F(PressTimeTaggingTest, ATagHoldsTheMomentOfThePressThoughItIsHandledLate) 
     doc->SetLyrics("one\r\ntwo");
     Playback().SetRateIndex(c.rateIndex);
     frame->Action(ID_PLAY_PLAY)->trigger();
+    ASSERT_TRUE(WaitForOpen());
     ASSERT_EQ(Playback().GetPlayState(), CPlaybackController::Playing);
     ASSERT_TRUE(RunEventLoopUntil([this] { return Position() > 400; }, 5000));
     if (c.paused) frame->Action(ID_PLAY_PAUSE)->trigger();
@@ -109,12 +110,12 @@ TEST_F(PressTimeTaggingTest, ATagHoldsTheMomentOfThePressThoughItIsHandledLate) 
     const std::uint64_t stamp = c.foreignClock ? 2345 : StampOf(pressed);
     PressStampedKey(view, c.key, c.modifiers, stamp);
 
-    const std::int64_t late = static_cast<std::int64_t>(view->m_nPosition) - atPress;
+    const std::int64_t late = static_cast<std::int64_t>(frame->TagCommands().m_nPosition) - atPress;
     const double rate = CPlaybackController::kRates[static_cast<std::size_t>(c.rateIndex)];
     EXPECT_NEAR(static_cast<double>(late), static_cast<double>(c.lateMs) * rate, 5.0)
-        << "pressed at " << atPress << " ms, tagged " << view->m_nPosition << " ms";
+        << "pressed at " << atPress << " ms, tagged " << frame->TagCommands().m_nPosition << " ms";
     // The tag is the press's, also in the text.
-    EXPECT_EQ(view->GetWindowText().substr(0, 10), FormatTimeTag(view->m_nPosition));
+    EXPECT_EQ(view->GetWindowText().substr(0, 10), FormatTimeTag(frame->TagCommands().m_nPosition));
     frame->Action(ID_PLAY_STOP)->trigger();
   }
 }
@@ -129,7 +130,7 @@ TEST_F(PressTimeTaggingTest, ACommandFromTheMenuReadsThePositionWhenItRuns) {
   std::this_thread::sleep_for(std::chrono::milliseconds(120));
   const std::uint32_t before = Position();
   frame->Action(ID_TAG_ADD)->trigger();
-  EXPECT_GE(view->m_nPosition + 2, before);
+  EXPECT_GE(frame->TagCommands().m_nPosition + 2, before);
 }
 
 }  // namespace

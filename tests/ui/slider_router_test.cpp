@@ -24,8 +24,8 @@ using Shown = CFakePlaybackHost::Shown;
 // A playing 10-second medium under a slider at 25 %.
 struct SliderRig {
   CFakeMediaDevice device;
-  CFakePlaybackHost host;
-  CPlaybackController controller{device, host};
+  CPlaybackController controller{device};
+  CFakePlaybackHost host{controller};
   QSlider slider{Qt::Horizontal};
   CSliderRouter router{slider, controller};
 
@@ -156,8 +156,8 @@ TEST(SliderRouter, TheWheelPreviewsAndThenSeeks) {
 
 TEST(SliderRouter, WithoutAnActiveViewNothingIsCalled) {
   CFakeMediaDevice device;
-  CFakePlaybackHost host;
-  CPlaybackController controller(device, host);
+  CPlaybackController controller{device};
+  CFakePlaybackHost host{controller};
   controller.SetMediaPath(QStringLiteral("/music/song.wav"));
   controller.OnPlayPlay();
   device.vecCalls.clear();

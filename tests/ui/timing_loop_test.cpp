@@ -193,7 +193,7 @@ TEST_F(TimingLoopTest, TheHistoryHoldsAThousandPresses) {
   for (int i = 0; i < 1000; ++i) Press(i % 2 == 0 ? ID_TAG_ADD : ID_TAG_REPLACE, 1000 + i);
   for (int i = 0; i < 1000; ++i) Press(ID_TAG_TAKE_BACK);
   EXPECT_EQ(view->GetWindowText(), "a\r\nb");
-  EXPECT_EQ(view->TagPressCount(), 0u);
+  EXPECT_EQ(frame->TagCommands().TagPressCount(), 0u);
 }
 
 TEST_F(TimingLoopTest, TypingNewAndOpeningEmptyTheHistory) {
@@ -219,9 +219,9 @@ TEST_F(TimingLoopTest, TypingNewAndOpeningEmptyTheHistory) {
     SetText("a\r\nb");
     PutCaret(0);
     Press(ID_TAG_ADD, 1000);
-    ASSERT_EQ(view->TagPressCount(), 1u);
+    ASSERT_EQ(frame->TagCommands().TagPressCount(), 1u);
     c.act();
-    EXPECT_EQ(view->TagPressCount(), 0u);
+    EXPECT_EQ(frame->TagCommands().TagPressCount(), 0u);
     const std::string text = view->GetWindowText();
     Press(ID_TAG_TAKE_BACK);
     EXPECT_EQ(view->GetWindowText(), text);
