@@ -83,9 +83,9 @@ class AudioLyricsWriterTest : public ::testing::Test {
     EXPECT_EQ(process.exitCode(), 0) << arguments.join(u' ').toStdString();
     return process.readAllStandardOutput();
   }
-  static void TagWithMutagen(const QString& path, const QJsonObject& spec) {
+  static void TagWithMutagen(const QString& path, const QJsonObject& lyrics) {
     Mutagen({QStringLiteral("write"), path,
-             QString::fromUtf8(QJsonDocument(spec).toJson(QJsonDocument::Compact))});
+             QString::fromUtf8(QJsonDocument(lyrics).toJson(QJsonDocument::Compact))});
   }
   static EmbeddedLyrics ReadWithMutagen(const QString& path) {
     const QJsonObject read =
@@ -198,7 +198,7 @@ TEST_F(AudioLyricsWriterTest, LyricsOfEveryKindAreReadAsTheFileHoldsThem) {
   struct Row {
     const char* name;
     Format format;
-    QJsonObject spec;
+    QJsonObject lyrics;
     EmbeddedLyrics expected;
     std::string editorText;
   };
@@ -247,7 +247,7 @@ TEST_F(AudioLyricsWriterTest, LyricsOfEveryKindAreReadAsTheFileHoldsThem) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const QString path = MakeAudio(row.format);
-    if (!row.spec.isEmpty()) TagWithMutagen(path, row.spec);
+    if (!row.lyrics.isEmpty()) TagWithMutagen(path, row.lyrics);
     const EmbeddedLyrics read = ReadWithTagLib(path);
     EXPECT_EQ(read, row.expected);
     EXPECT_EQ(EmbeddedLyricsText(read), row.editorText);

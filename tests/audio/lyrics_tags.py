@@ -2,7 +2,7 @@
 """The lyrics of an audio file through mutagen, a reader of its own beside TagLib.
 
 lyrics_tags.py read FILE          prints {"text": ..., "timed": [[ms, text], ...]} as JSON
-lyrics_tags.py write FILE SPEC    puts the lyrics SPEC (JSON) names into FILE, for fixtures:
+lyrics_tags.py write FILE JSON    puts the lyrics the JSON names into FILE, for fixtures:
     {"text": ..., "timed": [[ms, text], ...], "encoding": 0|1|3, "key": "LYRICS"}
 """
 import json
@@ -47,20 +47,20 @@ def read(path):
     return out
 
 
-def write(path, spec):
+def write(path, lyrics):
     audio, name = kind(path)
-    text = spec.get("text", "")
+    text = lyrics.get("text", "")
     if name == "MP3":
         try:
             tags = ID3(path)
         except ID3NoHeaderError:
             tags = ID3()
-        encoding = spec.get("encoding", 3)
+        encoding = lyrics.get("encoding", 3)
         if text:
             tags.add(USLT(encoding=encoding, lang="eng", desc="", text=text))
-        if spec.get("timed"):
+        if lyrics.get("timed"):
             tags.add(SYLT(encoding=encoding, lang="eng", format=2, type=1, desc="",
-                          text=[(t, ms) for ms, t in spec["timed"]]))
+                          text=[(t, ms) for ms, t in lyrics["timed"]]))
         tags.save(path, v2_version=4 if encoding == 3 else 3)
     elif name == "MP4":
         if audio.tags is None:
@@ -72,7 +72,7 @@ def write(path, spec):
         tags["Lyrics"] = text
         tags.save(path)
     else:
-        audio[spec.get("key", "LYRICS")] = [text]
+        audio[lyrics.get("key", "LYRICS")] = [text]
         audio.save()
 
 
