@@ -153,11 +153,5 @@ void CAudioAnalysis::StopProcess() {
     m_pWatchdog = nullptr;
   }
   if (m_pProcess == nullptr) return;
-  QProcess* process = std::exchange(m_pProcess, nullptr);
-  process->disconnect(this);
-  if (process->state() != QProcess::NotRunning) {
-    process->kill();
-    process->waitForFinished(2000);
-  }
-  process->deleteLater();
+  CAudioFileProbe::EndProcess(std::exchange(m_pProcess, nullptr), this);
 }

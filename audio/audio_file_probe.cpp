@@ -153,8 +153,11 @@ void CAudioFileProbe::Cancel() {
     m_pTimer = nullptr;
   }
   if (m_pProcess == nullptr) return;
-  QProcess* process = std::exchange(m_pProcess, nullptr);
-  process->disconnect(this);
+  EndProcess(std::exchange(m_pProcess, nullptr), this);
+}
+
+void CAudioFileProbe::EndProcess(QProcess* process, QObject* listener) {
+  process->disconnect(listener);
   if (process->state() != QProcess::NotRunning) {
     process->kill();
     process->waitForFinished(2000);

@@ -71,6 +71,9 @@ class CAudioFileProbe : public QObject {
   static QString ProgramBesideExecutable();
   // The limits a probe process runs under, set in the child before it starts the program.
   static void LimitChildProcess();
+  // Ends a probe that is no longer wanted: nothing it still says reaches `listener`, and it is
+  // killed if it is still running.
+  static void EndProcess(QProcess* process, QObject* listener);
 
  signals:
   void examined(const CAudioFileProbe::SOutcome& outcome);
