@@ -65,24 +65,25 @@ TEST_F(PressTimeTaggingTest, ATagHoldsTheMomentOfThePressThoughItIsHandledLate) 
     int rateIndex;
     bool paused;
     bool foreignClock;  // the stamp is on a clock other than the steady one
-    // How much later than the press the tag may be: the busy time, where the press cannot be
-    // placed on the steady clock.
-    std::int64_t lateMs;
+    // The press cannot be placed on the steady clock, so the tag is read when the key is
+    // handled, after the busy time.
+    bool readAtHandling;
     // The key that tags, when the user gave F1's command another one.
     Qt::Key key = Qt::Key_F1;
   };
   const Case cases[] = {
-      {"F1", Qt::NoModifier, CPlaybackController::kNormalRateIndex, false, false, 0},
+      {"F1", Qt::NoModifier, CPlaybackController::kNormalRateIndex, false, false, false},
       {"Shift+F1 retimes from the press too", Qt::ShiftModifier,
-       CPlaybackController::kNormalRateIndex, false, false, 0},
-      {"at twice the speed twice as much has played since", Qt::NoModifier, 5, false, false, 0},
-      {"at half the speed", Qt::NoModifier, 0, false, false, 0},
+       CPlaybackController::kNormalRateIndex, false, false, false},
+      {"at twice the speed twice as much has played since", Qt::NoModifier, 5, false, false,
+       false},
+      {"at half the speed", Qt::NoModifier, 0, false, false, false},
       {"paused, nothing has played since", Qt::NoModifier, CPlaybackController::kNormalRateIndex,
-       true, false, 0},
+       true, false, false},
       {"a stamp of another clock keeps the reading at the handling", Qt::NoModifier,
-       CPlaybackController::kNormalRateIndex, false, true, kBusy.count()},
+       CPlaybackController::kNormalRateIndex, false, true, true},
       {"a key of the user's own", Qt::NoModifier, CPlaybackController::kNormalRateIndex, false,
-       false, 0, Qt::Key_F10},
+       false, false, Qt::Key_F10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -108,12 +109,19 @@ TEST_F(PressTimeTaggingTest, ATagHoldsTheMomentOfThePressThoughItIsHandledLate) 
     // The window is busy while the key waits to be handled.
     std::this_thread::sleep_for(kBusy);
     const std::uint64_t stamp = c.foreignClock ? 2345 : StampOf(pressed);
+    const std::uint32_t beforeHandling = Position();
     PressStampedKey(view, c.key, c.modifiers, stamp);
+    const std::uint32_t afterHandling = Position();
 
-    const std::int64_t late = static_cast<std::int64_t>(frame->TagCommands().m_nPosition) - atPress;
-    const double rate = CPlaybackController::kRates[static_cast<std::size_t>(c.rateIndex)];
-    EXPECT_NEAR(static_cast<double>(late), static_cast<double>(c.lateMs) * rate, 5.0)
-        << "pressed at " << atPress << " ms, tagged " << frame->TagCommands().m_nPosition << " ms";
+    const std::uint32_t tagged = frame->TagCommands().m_nPosition;
+    if (c.readAtHandling) {
+      // How long the sleep overran is up to the machine; the reading lies within the handling.
+      EXPECT_GE(tagged + 5, beforeHandling) << "pressed at " << atPress << " ms";
+      EXPECT_LE(tagged, afterHandling + 5) << "pressed at " << atPress << " ms";
+    } else {
+      EXPECT_NEAR(static_cast<double>(tagged), static_cast<double>(atPress), 5.0)
+          << "pressed at " << atPress << " ms, tagged " << tagged << " ms";
+    }
     // The tag is the press's, also in the text.
     EXPECT_EQ(view->GetWindowText().substr(0, 10), FormatTimeTag(frame->TagCommands().m_nPosition));
     frame->Action(ID_PLAY_STOP)->trigger();
