@@ -88,6 +88,11 @@ CVersettaApp::~CVersettaApp() {
 int CVersettaApp::Run(int argc, char** argv) {
   // Answered before any window system is touched, so it works without a display.
   if (WantsVersion(ArgumentsFromArgv(argc, argv))) {
+    // A core application needs no display, and lets the version be told in the interface's
+    // language like everything else.
+    QCoreApplication core(argc, argv);
+    SetApplicationNames();
+    const CInterfaceTranslators translators(CInterfaceLanguage::IsChineseAtStart());
     std::fputs((CAboutDlg::VersionText() + u'\n').toUtf8().constData(), stdout);
     return 0;
   }

@@ -44,6 +44,7 @@
 #include "text/gbk_codec.h"
 #include "text/grapheme_clusters.h"
 #include "ui/command_ids.h"
+#include "ui/font_settings_dlg.h"
 #include "ui/header_field_validator.h"
 #include "ui/key_press_clock.h"
 #include "ui/printer_settings.h"
@@ -706,9 +707,12 @@ void CVersettaView::OnEditFont() {
     start.setFamilies({QFontInfo(m_font).family()});
     start.setPointSizeF(m_font.pixelSize() * 72.0 / logicalDpiY());
   }
-  QFont chosen;
-  if (!m_prompts.ChooseFont(this, start, chosen)) return;
-  m_font = chosen;
+  // The settings dialog shows a sample of the font and opens the chooser from its button.
+  CFontSettingsDlg dialog(start, m_prompts, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  // OK with nothing chosen keeps the font as it was, in pixels or points.
+  if (dialog.m_font == start) return;
+  m_font = dialog.m_font;
   ApplyFont();
   QSettings().setValue(QString::fromLatin1(kFontKey), m_font.toString());
 }

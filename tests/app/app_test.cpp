@@ -38,22 +38,36 @@
 
 namespace {
 
-TEST(VersionTest, PrintsTheVersionAndEnds) {
-  for (const QStringList& arguments :
-       {QStringList{"--version"}, QStringList{"-m", "x.mp3", "--version"}}) {
-    SCOPED_TRACE(arguments.join(u' ').toStdString());
+TEST(VersionTest, PrintsTheVersionInTheInterfacesLanguageAndEnds) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  struct Case {
+    QStringList arguments;
+    const char* language;  // LANGUAGE, which picks the interface's language before LANG
+    const char* printed;
+  };
+  const Case cases[] = {
+      {{"--version"}, "zh_CN", "Versetta 1.0 版 Build050122\n"},
+      {{"-m", "x.mp3", "--version"}, "zh_CN", "Versetta 1.0 版 Build050122\n"},
+      {{"--version"}, "en_US", "Versetta 1.0 Build050122\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.join(u' ').toStdString() + " in " + c.language);
     QProcess process;
     // No display at all: the version must not need one.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(QStringLiteral("LANGUAGE"), QString::fromLatin1(c.language));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    // A language chosen in the user's own settings would win over the system's.
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(VERSETTA_BINARY), arguments);
+    process.start(QStringLiteral(VERSETTA_BINARY), c.arguments);
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
-    EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()).toStdString(),
-              "Versetta 1.0 版 Build050122\n");
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()).toStdString(), c.printed);
   }
 }
 

@@ -3,6 +3,8 @@
 #include <QFontInfo>
 #include <QSettings>
 #include <QTest>
+#include <QPushButton>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 
 #include "tests/ui/app_fixture.h"
 #include "ui/command_ids.h"
+#include "ui/font_settings_dlg.h"
 #include "ui/sync_preview.h"
 #include "ui/ui_fonts.h"
 
@@ -50,6 +53,23 @@ class TextSizeTest : public AppFixture {
   }
   int DefaultPixels() const { return FontPixelHeight(10, view->logicalDpiY()); }
   static int Scaled(int pixels, int percent) { return (pixels * percent + 50) / 100; }
+  // 字体 as the user runs it: "设置..." in the settings dialog when `choose`, then OK or Cancel.
+  void RunFontCommand(bool choose, bool ok) {
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<CFontSettingsDlg*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      shown = true;
+      if (choose) qobject_cast<QPushButton*>(dialog->GetDlgItem(IDC_LYRIC_FONT_SET))->click();
+      if (ok) {
+        qobject_cast<QPushButton*>(dialog->GetDlgItem(1))->click();
+      } else {
+        dialog->reject();
+      }
+    });
+    frame->Action(ID_EDIT_FONT)->trigger();
+    ASSERT_TRUE(shown) << "no font settings dialog";
+  }
 };
 
 TEST_F(TextSizeTest, ZoomKeysAndCtrlWheelSizeTheEditorsTextAndNothingElse) {
@@ -116,19 +136,25 @@ TEST_F(TextSizeTest, TheFontCommandTakesTheChosenFontKeepsItAndLeavesThePreview)
   const QFont before = view->m_font;
   const QFont paneFont = Pane()->CurrentLineFont();
 
-  // Cancelled, nothing changes.
-  font->trigger();
+  // The chooser cancelled and OK, or a font chosen and the dialog cancelled: nothing changes.
+  RunFontCommand(true, true);
   ASSERT_EQ(prompts.fontChooserStarts.size(), 1u);
   // On the face the editor shows, in points, not on a name the chooser does not list.
   const QFont start = prompts.fontChooserStarts.back();
   EXPECT_EQ(start.family(), QFontInfo(view->font()).family());
   EXPECT_NEAR(start.pointSizeF(), DefaultPixels() * 72.0 / view->logicalDpiY(), 0.01);
   EXPECT_EQ(view->m_font, before);
-
   QFont chosen(QStringLiteral("DejaVu Serif"), 16);
   chosen.setUnderline(true);
   prompts.fontToChoose = chosen;
-  font->trigger();
+  RunFontCommand(true, false);
+  EXPECT_EQ(view->m_font, before);
+  // OK with nothing chosen leaves the editor as it looks.
+  RunFontCommand(false, true);
+  EXPECT_EQ(view->m_font, before);
+  EXPECT_EQ(QSettings().value(QStringLiteral("Editor/Font")).toString(), QString());
+
+  RunFontCommand(true, true);
   EXPECT_EQ(view->m_font, chosen);
   EXPECT_EQ(view->font().family().toStdString(), "DejaVu Serif");
   EXPECT_TRUE(view->font().underline());
@@ -146,7 +172,7 @@ TEST_F(TextSizeTest, TheFontCommandTakesTheChosenFontKeepsItAndLeavesThePreview)
   EXPECT_EQ(view->m_font, chosen);
   EXPECT_DOUBLE_EQ(view->font().pointSizeF(), 16 * 1.1);
   prompts.fontToChoose.reset();
-  frame->Action(ID_EDIT_FONT)->trigger();
+  RunFontCommand(true, false);
   EXPECT_EQ(prompts.fontChooserStarts.back(), chosen);
 }
 
