@@ -1,9 +1,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontInfo>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
-#include <QPushButton>
 #include <QTimer>
 #include <QWheelEvent>
 
