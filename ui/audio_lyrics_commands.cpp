@@ -13,7 +13,6 @@
 #include "audio/audio_lyrics_writer.h"
 #include "document/user_prompts.h"
 #include "document/versetta_doc.h"
-#include "ui/main_frame.h"
 #include "ui/versetta_view.h"
 
 namespace {
@@ -29,8 +28,13 @@ struct CAudioLyricsCommands::SWriteResult {
 
 CAudioLyricsCommands::CAudioLyricsCommands(CVersettaView& view, CVersettaDoc& document,
                                            CAudioFileProbe& probe, IUserPrompts& prompts,
-                                           QObject* parent)
-    : QObject(parent), m_view(view), m_document(document), m_probe(probe), m_prompts(prompts) {
+                                           std::function<QString()> shownMessage, QObject* parent)
+    : QObject(parent),
+      m_view(view),
+      m_document(document),
+      m_probe(probe),
+      m_prompts(prompts),
+      m_shownMessage(std::move(shownMessage)) {
   // Connected after the view, which has taken the file as the chosen one by the time this runs.
   connect(&m_probe, &CAudioFileProbe::examined, this, &CAudioLyricsCommands::OnExamined);
   connect(&m_view, &CVersettaView::mediaSelected, this, &CAudioLyricsCommands::OnMediaSelected);
@@ -60,14 +64,6 @@ bool CAudioLyricsCommands::CanRead() const {
   return report != nullptr && !report->lyrics.Empty();
 }
 
-CMainFrame* CAudioLyricsCommands::Frame() const {
-  return qobject_cast<CMainFrame*>(m_view.window());
-}
-
-void CAudioLyricsCommands::SetMessage(const QString& text) const {
-  if (CMainFrame* frame = Frame()) frame->SetMessageText(text);
-}
-
 void CAudioLyricsCommands::OnExamined(const CAudioFileProbe::SOutcome& outcome) {
   const QString written = std::exchange(m_strWritten, QString());
   // A refused file leaves the earlier choice, and what was found in it, standing.
@@ -77,23 +73,24 @@ void CAudioLyricsCommands::OnExamined(const CAudioFileProbe::SOutcome& outcome) 
   m_report = outcome.report;
   const QString name = QFileInfo(m_strPath).fileName();
   if (written == m_strPath) {
-    SetMessage(tr("歌词已写入音频文件“%1”。").arg(name));
+    emit messageNoted(tr("歌词已写入音频文件“%1”。").arg(name));
   } else if (m_report->bLyricsTooLong) {
-    SetMessage(tr("音频文件“%1”中的歌词太长（超过 %2 KB），没有读取。")
-                   .arg(name)
-                   .arg(CEmbeddedLyricsTags::kMostBytes / 1024));
+    emit messageNoted(tr("音频文件“%1”中的歌词太长（超过 %2 KB），没有读取。")
+                          .arg(name)
+                          .arg(CEmbeddedLyricsTags::kMostBytes / 1024));
   } else if (!m_report->lyrics.Empty()) {
     // What else the status bar says of this file (that it is the one remembered with these
     // lyrics) stays, but the plain word that it was examined gives way.
-    const QString current = Frame() != nullptr ? Frame()->GetMessageText() : QString();
+    const QString current = m_shownMessage ? m_shownMessage() : QString();
     const QString examined =
         QCoreApplication::translate("CVersettaView", "音频文件“%1”已检查。").arg(name);
     if (current.contains(QStringLiteral("“%1”").arg(name)) && current != examined) {
       //: It carries lyrics: File › Read lyrics from the audio file loads them.
-      SetMessage(current + u' ' + tr("它带有歌词：用“文件 › 从音频文件读取歌词”可以读入。"));
+      emit messageNoted(current + u' ' + tr("它带有歌词：用“文件 › 从音频文件读取歌词”可以读入。"));
     } else {
       //: The audio file "%1" carries lyrics: File › Read lyrics from the audio file loads them.
-      SetMessage(tr("音频文件“%1”带有歌词：用“文件 › 从音频文件读取歌词”可以读入。").arg(name));
+      emit messageNoted(
+          tr("音频文件“%1”带有歌词：用“文件 › 从音频文件读取歌词”可以读入。").arg(name));
     }
   }
   emit stateChanged();
@@ -120,8 +117,8 @@ void CAudioLyricsCommands::OnFileReadAudioLyrics() {
   m_document.TakeNewText(text);
   // Told once the event loop runs again: the menu that ran the command puts the idle text
   // back when it closes, which comes after this.
-  QTimer::singleShot(0, this,
-                     [this, name] { SetMessage(tr("已从音频文件“%1”读入歌词。").arg(name)); });
+  QTimer::singleShot(
+      0, this, [this, name] { emit messageNoted(tr("已从音频文件“%1”读入歌词。").arg(name)); });
 }
 
 void CAudioLyricsCommands::OnFileWriteAudioLyrics() {
@@ -162,7 +159,7 @@ void CAudioLyricsCommands::OnFileWriteAudioLyrics() {
   const QString name = QFileInfo(path).fileName();
   // After the menu that ran the command has put the idle text back.
   QTimer::singleShot(0, this, [this, name] {
-    if (IsWriting()) SetMessage(tr("正在把歌词写入音频文件“%1”……").arg(name));
+    if (IsWriting()) emit messageNoted(tr("正在把歌词写入音频文件“%1”……").arg(name));
   });
   m_pWriting->start();
   emit stateChanged();
@@ -177,14 +174,14 @@ void CAudioLyricsCommands::OnWritten(const QString& path, bool written, const QS
   emit stateChanged();
   const QString name = QFileInfo(path).fileName();
   if (!written) {
-    SetMessage(tr("没有把歌词写入音频文件“%1”。").arg(name));
+    emit messageNoted(tr("没有把歌词写入音频文件“%1”。").arg(name));
     m_prompts.ShowError(m_view.window(), kCaption,
                         tr("无法把歌词写入音频文件“%1”：\n%2\n\n音频文件保持原样。")
                             .arg(QDir::toNativeSeparators(path), error));
     return;
   }
   if (path != m_view.MediaPath()) {
-    SetMessage(tr("歌词已写入音频文件“%1”。").arg(name));
+    emit messageNoted(tr("歌词已写入音频文件“%1”。").arg(name));
     return;
   }
   // The file changed: it is examined again, so that playback and a later write see it as it is.

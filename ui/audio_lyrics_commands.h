@@ -3,11 +3,11 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 #include "audio/audio_file_probe.h"
 
-class CMainFrame;
 class QThread;
 class CVersettaDoc;
 class CVersettaView;
@@ -22,8 +22,11 @@ class CAudioLyricsCommands : public QObject {
   Q_OBJECT
 
  public:
+  // `shownMessage` gives what the status bar says now, which a note about the file's lyrics
+  // may add to.
   CAudioLyricsCommands(CVersettaView& view, CVersettaDoc& document, CAudioFileProbe& probe,
-                       IUserPrompts& prompts, QObject* parent = nullptr);
+                       IUserPrompts& prompts, std::function<QString()> shownMessage,
+                       QObject* parent = nullptr);
   ~CAudioLyricsCommands() override;
 
   void OnFileReadAudioLyrics();
@@ -38,6 +41,8 @@ class CAudioLyricsCommands : public QObject {
  signals:
   // CanRead or CanWrite may have changed.
   void stateChanged();
+  // What the status bar should say about the file's lyrics.
+  void messageNoted(const QString& text);
 
  private:
   void OnExamined(const CAudioFileProbe::SOutcome& outcome);
@@ -46,13 +51,12 @@ class CAudioLyricsCommands : public QObject {
   void OnWritten(const QString& path, bool written, const QString& error);
   // What the probe found in the chosen file, when it is the one chosen.
   const CMediaProbeReport* Report() const;
-  CMainFrame* Frame() const;
-  void SetMessage(const QString& text) const;
 
   CVersettaView& m_view;
   CVersettaDoc& m_document;
   CAudioFileProbe& m_probe;
   IUserPrompts& m_prompts;
+  std::function<QString()> m_shownMessage;
   // The file the probe came back on last, as it was then, and what it found.
   QString m_strPath;
   CAudioFileProbe::SStamp m_stamp;

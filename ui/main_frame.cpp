@@ -84,8 +84,10 @@ CMainFrame::CMainFrame(CVersettaDoc* pDocument, const CViewServices& services, Q
   InitVersettaResources();
   setObjectName(QStringLiteral("CMainFrame"));
   m_pView = new CVersettaView(pDocument, services);
-  m_pAudioLyrics =
-      new CAudioLyricsCommands(*m_pView, *pDocument, services.probe, services.prompts, this);
+  m_pAudioLyrics = new CAudioLyricsCommands(
+      *m_pView, *pDocument, services.probe, services.prompts, [this] { return GetMessageText(); },
+      this);
+  connect(m_pAudioLyrics, &CAudioLyricsCommands::messageNoted, this, &CMainFrame::SetMessageText);
   m_pTagCommands = new CTagCommands(*pDocument, *m_pView, m_pView->Playback(),
                                     m_pView->ReactionOffset(), m_pView->KeyClock(), this);
   connect(m_pTagCommands, &CTagCommands::messageNoted, this, &CMainFrame::SetMessageText);
