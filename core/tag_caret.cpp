@@ -175,7 +175,8 @@ std::size_t PassWord(const CClusterWalk& walk, std::size_t p) {
     }
     i = walk.UnitEnd(i);
   }
-  return s;
+  // The last word of the text: the caret goes behind it, so the next press writes its end.
+  return text.size();
 }
 
 // The target before the editor reads it back.
@@ -213,9 +214,10 @@ std::size_t AdvanceTarget(const CClusterWalk& walk, std::size_t p) {
 std::size_t TagCaretTarget(const std::string& text, std::size_t p, TextEncodingKind encoding,
                            std::span<const std::size_t> clusterEnds) {
   const CClusterWalk walk(text, p, encoding, clusterEnds);
-  // The tag went in front of the last byte or to the very end: nothing to move on to.
-  if (text.size() < 2 || p > text.size() - 2) {
-    return ReadBack(walk, p);
-  }
+  // The tag went to the very end: nothing to move on to.
+  if (p >= text.size()) return ReadBack(walk, p);
+  // On the last byte, a byte inside a character or a line break is not one the caret can pass;
+  // the caret stands where the editor reads it back.
+  if (p + 1 == text.size() && ReadBack(walk, p) != p) return ReadBack(walk, p);
   return ReadBack(walk, AdvanceTarget(walk, p));
 }

@@ -64,12 +64,29 @@ TEST_F(PreciseTagging, WalksAnEnglishLine) {
   EXPECT_EQ(text_, kTag + "Hello " + kTag + "big " + kTag + "world" + kTag + "\r\nnext");
 }
 
-TEST_F(PreciseTagging, StaysOnTheLastWord) {
-  text_ = "end";
-  Press();
-  Press();
-  EXPECT_EQ(text_, kTag + kTag + "end");
-  EXPECT_EQ(AtCaret(3), "end");
+// The text ends without a line break: the press after its last unit writes that unit's end,
+// and further presses add nothing between.
+TEST_F(PreciseTagging, EndsTheLastUnitOfTheText) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string tagged;  // after three presses
+  };
+  const std::vector<Case> cases = {
+      {"a word", "end", kTag + "end" + kTag + kTag},
+      {"two words", "an end", kTag + "an " + kTag + "end" + kTag},
+      {"a letter", "x", kTag + "x" + kTag + kTag},
+      {"a Chinese character", kNi, kTag + kNi + kTag + kTag},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    text_ = c.text;
+    caret_ = 0;
+    Press();
+    Press();
+    Press();
+    EXPECT_EQ(text_, c.tagged);
+  }
 }
 
 struct Row {
@@ -88,7 +105,7 @@ TEST(TagCaretTargetTest, MovesToTheNextUnit) {
       {"a byte 0x80 before a Chinese character", "\x80" + kNi + "x", 1},
       {"a word and a space", "Hello big", 6},
       {"a space", " x y", 1},
-      {"the last word", "end", 0},
+      {"the last word goes to the end of the text", "end", 3},
       {"a word on the last line", "one two", 4},
       {"a line break", "\r\nnext", 2},
       {"a line break at the end", "\r\n", 2},
@@ -98,12 +115,12 @@ TEST(TagCaretTargetTest, MovesToTheNextUnit) {
       {"a [ without ]", "[abc def", 5},
       {"a ] that is a second byte", "[a\x81] b]c d", 9},
       {"a mark with a word after it", ", word", 2},
-      {"a mark with nothing after it", ",x", 1},
+      {"a mark with a last word after it", ",x", 2},
       {"a CR without LF", "\rx y", 3},
       {"a space that is a second byte", "\x81 x y", 4},
       {"a CR that is a second byte is no line break", "a\x81\r\nb c", 6},
-      // The mark goes with the word after it, and a word that runs to the end stays.
-      {"nor is it the end of a line", kComma + "\x81\r\nx", 2},
+      // The mark goes with the word after it, which runs to the end of the text.
+      {"nor is it the end of a line", kComma + "\x81\r\nx", 6},
       // An emoji is sung on its own, as in UTF-8: the mark goes with it.
       {"a mark before a four-byte character", kComma + kHeart + "x", 6},
       // Four-byte characters go as in UTF-8: a Latin letter is part of its word, Thai is sung
@@ -229,7 +246,7 @@ TEST(TagCaretTargetTest, KeepsTheCaretAtTheEnd) {
   };
   const std::vector<EndRow> rows = {
       {"tag at the very end", "ab" + kTag, 12, 12},
-      {"tag before the last byte", "ab" + kTag + "x", 12, 12},
+      {"tag before the last byte, which it passes", "ab" + kTag + "x", 12, 13},
       {"past the end", "abc", 7, 3},
       {"empty text", "", 0, 0},
       {"largest index", "abc", static_cast<std::size_t>(-1), 3},

@@ -103,7 +103,9 @@ TEST_F(TaggingTest, PreciseModeWalksOnAfterAPastedLineSeparator) {
           {t + "ab\r\ncd ef", 12},
           {t + "ab" + t + "\r\ncd ef", 24},
           {t + "ab" + t + "\r\n" + t + "cd ef", 37},
-          {t + "ab" + t + "\r\n" + t + "cd " + t + "ef", 47},
+          // the last word of the text: the caret goes behind it, and the next press ends it
+          {t + "ab" + t + "\r\n" + t + "cd " + t + "ef", 49},
+          {t + "ab" + t + "\r\n" + t + "cd " + t + "ef" + t, 59},
       },
       [this] { PressF1(); }, [this] { return view->GetWindowText(); },
       [this] { return TagCaretIndex(); });

@@ -73,7 +73,7 @@ TEST_F(TimingLoopTest, ShiftF1ReplacesTheTagWhereF1WouldWrite) {
        "[00:05.00]ab\r\nc", 12},
       {"precise: with no tag there a tag goes in", true, "ab\r\nc", 1, "a[00:05.00]b\r\nc", 12},
       {"precise: a tag after the caret is not taken", true, "a[00:01.00]b", 0,
-       "[00:05.00]a[00:01.00]b", 10},
+       "[00:05.00]a[00:01.00]b", 22},
   };
   StartPlaying();
   for (const ReplaceCase& c : cases) {
