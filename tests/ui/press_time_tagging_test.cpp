@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -8,19 +9,33 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "audio/playback_controller.h"
 #include "core/time_tag.h"
+#include "core/time_tag_scanner.h"
 #include "tests/audio/event_loop_wait.h"
 #include "tests/audio/media_fixtures.h"
+#include "tests/audio/onset_audio.h"
 #include "tests/ui/app_fixture.h"
 #include "tests/ui/stamped_key_press.h"
+#include "text/file_name_codec.h"
 #include "ui/command_ids.h"
+#include "ui/reaction_offset_setting.h"
 #include "ui/shortcut_settings.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The position at a moment of the steady clock, from a read that nothing held up.
+std::pair<Clock::time_point, std::uint32_t> UnheldPosition(CPlaybackController& playback) {
+  for (;;) {
+    const Clock::time_point before = Clock::now();
+    const std::uint32_t position = playback.QueryStatus(MediaDevice::StatusItem::Position);
+    if (Clock::now() - before < std::chrono::milliseconds(1)) return {before, position};
+  }
+}
 
 // The editor playing a real file through GStreamer into a fake sink that keeps real time,
 // with key presses that wait while the window is busy before they are handled.
@@ -44,14 +59,6 @@ class PressTimeTaggingTest : public AppFixture {
 
   CPlaybackController& Playback() { return view->Playback(); }
   std::uint32_t Position() { return Playback().QueryStatus(MediaDevice::StatusItem::Position); }
-  // The position at a moment of the steady clock, from a read that nothing held up.
-  std::pair<Clock::time_point, std::uint32_t> PositionNow() {
-    for (;;) {
-      const Clock::time_point before = Clock::now();
-      const std::uint32_t position = Position();
-      if (Clock::now() - before < std::chrono::milliseconds(1)) return {before, position};
-    }
-  }
 
   QTemporaryDir m_dir;
   std::string m_song;  // four seconds of tone
@@ -104,7 +111,7 @@ TEST_F(PressTimeTaggingTest, ATagHoldsTheMomentOfThePressThoughItIsHandledLate) 
     ASSERT_TRUE(RunEventLoopUntil([this] { return Position() > 400; }, 5000));
     if (c.paused) frame->Action(ID_PLAY_PAUSE)->trigger();
 
-    const auto [pressed, atPress] = PositionNow();
+    const auto [pressed, atPress] = UnheldPosition(Playback());
     // The window is busy while the key waits to be handled.
     std::this_thread::sleep_for(kBusy);
     const std::uint64_t stamp = c.foreignClock ? 2345 : StampOf(pressed);
@@ -138,6 +145,84 @@ TEST_F(PressTimeTaggingTest, ACommandFromTheMenuReadsThePositionWhenItRuns) {
   const std::uint32_t before = Position();
   frame->Action(ID_TAG_ADD)->trigger();
   EXPECT_GE(frame->TagCommands().m_nPosition + 2, before);
+}
+
+// The bursts of a song played through GStreamer into a fake sink that keeps real time, their
+// onsets found by the probe, and F1 pressed at moments of the steady clock a little off them,
+// each handled late as when the window is busy.
+class AutoSnapPressTest : public AppFixture {
+ protected:
+  static constexpr std::int32_t kOffsetMs = 100;
+  static constexpr auto kBusy = std::chrono::milliseconds(60);
+
+  void SetUp() override {
+    AppFixture::SetUp();
+    const QString song = m_dir.filePath(QStringLiteral("bursts.wav"));
+    ASSERT_TRUE(WriteOnsetSong(EncodeFileName(song).toStdString(), m_song));
+    view->SelectMedia(song);
+    ASSERT_TRUE(RunEventLoopUntil(
+        [this] { return !view->IsExaminingMedia() && !view->Analysis().IsBusy(); }, 60000));
+    ASSERT_NE(view->Analysis().Current().onsets, nullptr);
+    frame->Action(ID_TAG_AUTO_SNAP_TO_ONSETS)->trigger();
+    ASSERT_TRUE(frame->Action(ID_TAG_AUTO_SNAP_TO_ONSETS)->isChecked());
+    view->ReactionOffset().SetValue(kOffsetMs);
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame);
+    view->setFocus();
+  }
+  void TearDown() override {
+    AppFixture::TearDown();
+    QSettings().remove(QStringLiteral("Tagging/AutoSnapToOnsets"));
+    QSettings().remove(QString::fromLatin1(CReactionOffsetSetting::kSettingsKey));
+  }
+
+  OnsetSong m_song;
+  QTemporaryDir m_dir;
+};
+
+TEST_F(AutoSnapPressTest, PressesNearAnOnsetLandOnItAndOthersStayWherePressed) {
+  struct Press {
+    std::size_t burst;
+    std::int64_t offMs;  // how far from the burst the user pressed, after the reaction offset
+    Qt::KeyboardModifiers modifiers;
+    bool snaps;
+  };
+  const Press presses[] = {
+      {0, 60, Qt::NoModifier, true},     {1, -70, Qt::NoModifier, true},
+      {2, 30, Qt::NoModifier, true},     {3, 115, Qt::NoModifier, false},
+      {4, -40, Qt::ShiftModifier, true}, {5, 0, Qt::NoModifier, true},
+  };
+  doc->SetLyrics("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng");
+  view->SetSel(0, 0);
+  frame->Action(ID_PLAY_PLAY)->trigger();
+  ASSERT_TRUE(WaitForOpen());
+  ASSERT_EQ(view->Playback().GetPlayState(), CPlaybackController::Playing);
+  ASSERT_TRUE(RunEventLoopUntil(
+      [this] { return view->Playback().QueryStatus(MediaDevice::StatusItem::Position) > 50; },
+      10000));
+  const auto [now, position] = UnheldPosition(view->Playback());
+  const Clock::time_point streamStart = now - std::chrono::milliseconds(position);
+
+  for (const Press& press : presses) {
+    const std::int64_t pressedMs = m_song.burstsMs.at(press.burst) + press.offMs + kOffsetMs;
+    const Clock::time_point moment = streamStart + std::chrono::milliseconds(pressedMs);
+    ASSERT_TRUE(RunEventLoopUntil(
+        [&] { return Clock::now() >= moment - std::chrono::milliseconds(8); }, 10000));
+    while (Clock::now() < moment) {
+    }
+    std::this_thread::sleep_for(kBusy);
+    PressStampedKey(view, Qt::Key_F1, press.modifiers, StampOf(moment));
+  }
+  frame->Action(ID_PLAY_STOP)->trigger();
+
+  const std::vector<TimeTagMatch> tags = FindTimeTags(view->GetWindowText(), TextEncodingKind::Gbk);
+  ASSERT_EQ(tags.size(), std::size(presses)) << view->GetWindowText();
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::int64_t onset = m_song.burstsMs.at(presses[i].burst);
+    EXPECT_NEAR(static_cast<double>(tags[i].ms),
+                static_cast<double>(presses[i].snaps ? onset : onset + presses[i].offMs), 15.0);
+  }
 }
 
 }  // namespace
