@@ -1,10 +1,39 @@
 #include <QApplication>
+#include <QDirIterator>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+
+namespace {
+
+// CTest runs each test in a process of its own, over no settings. Run together in one process,
+// the tests would see what the ones before them stored (a window layout, a hidden toolbar), so
+// each starts over none, as under CTest.
+class CSettingsReset : public ::testing::EmptyTestEventListener {
+ public:
+  explicit CSettingsReset(QString configDir) : m_configDir(std::move(configDir)) {}
+
+  void OnTestStart(const ::testing::TestInfo&) override {
+    QDirIterator files(m_configDir, {QStringLiteral("*.conf")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+      // Through QSettings, whose copy in memory is shared by every QSettings of that file.
+      QSettings settings(files.next(), QSettings::IniFormat);
+      settings.clear();
+      settings.sync();
+    }
+  }
+
+ private:
+  QString m_configDir;
+};
+
+}  // namespace
 
 // gtest_discover_tests runs the binary at build time, outside the CTest environment, so the
 // platform has to be chosen here before the QApplication exists. CTest gives each test its
@@ -36,5 +65,6 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new CSettingsReset(configDir.path()));
   return RUN_ALL_TESTS();
 }
