@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/versetta_app.h"
+#include "bench/private_folders.h"
 #include "document/editor_bytes.h"
 #include "document/versetta_doc.h"
 #include "ui/command_ids.h"
@@ -177,12 +178,9 @@ BENCHMARK(BM_TagAddInLongLine)
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("VERSETTA_AUDIO_SINK", "fakesink sync=true", 0);
-  QTemporaryDir runtimeDir;
-  QTemporaryDir configDir;
+  const CPrivateFolders folders;
   QTemporaryDir files;
   g_pFiles = &files;
-  setenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit().constData(), 1);
-  setenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit().constData(), 1);
   QApplication qtApp(argc, argv);
   auto app = std::make_unique<CVersettaApp>();
   if (!app->InitInstance({})) return 1;

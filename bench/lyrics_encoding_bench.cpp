@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/versetta_app.h"
+#include "bench/private_folders.h"
 #include "document/user_prompts.h"
 #include "document/versetta_doc.h"
 #include "text/text_encoding.h"
@@ -114,11 +115,7 @@ Figures Measure(CVersettaDoc& doc, const QString& path, const QByteArray& bytes,
 int main(int argc, char** argv) {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   if (std::getenv("VERSETTA_AUDIO_SINK") == nullptr) setenv("VERSETTA_AUDIO_SINK", "fakesink", 1);
-  // Settings and runtime files go to private folders, away from the user's recent files.
-  QTemporaryDir configDir;
-  setenv("XDG_CONFIG_HOME", QFile::encodeName(configDir.path()).constData(), 1);
-  QTemporaryDir runtimeDir;
-  setenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()).constData(), 1);
+  const CPrivateFolders folders;
   QApplication application(argc, argv);
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 

@@ -41,7 +41,7 @@ gst-launch-1.0 -q $tone ! wavenc ! filesink location="$work/30s.wav"
 gst-launch-1.0 -q $tone ! audioconvert ! lamemp3enc ! xingmux ! filesink location="$work/30s.mp3"
 
 export VERSETTA_AUDIO_SINK="fakesink sync=true"
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work"
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work" XDG_DATA_HOME="$work/data"
 unset QT_QPA_PLATFORM
 hz=$(getconf CLK_TCK)
 

@@ -14,6 +14,7 @@
 
 #include "app/versetta_app.h"
 #include "audio/playback_controller.h"
+#include "bench/private_folders.h"
 #include "core/time_tag.h"
 #include "document/versetta_doc.h"
 #include "ui/command_ids.h"
@@ -94,11 +95,10 @@ double PlayOnce(QApplication& app, CMainFrame& frame, const QString& song) {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("VERSETTA_AUDIO_SINK", "fakesink sync=true", 0);
-  QTemporaryDir config;
-  setenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()).constData(), 1);
+  const CPrivateFolders folders;
   QApplication app(argc, argv);
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 1;
-  const QString song = config.filePath(QStringLiteral("song.wav"));
+  const QString song = folders.FilePath(QStringLiteral("song.wav"));
   if (!WriteSilence(song)) {
     std::fprintf(stderr, "cannot write %s\n", qPrintable(song));
     return 1;

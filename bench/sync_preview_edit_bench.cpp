@@ -20,6 +20,7 @@
 
 #include "app/versetta_app.h"
 #include "audio/playback_controller.h"
+#include "bench/private_folders.h"
 #include "core/time_tag.h"
 #include "document/versetta_doc.h"
 #include "ui/command_ids.h"
@@ -174,12 +175,9 @@ BENCHMARK(BM_FirstPressAfterOpening)
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("VERSETTA_AUDIO_SINK", "fakesink sync=true", 0);
-  QTemporaryDir runtimeDir;
-  QTemporaryDir configDir;
-  setenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit().constData(), 1);
-  setenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit().constData(), 1);
+  const CPrivateFolders folders;
   QApplication qtApp(argc, argv);
-  g_strSong = configDir.filePath(QStringLiteral("song.wav"));
+  g_strSong = folders.FilePath(QStringLiteral("song.wav"));
   if (!WriteSilence(g_strSong)) return 1;
   auto app = std::make_unique<CVersettaApp>();
   if (!app->InitInstance({})) return 1;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/versetta_app.h"
+#include "bench/private_folders.h"
 #include "document/versetta_doc.h"
 #include "ui/command_ids.h"
 #include "ui/main_frame.h"
@@ -118,10 +119,7 @@ BENCHMARK(BM_SaveAfterTagAdd)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("VERSETTA_AUDIO_SINK", "fakesink sync=true", 0);
-  QTemporaryDir runtimeDir;
-  QTemporaryDir configDir;
-  setenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit().constData(), 1);
-  setenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit().constData(), 1);
+  const CPrivateFolders folders;
   QApplication qtApp(argc, argv);
   auto app = std::make_unique<CVersettaApp>();
   if (!app->InitInstance({})) return 1;

@@ -22,6 +22,7 @@
 #include "app/versetta_app.h"
 #include "audio/playback_controller.h"
 #include "bench/generated_song.h"
+#include "bench/private_folders.h"
 #include "document/versetta_doc.h"
 #include "ui/command_ids.h"
 #include "ui/main_frame.h"
@@ -74,12 +75,11 @@ bool WriteSong(const QString& path, int seconds) {
 
 int main(int argc, char** argv) {
   setenv("VERSETTA_AUDIO_SINK", "fakesink sync=true", 0);
-  QTemporaryDir config;
-  setenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()).constData(), 1);
+  const CPrivateFolders folders;
   QApplication app(argc, argv);
   const bool shown = argc > 1 && std::strcmp(argv[1], "hidden") != 0;
   const int seconds = argc > 2 ? std::atoi(argv[2]) : 30;
-  const QString song = config.filePath(QStringLiteral("song.wav"));
+  const QString song = folders.FilePath(QStringLiteral("song.wav"));
   if (!WriteSong(song, seconds)) {
     std::fprintf(stderr, "cannot write %s\n", qPrintable(song));
     return 1;
