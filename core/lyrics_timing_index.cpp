@@ -128,12 +128,13 @@ void CollectStartTimes(std::string_view bytes, std::size_t line, TextEncodingKin
 }  // namespace
 
 CLyricsTimingIndex::Line CLyricsTimingIndex::ReadLine(std::string_view source,
-                                                      TextEncodingKind encoding) {
+                                                      TextEncodingKind encoding,
+                                                      std::size_t mostCharacters) {
   Line line;
   std::vector<TimedPoint> found;
   bool textStarted = false;
   std::size_t i = 0;
-  while (i < source.size()) {
+  while (i < source.size() && line.displayCharacters < mostCharacters) {
     if (const auto tag = MatchTimeTagAt(source, i)) {
       // Enhanced LRC writes the start of the first word again behind the line tag; a .kok
       // line leaves it to the line tag. Either way the line is sung from its start time.

@@ -125,8 +125,11 @@ class CLyricsTimingIndex {
   // the line is not precise or shows no text.
   std::optional<Fill> FillOf(const Line& line, std::size_t entry, std::int64_t positionMs) const;
 
-  // What a line of `encoding` shows, and when.
-  static Line ReadLine(std::string_view bytes, TextEncodingKind encoding);
+  // What a line of `encoding` shows, and when. With `mostCharacters`, reading stops once the
+  // display text holds that many characters: what a label of a few hundred pixels needs of a
+  // line of megabytes.
+  static Line ReadLine(std::string_view bytes, TextEncodingKind encoding,
+                       std::size_t mostCharacters = SIZE_MAX);
 
  private:
   // The number of entries at or before the position.

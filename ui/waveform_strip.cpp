@@ -300,10 +300,11 @@ void CWaveformStrip::DrawWaveform(QPainter& painter) {
   painter.drawLines(lines.data(), static_cast<int>(lines.size()));
 }
 
-QString CWaveformStrip::LineText(std::size_t line) const {
+QString CWaveformStrip::LineText(std::size_t line, std::size_t mostCharacters) const {
   if (!m_readLine) return {};
   const std::string display =
-      CLyricsTimingIndex::ReadLine(m_readLine(line), m_marks.Encoding()).displayText;
+      CLyricsTimingIndex::ReadLine(m_readLine(line), m_marks.Encoding(), mostCharacters)
+          .displayText;
   return m_marks.Encoding() == TextEncodingKind::Utf8
              ? QString::fromUtf8(display.data(), static_cast<qsizetype>(display.size()))
              : GbkToQString(display);
@@ -311,7 +312,9 @@ QString CWaveformStrip::LineText(std::size_t line) const {
 
 void CWaveformStrip::DrawLineLabel(QPainter& painter, const CTimeTagMarks::Mark& mark, int x,
                                    int room) {
-  const QString text = LineText(mark.line).trimmed();
+  // No character is narrower than a pixel: more than `room` of them never show, and shaping
+  // the whole of a long line would take seconds.
+  const QString text = LineText(mark.line, static_cast<std::size_t>(std::max(room, 0))).trimmed();
   if (text.isEmpty()) return;
   const QFontMetrics metrics(painter.font());
   const QString shown = metrics.elidedText(text, Qt::ElideRight, room - 6);

@@ -140,7 +140,8 @@ class CWaveformStrip : public QWidget {
   void DrawMarks(QPainter& painter);
   void DrawLineLabel(QPainter& painter, const CTimeTagMarks::Mark& mark, int x, int room);
   void DrawWaveform(QPainter& painter);
-  QString LineText(std::size_t line) const;
+  // What the line shows, at most `mostCharacters` of it.
+  QString LineText(std::size_t line, std::size_t mostCharacters) const;
 
   std::function<std::string_view()> m_readText;
   std::function<std::string(std::size_t)> m_readLine;

@@ -244,6 +244,14 @@ TEST(LyricsTimingIndexTest, ReadsEachLine) {
     EXPECT_EQ(line.points, row.points);
     EXPECT_EQ(line.precise, !row.points.empty());
     EXPECT_EQ(line.endMs, row.endMs);
+    // Read up to a number of characters, the display text is the start of the whole one.
+    for (std::size_t most = 0; most <= row.characters; ++most) {
+      const CLyricsTimingIndex::Line start =
+          CLyricsTimingIndex::ReadLine(row.text, row.encoding, most);
+      EXPECT_EQ(start.displayCharacters, most);
+      EXPECT_EQ(line.displayText.substr(0, start.displayText.size()), start.displayText) << most;
+      EXPECT_EQ(start.displayText.empty(), most == 0);
+    }
     // The index finds the same start times without reading the whole line.
     const CLyricsTimingIndex index(row.text, row.encoding);
     EXPECT_EQ(index.LineCount(), 1u);
