@@ -21,6 +21,7 @@
 
 #include "app/autosave.h"
 #include "app/versetta_app.h"
+#include "bench/program_benchmarks.h"
 #include "core/time_tag.h"
 #include "document/recovery_record.h"
 #include "document/recovery_store.h"
@@ -140,24 +141,4 @@ BENCHMARK(BM_Keystroke)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QTemporaryDir runtimeDir;
-  QTemporaryDir configDir;
-  QTemporaryDir dataDir;
-  setenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit().constData(), 1);
-  setenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit().constData(), 1);
-  setenv("XDG_DATA_HOME", dataDir.path().toLocal8Bit().constData(), 1);
-  QApplication qtApp(argc, argv);
-  auto app = std::make_unique<CVersettaApp>();
-  if (!app->InitInstance({})) return 1;
-  g_pApp = app.get();
-
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  // The document is modified: closing would ask to save it.
-  app->GetDocument()->SetModifiedFlag(false);
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksInTheProgram(argc, argv, g_pApp); }

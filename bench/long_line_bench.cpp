@@ -16,7 +16,7 @@
 #include <string>
 
 #include "app/versetta_app.h"
-#include "bench/private_folders.h"
+#include "bench/program_benchmarks.h"
 #include "document/editor_bytes.h"
 #include "document/versetta_doc.h"
 #include "ui/command_ids.h"
@@ -176,20 +176,7 @@ BENCHMARK(BM_TagAddInLongLine)
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("VERSETTA_AUDIO_SINK", "fakesink sync=true", 0);
-  const CPrivateFolders folders;
   QTemporaryDir files;
   g_pFiles = &files;
-  QApplication qtApp(argc, argv);
-  auto app = std::make_unique<CVersettaApp>();
-  if (!app->InitInstance({})) return 1;
-  g_pApp = app.get();
-
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  app->GetDocument()->SetModifiedFlag(false);
-  return 0;
+  return RunBenchmarksInTheProgram(argc, argv, g_pApp);
 }

@@ -20,7 +20,7 @@
 
 #include "app/versetta_app.h"
 #include "audio/playback_controller.h"
-#include "bench/private_folders.h"
+#include "bench/program_benchmarks.h"
 #include "core/time_tag.h"
 #include "document/versetta_doc.h"
 #include "ui/command_ids.h"
@@ -173,21 +173,8 @@ BENCHMARK(BM_FirstPressAfterOpening)
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("VERSETTA_AUDIO_SINK", "fakesink sync=true", 0);
-  const CPrivateFolders folders;
-  QApplication qtApp(argc, argv);
-  g_strSong = folders.FilePath(QStringLiteral("song.wav"));
-  if (!WriteSilence(g_strSong)) return 1;
-  auto app = std::make_unique<CVersettaApp>();
-  if (!app->InitInstance({})) return 1;
-  g_pApp = app.get();
-
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  // The document is modified: closing would ask to save it.
-  app->GetDocument()->SetModifiedFlag(false);
-  return 0;
+  return RunBenchmarksInTheProgram(argc, argv, g_pApp, [](const CPrivateFolders& folders) {
+    g_strSong = folders.FilePath(QStringLiteral("song.wav"));
+    return WriteSilence(g_strSong);
+  });
 }

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/versetta_app.h"
-#include "bench/private_folders.h"
+#include "bench/program_benchmarks.h"
 #include "document/versetta_doc.h"
 #include "ui/command_ids.h"
 #include "ui/main_frame.h"
@@ -116,20 +116,4 @@ BENCHMARK(BM_SaveAfterTagAdd)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("VERSETTA_AUDIO_SINK", "fakesink sync=true", 0);
-  const CPrivateFolders folders;
-  QApplication qtApp(argc, argv);
-  auto app = std::make_unique<CVersettaApp>();
-  if (!app->InitInstance({})) return 1;
-  g_pApp = app.get();
-
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  // The document is modified: closing would ask to save it.
-  app->GetDocument()->SetModifiedFlag(false);
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksInTheProgram(argc, argv, g_pApp); }

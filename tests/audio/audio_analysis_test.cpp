@@ -18,6 +18,7 @@
 #include "tests/audio/hostile_media.h"
 #include "tests/audio/media_fixtures.h"
 #include "tests/audio/onset_audio.h"
+#include "tests/audio/probe_folder_test.h"
 
 namespace {
 
@@ -31,18 +32,8 @@ struct Outcome {
   bool Done() const { return ready.has_value() || failure.has_value(); }
 };
 
-class AudioAnalysisTest : public ::testing::Test {
+class AudioAnalysisTest : public ProbeFolderTest {
  protected:
-  QString Path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
-  std::string NativePath(const char* name) const {
-    return QFile::encodeName(Path(name)).toStdString();
-  }
-  QString Script(const char* name, const std::string& body) const {
-    const QString path = Path(name);
-    EXPECT_TRUE(WriteFileBytes(QFile::encodeName(path).toStdString(), "#!/bin/sh\n" + body));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return path;
-  }
   static Outcome Run(CAudioAnalysis& analysis, const QString& path) {
     Outcome outcome;
     QObject context;
@@ -68,8 +59,6 @@ class AudioAnalysisTest : public ::testing::Test {
     CAudioAnalysis analysis(program, stallMs);
     return Run(analysis, path);
   }
-
-  QTemporaryDir m_dir;
 };
 
 // Every true onset has one found within `toleranceMs`, and no onset is found away from them.

@@ -16,6 +16,7 @@
 #include "tests/audio/event_loop_wait.h"
 #include "tests/audio/hostile_media.h"
 #include "tests/audio/media_fixtures.h"
+#include "tests/audio/probe_folder_test.h"
 #include "text/file_name_codec.h"
 
 namespace {
@@ -24,19 +25,8 @@ using Outcome = CAudioFileProbe::SOutcome;
 
 const QString kCrashed = QStringLiteral("检查这个文件时，解读它的程序崩溃了");
 
-class AudioFileProbeTest : public ::testing::Test {
+class AudioFileProbeTest : public ProbeFolderTest {
  protected:
-  QString Path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
-  std::string NativePath(const char* name) const {
-    return QFile::encodeName(Path(name)).toStdString();
-  }
-  // A stand-in for the probe program: a shell script with `body`.
-  QString Script(const char* name, const std::string& body) const {
-    const QString path = Path(name);
-    EXPECT_TRUE(WriteFileBytes(QFile::encodeName(path).toStdString(), "#!/bin/sh\n" + body));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return path;
-  }
   static std::optional<Outcome> Examine(
       const QString& path, const QString& program = QString::fromUtf8(VERSETTA_PROBE_PROGRAM),
       int timeoutMs = CAudioFileProbe::kDefaultTimeoutMs) {
@@ -48,8 +38,6 @@ class AudioFileProbeTest : public ::testing::Test {
     RunEventLoopUntil([&] { return outcome.has_value(); }, 60000);
     return outcome;
   }
-
-  QTemporaryDir m_dir;
 };
 
 // Each of these takes a process down inside GStreamer or TagLib, whatever its name says.
